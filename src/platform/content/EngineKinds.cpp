@@ -1,0 +1,28 @@
+#include "platform/content/EngineKinds.h"
+
+#include "platform/audio/AudioSource.h"
+#include "platform/paths/Animation.h"
+#include "platform/paths/PathFollower.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Sprite.h"
+#include "platform/vehicle/ControlScheme.h"
+#include "platform/vehicle/PoliceSiren.h"
+
+namespace patrol {
+
+void registerEngineComponents(ComponentRegistry& registry) {
+  registry.add<AudioSource>();
+  registry.add<Camera>();
+  registry.add<Animation>();
+  registry.add<PathFollower>();
+  registry.add<Path>();
+  registry.add<Rigidbody>();
+  registry.add<Button>();
+  registry.add<Sprite>();
+  registry.add<ControlScheme>();
+  registry.add<PoliceSiren>();
+}
+
+}  // namespace patrol

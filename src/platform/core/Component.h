@@ -1,0 +1,122 @@
+// Components and behaviours: what an object carries, and the lifecycle hooks scripts receive.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
+
+namespace patrol {
+
+class Inspector;
+class Collider;
+class Runtime;
+class Sequence;
+struct Collision;
+
+// Declares the kind name a component is known by in traces, scene files and scripts.
+#define PATROL_COMPONENT(Kind)                          \
+  static constexpr std::string_view kKind = #Kind;      \
+  std::string_view kind() const override { return kKind; }
+
+class Component {
+ public:
+  Component() = default;
+  virtual ~Component();
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+
+  static constexpr std::string_view kKind = "Component";
+  virtual std::string_view kind() const { return kKind; }
+
+  GameObject& gameObject() const { return *object_; }
+  Transform& transform() const { return object_->transform(); }
+  Runtime& runtime() const { return object_->runtime(); }
+
+  bool enabled() const { return enabled_; }
+  // Game-facing: traced on every call as enable/disable, changed or not.
+  void setEnabled(bool enabled);
+  // Engine-side (content loading, fixtures): same effect, not traced.
+  void setEnabledQuiet(bool enabled);
+  bool isActiveAndEnabled() const { return enabled_ && object_ && object_->activeInHierarchy(); }
+
+  // Slots and designer-set values, for the content loader and test fixtures.
+  virtual void inspect(Inspector&) {}
+
+  template <class Self>
+  Ref<Self> refAs(Self* self) {
+    return Ref<Self>(self, life_);
+  }
+  const std::shared_ptr<LifeToken>& life() const { return life_; }
+
+ protected:
+  // Engine-level hooks, guarded by the runtime. awake runs once, when the object is first
+  // active in hierarchy; onEnable/onDisable whenever active-and-enabled changes.
+  virtual void awake() {}
+  virtual void onEnable() {}
+  virtual void onDisable() {}
+  // The object is being removed (end of frame) or its scene unloaded.
+  virtual void onDestroy() {}
+
+ private:
+  friend class GameObject;
+  friend class Runtime;
+  void changeActiveEnabled(bool now);
+
+  GameObject* object_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool activeEnabled_ = false;  // last state reported through onEnable/onDisable
+  std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();
+};
+
+// A component with script hooks. Sequences it starts are owned by it.
+class Behaviour : public Component {
+ public:
+  ~Behaviour() override;
+
+  // Starts a timed sequence owned by this behaviour: its first step runs now, inside the
+  // caller. `name` is the sequence's method name as written, for the trace.
+  void startSequence(std::string_view name, Sequence sequence);
+  // Ends every sequence this behaviour owns (and only those).
+  void stopAllSequences();
+  // Calls `fn` after `seconds` of game time, on the same clock as sequences.
+  void invokeAfter(float seconds, std::string_view name, std::function<void()> fn);
+  std::size_t runningSequences() const { return owned_.size(); }
+
+ protected:
+  friend class Runtime;
+  virtual void start() {}
+  virtual void update() {}
+  virtual void lateUpdate() {}
+  virtual void onTriggerEnter(Collider&) {}
+  virtual void onTriggerExit(Collider&) {}
+  virtual void onCollisionEnter(const Collision&) {}
+
+ private:
+  friend class SequenceScheduler;
+  friend class Component;
+  bool started_ = false;
+  bool pendingStart_ = false;
+  std::size_t registryIndex_ = static_cast<std::size_t>(-1);
+  std::vector<std::uint32_t> owned_;  // indices of the sequence records this behaviour owns
+};
+
+// Base of every collider; the physics world gives it a shape and a body.
+class Collider : public Component {
+ public:
+  PATROL_COMPONENT(Collider)
+  bool isTrigger = false;
+};
+
+// What a collision-start notification carries.
+struct Collision {
+  Collider* collider = nullptr;  // the other object's collider
+  GameObject* other = nullptr;   // the other object
+  GameObject& gameObject() const { return *other; }
+};
+
+}  // namespace patrol

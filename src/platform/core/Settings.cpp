@@ -1,0 +1,230 @@
+#include "platform/core/Settings.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace patrol {
+
+namespace {
+constexpr std::string_view kHeader = "# patrolshift settings 1";
+
+bool keyChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '-' || c == '.';
+}
+
+std::string errnoText() { return std::strerror(errno); }
+
+bool writeAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+std::string stamp() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+  return buf;
+}
+}  // namespace
+
+std::optional<std::string> SettingsStore::validateKey(std::string_view key) {
+  if (key.empty()) return std::string("a settings key cannot be empty");
+  if (key.size() > 128)
+    return "settings key \"" + std::string(key.substr(0, 32)) + "...\" is longer than 128 characters";
+  for (char c : key)
+    if (!keyChar(c))
+      return "settings key \"" + std::string(key) +
+             "\" may hold only letters, digits, '_', '-' and '.'";
+  return std::nullopt;
+}
+
+// ---- MemorySettings -----------------------------------------------------------------------
+
+int MemorySettings::getInt(std::string_view key) const {
+  auto it = values_.find(key);
+  return it == values_.end() ? 0 : it->second;
+}
+
+SettingsWrite MemorySettings::setInt(std::string_view key, int value) {
+  if (auto why = validateKey(key)) return {false, *why};
+  values_.insert_or_assign(std::string(key), value);
+  return {};
+}
+
+bool MemorySettings::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+// ---- FileSettings -------------------------------------------------------------------------
+
+FileSettings::FileSettings(std::filesystem::path folder, std::string fileName)
+    : folder_(std::move(folder)), file_(folder_ / fileName) {
+  load();
+}
+
+int FileSettings::getInt(std::string_view key) const {
+  auto it = values_.find(key);
+  return it == values_.end() ? 0 : it->second;
+}
+
+bool FileSettings::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+SettingsWrite FileSettings::setInt(std::string_view key, int value) {
+  if (auto why = validateKey(key)) return {false, *why};
+  auto next = values_;
+  next.insert_or_assign(std::string(key), value);
+  std::string why;
+  if (writeThrough(next, &why)) {
+    if (!persistent_) report("patrolshift: settings are being saved again to " + file_.string());
+    persistent_ = true;
+  } else if (persistent_) {
+    persistent_ = false;
+    report("patrolshift: cannot save settings to " + file_.string() + " (" + why +
+           "); progress is kept for this run only");
+  }
+  values_ = std::move(next);
+  return {};
+}
+
+std::optional<std::map<std::string, int, std::less<>>> FileSettings::parse(std::string_view text,
+                                                                         std::string* why) {
+  auto fail = [&](std::string reason) -> std::optional<std::map<std::string, int, std::less<>>> {
+    if (why) *why = std::move(reason);
+    return std::nullopt;
+  };
+  std::map<std::string, int, std::less<>> values;
+  std::size_t lineNo = 0;
+  bool sawHeader = false;
+  while (!text.empty()) {
+    auto nl = text.find('\n');
+    if (nl == std::string_view::npos) return fail("the file ends in the middle of a line");
+    std::string_view line = text.substr(0, nl);
+    text.remove_prefix(nl + 1);
+    ++lineNo;
+    if (lineNo == 1) {
+      if (line != kHeader) return fail("line 1 is not the settings header");
+      sawHeader = true;
+      continue;
+    }
+    auto eq = line.find('=');
+    if (eq == std::string_view::npos)
+      return fail("line " + std::to_string(lineNo) + " is not key=value");
+    std::string_view key = line.substr(0, eq);
+    std::string_view num = line.substr(eq + 1);
+    if (validateKey(key)) return fail("line " + std::to_string(lineNo) + " has a malformed key");
+    int v = 0;
+    auto res = std::from_chars(num.data(), num.data() + num.size(), v);
+    if (num.empty() || res.ec != std::errc() || res.ptr != num.data() + num.size())
+      return fail("line " + std::to_string(lineNo) + " has a value that is not a whole number");
+    if (!values.emplace(std::string(key), v).second)
+      return fail("key \"" + std::string(key) + "\" appears twice");
+  }
+  if (!sawHeader) return fail("the file is empty");
+  return values;
+}
+
+std::string FileSettings::serialize(const std::map<std::string, int, std::less<>>& values) {
+  std::string out(kHeader);
+  out += '\n';
+  for (auto& [k, v] : values) {
+    out += k;
+    out += '=';
+    out += std::to_string(v);
+    out += '\n';
+  }
+  return out;
+}
+
+void FileSettings::load() {
+  std::error_code ec;
+  std::filesystem::remove(file_.string() + ".tmp", ec);  // a write that never finished
+  if (!std::filesystem::exists(file_, ec)) return;
+  std::ifstream in(file_, std::ios::binary);
+  std::string why;
+  std::optional<std::map<std::string, int, std::less<>>> parsed;
+  if (in) {
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) {
+      why = "read error";
+    } else {
+      parsed = parse(ss.str(), &why);
+    }
+  } else {
+    why = errnoText();
+  }
+  if (parsed) {
+    values_ = std::move(*parsed);
+    return;
+  }
+  std::filesystem::path aside = file_.string() + ".corrupt-" + stamp();
+  for (int n = 1; std::filesystem::exists(aside, ec); ++n)
+    aside = file_.string() + ".corrupt-" + stamp() + "-" + std::to_string(n);
+  std::filesystem::rename(file_, aside, ec);
+  if (ec) {
+    report("patrolshift: settings file " + file_.string() + " is unreadable (" + why +
+           ") and could not be moved aside (" + ec.message() + "); starting from defaults");
+  } else {
+    report("patrolshift: settings file " + file_.string() + " is unreadable (" + why +
+           "); kept as " + aside.string() + "; starting from defaults");
+  }
+}
+
+bool FileSettings::writeThrough(const std::map<std::string, int, std::less<>>& values,
+                                std::string* why) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder_, ec);
+  std::string tmp = file_.string() + ".tmp";
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    *why = errnoText();
+    return false;
+  }
+  std::string data = serialize(values);
+  bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
+  if (!ok) *why = errnoText();
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    *why = errnoText();
+  }
+  if (ok && ::rename(tmp.c_str(), file_.c_str()) != 0) {
+    ok = false;
+    *why = errnoText();
+  }
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  int dir = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
+
+void FileSettings::report(const std::string& line) {
+  messages_ += line;
+  messages_ += '\n';
+  std::cerr << line << '\n';
+}
+
+}  // namespace patrol

@@ -1,0 +1,79 @@
+// The settings store: integers under string keys that outlive the application.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace patrol {
+
+// The outcome of a write. A rejected write changes nothing, in memory or on disk.
+struct SettingsWrite {
+  bool ok = true;
+  std::string error;  // empty when ok
+};
+
+class SettingsStore {
+ public:
+  virtual ~SettingsStore() = default;
+  // The value under `key`; a key never written reads 0.
+  virtual int getInt(std::string_view key) const = 0;
+  virtual SettingsWrite setInt(std::string_view key, int value) = 0;
+  virtual bool hasKey(std::string_view key) const = 0;
+
+  // Keys are 1 to 128 characters of letters, digits, '_', '-' and '.'.
+  static std::optional<std::string> validateKey(std::string_view key);
+};
+
+class MemorySettings final : public SettingsStore {
+ public:
+  int getInt(std::string_view key) const override;
+  SettingsWrite setInt(std::string_view key, int value) override;
+  bool hasKey(std::string_view key) const override;
+  const std::map<std::string, int, std::less<>>& values() const { return values_; }
+
+ private:
+  std::map<std::string, int, std::less<>> values_;
+};
+
+// A file store that writes every change through before returning: a temporary file in the same
+// folder, flushed and synced, renamed over the old file, then the folder synced. A crash at any
+// point leaves the old or the new file whole.
+//
+// A file that cannot be read or parsed is moved aside ("settings.txt.corrupt-<time>"), one line
+// saying so goes to standard error, and the store starts empty. A folder that cannot be written
+// keeps the store working on its in-memory values, with one message.
+class FileSettings final : public SettingsStore {
+ public:
+  explicit FileSettings(std::filesystem::path folder, std::string fileName = "settings.txt");
+
+  int getInt(std::string_view key) const override;
+  SettingsWrite setInt(std::string_view key, int value) override;
+  bool hasKey(std::string_view key) const override;
+
+  const std::filesystem::path& file() const { return file_; }
+  // False once a write to disk has failed; the values stay available in memory.
+  bool persistent() const { return persistent_; }
+  // The messages this store printed (also written to standard error).
+  const std::string& messages() const { return messages_; }
+
+  // Parses the file format; nullopt (with a reason) if any line is malformed.
+  static std::optional<std::map<std::string, int, std::less<>>> parse(std::string_view text,
+                                                                     std::string* why = nullptr);
+  static std::string serialize(const std::map<std::string, int, std::less<>>& values);
+
+ private:
+  void load();
+  bool writeThrough(const std::map<std::string, int, std::less<>>& values, std::string* why);
+  void report(const std::string& line);
+
+  std::filesystem::path folder_;
+  std::filesystem::path file_;
+  std::map<std::string, int, std::less<>> values_;
+  bool persistent_ = true;
+  std::string messages_;
+};
+
+}  // namespace patrol

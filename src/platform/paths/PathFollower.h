@@ -1,0 +1,75 @@
+// Moves its object along a designer-laid path while enabled; the movement switch pauses it in
+// place (keeping its place on the path) while the component stays enabled.
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Slots.h"
+
+namespace patrol {
+
+class PathFollower : public Behaviour {
+ public:
+  PATROL_COMPONENT(PathFollower)
+
+  ObjectSlot path;          // an object carrying a Path
+  float speed = 8;          // metres per second of game time
+  bool loop = true;         // at the end: start over (true) or stop there (false)
+  float startDistance = 0;  // metres along the path where the object starts
+
+  bool moving() const { return moving_; }
+  // Game-facing movement switch: traced.
+  void setMovement(bool on);
+  void setMovementQuiet(bool on) { moving_ = on; }
+  float distance() const { return distance_; }
+  void setDistance(float d) { distance_ = d; }
+  bool finished() const { return finished_; }
+
+  void inspect(Inspector& in) override {
+    PATROL_SLOT(in, path);
+    PATROL_FIELD(in, speed);
+    PATROL_FIELD(in, loop);
+    PATROL_FIELD(in, startDistance);
+    in.field("moving", moving_);
+  }
+
+ protected:
+  void start() override;
+  void update() override;
+
+ private:
+  bool moving_ = true;
+  bool placed_ = false;
+  bool finished_ = false;
+  float distance_ = 0;
+};
+
+// The points of a path, in the path object's local space; optionally smoothed as a curve.
+class Path : public Component {
+ public:
+  PATROL_COMPONENT(Path)
+
+  std::vector<Vec3> points;
+  bool smooth = false;
+  bool closed = false;
+
+  // World-space point and heading at a distance along the path (clamped, or wrapped if closed).
+  Vec3 pointAt(float distance) const;
+  Vec3 directionAt(float distance) const;
+  float length() const;
+
+  void inspect(Inspector& in) override {
+    PATROL_FIELD(in, points);
+    PATROL_FIELD(in, smooth);
+    PATROL_FIELD(in, closed);
+  }
+
+ private:
+  void rebuild() const;
+  mutable std::vector<Vec3> samples_;    // world-space polyline (smoothed if asked)
+  mutable std::vector<float> cumulative_;
+  mutable std::size_t builtFrom_ = static_cast<std::size_t>(-1);
+};
+
+}  // namespace patrol

@@ -1,0 +1,49 @@
+// An on-screen button: when pressed while interactable, it runs its bound handlers in order.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Slots.h"
+
+namespace patrol {
+
+// One handler a button runs: `Class.handler`, with its integer argument where it takes one.
+struct HandlerBinding {
+  std::string handler;         // "MainMenu.setting"
+  std::optional<int> arg;      // for handlers such as CityLevelSelect.levelselect
+  std::function<void()> call;  // bound by the content loader (or a test)
+};
+
+class Button : public Component {
+ public:
+  PATROL_COMPONENT(Button)
+
+  std::string label;
+  std::vector<HandlerBinding> bindings;
+
+  bool interactable() const { return interactable_; }
+  // Game-facing: traced.
+  void setInteractable(bool on);
+  void setInteractableQuiet(bool on) { interactable_ = on; }
+
+  // Queues a press for the input phase of the next frame; false if the button would not take
+  // it (inactive, disabled or not interactable).
+  bool press();
+  // Runs the handlers now (the input phase does this).
+  void dispatch();
+  bool bindsHandler(std::string_view handler, std::optional<int> arg) const;
+
+  void inspect(Inspector& in) override {
+    PATROL_FIELD(in, label);
+    in.field("interactable", interactable_);
+  }
+
+ private:
+  bool interactable_ = true;
+};
+
+}  // namespace patrol
