@@ -1,9 +1,17 @@
 #include "GameComponents.h"
 
+#include "briefing/Registration.h"
+#include "career/Registration.h"
+#include "frontend/Registration.h"
+#include "props/Registration.h"
+
 namespace patrol {
 
 void registerGameComponents(ComponentRegistry& registry) {
-  (void)registry;
+  registerFrontendComponents(registry);
+  registerBriefingComponents(registry);
+  registerCareerComponents(registry);
+  registerPropsComponents(registry);
 }
 
 }  // namespace patrol

@@ -1,0 +1,7 @@
+#include "briefing/Registration.h"
+
+namespace patrol {
+
+void registerBriefingComponents(ComponentRegistry& registry) { (void)registry; }
+
+}  // namespace patrol

@@ -1,0 +1,7 @@
+#include "frontend/Registration.h"
+
+namespace patrol {
+
+void registerFrontendComponents(ComponentRegistry& registry) { (void)registry; }
+
+}  // namespace patrol
