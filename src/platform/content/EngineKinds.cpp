@@ -12,6 +12,10 @@
 
 namespace patrol {
 
+// Each engine folder adds the kinds it owns beyond these.
+void registerPhysicsComponents(ComponentRegistry& registry);
+void registerRenderComponents(ComponentRegistry& registry);
+
 void registerEngineComponents(ComponentRegistry& registry) {
   registry.add<AudioSource>();
   registry.add<Camera>();
@@ -23,6 +27,8 @@ void registerEngineComponents(ComponentRegistry& registry) {
   registry.add<Sprite>();
   registry.add<ControlScheme>();
   registry.add<PoliceSiren>();
+  registerPhysicsComponents(registry);
+  registerRenderComponents(registry);
 }
 
 }  // namespace patrol
