@@ -14,7 +14,8 @@ namespace {
 std::optional<double> number(const std::string& s) {
   double v = 0;
   auto res = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (res.ec != std::errc() || res.ptr != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+  if (res.ec != std::errc() || res.ptr != s.data() + s.size() || !std::isfinite(v))
+    return std::nullopt;
   return v;
 }
 
@@ -37,7 +38,8 @@ void visit(GameObject& o, const std::function<bool(GameObject&)>& fn, bool& stop
     stop = true;
     return;
   }
-  for (auto& c : o.children()) visit(*c, fn, stop);
+  for (auto& c : o.children())
+    visit(*c, fn, stop);
 }
 
 // Depth-first over the active scene, then the objects that survive loads; stops at the first
@@ -45,16 +47,18 @@ void visit(GameObject& o, const std::function<bool(GameObject&)>& fn, bool& stop
 void forEach(const Runtime& rt, const std::function<bool(GameObject&)>& fn) {
   bool stop = false;
   if (Scene* s = rt.scene())
-    for (auto& r : s->roots()) visit(*r, fn, stop);
-  for (auto& p : rt.persistentObjects()) visit(*p, fn, stop);
+    for (auto& r : s->roots())
+      visit(*r, fn, stop);
+  for (auto& p : rt.persistentObjects())
+    visit(*p, fn, stop);
 }
 
 struct Arity {
   const char* verb;
   std::size_t min, max;
 };
-constexpr Arity kArity[] = {{"wait", 1, 1},  {"frames", 1, 1}, {"press", 1, 2},  {"enter", 1, 1},
-                            {"exit", 1, 1},  {"collide", 1, 1}, {"expect", 2, 3}, {"set", 3, 3}};
+constexpr Arity kArity[] = {{"wait", 1, 1}, {"frames", 1, 1},  {"press", 1, 2},  {"enter", 1, 1},
+                            {"exit", 1, 1}, {"collide", 1, 1}, {"expect", 2, 3}, {"set", 3, 3}};
 
 }  // namespace
 
@@ -71,7 +75,8 @@ ScriptParse parseScript(const std::string& text, const std::string& fileName) {
     c.line = lineNo;
     c.text = raw;
     if (!(words >> c.verb)) continue;
-    for (std::string w; words >> w;) c.args.push_back(w);
+    for (std::string w; words >> w;)
+      c.args.push_back(w);
     const Arity* arity = nullptr;
     for (const Arity& a : kArity)
       if (c.verb == a.verb) arity = &a;
@@ -105,7 +110,8 @@ std::optional<std::string> ScriptPlayer::run(const std::vector<ScriptCommand>& c
 GameObject* ScriptPlayer::activeObject(const std::string& tagOrName) const {
   GameObject* found = nullptr;
   forEach(runtime_, [&](GameObject& o) {
-    if (o.activeInHierarchy() && !o.markedForRemoval() && (o.compareTag(tagOrName) || o.name() == tagOrName)) {
+    if (o.activeInHierarchy() && !o.markedForRemoval() &&
+        (o.compareTag(tagOrName) || o.name() == tagOrName)) {
       found = &o;
       return true;
     }
@@ -165,14 +171,16 @@ std::optional<std::string> ScriptPlayer::execute(const ScriptCommand& c) {
       return false;
     });
     if (!target)
-      return "no active, interactable button is bound to " + a[0] + (arg ? " " + a[1] : std::string());
+      return "no active, interactable button is bound to " + a[0] +
+             (arg ? " " + a[1] : std::string());
     target->press();
     hooks_.runFrames(1);  // the press is dispatched in the input phase of the next frame
     return std::nullopt;
   }
   if (c.verb == "enter" || c.verb == "exit" || c.verb == "collide") {
     GameObject* vehicle = playerVehicle();
-    if (!vehicle) return "there is no active player vehicle (an active object tagged Player with a Rigidbody)";
+    if (!vehicle)
+      return "there is no active player vehicle (an active object tagged Player with a Rigidbody)";
     GameObject* other = activeObject(a[0]);
     if (!other) return "no active object is tagged or named \"" + a[0] + "\"";
     auto* otherCollider = other->getComponent<Collider>();
@@ -210,7 +218,8 @@ std::optional<std::string> ScriptPlayer::execute(const ScriptCommand& c) {
     auto v = integer(a[2]);
     if (!v) return "the value \"" + a[2] + "\" is not a whole number";
     int now = runtime_.settingsStore().getInt(a[1]);
-    if (now != *v) return "expected setting " + a[1] + " = " + a[2] + ", it is " + std::to_string(now);
+    if (now != *v)
+      return "expected setting " + a[1] + " = " + a[2] + ", it is " + std::to_string(now);
     return std::nullopt;
   }
   if (what == "timescale" || what == "volume") {
@@ -220,7 +229,8 @@ std::optional<std::string> ScriptPlayer::execute(const ScriptCommand& c) {
     if (std::fabs(now - *v) > 1e-6) return "expected " + what + " " + a[1] + ", it is " + fmt(now);
     return std::nullopt;
   }
-  return "unknown expectation \"" + what + "\" (active, inactive, scene, setting, timescale, volume)";
+  return "unknown expectation \"" + what +
+         "\" (active, inactive, scene, setting, timescale, volume)";
 }
 
 }  // namespace patrol

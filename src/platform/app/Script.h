@@ -43,7 +43,8 @@ class ScriptPlayer {
       : runtime_(runtime), fps_(fps), hooks_(std::move(hooks)) {}
 
   // Runs every command; returns the failure ("file:line: what") or nullopt when all passed.
-  std::optional<std::string> run(const std::vector<ScriptCommand>& commands, const std::string& fileName);
+  std::optional<std::string> run(const std::vector<ScriptCommand>& commands,
+                                 const std::string& fileName);
   // One command; nullopt on success, else what went wrong (without the location).
   std::optional<std::string> execute(const ScriptCommand& command);
 

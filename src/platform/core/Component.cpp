@@ -5,7 +5,9 @@
 
 namespace patrol {
 
-Component::~Component() { life_->alive = false; }
+Component::~Component() {
+  life_->alive = false;
+}
 
 void Component::setEnabled(bool enabled) {
   if (object_ && runtime().tracing())
@@ -46,7 +48,9 @@ void Behaviour::startSequence(std::string_view name, Sequence sequence) {
   runtime().scheduler().start(*this, name, std::move(sequence));
 }
 
-void Behaviour::stopAllSequences() { runtime().scheduler().stopAll(*this, SequenceEnd::Stopped); }
+void Behaviour::stopAllSequences() {
+  runtime().scheduler().stopAll(*this, SequenceEnd::Stopped);
+}
 
 namespace {
 Sequence delayedCall(float seconds, std::function<void()> fn) {

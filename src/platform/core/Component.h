@@ -18,9 +18,11 @@ class Sequence;
 struct Collision;
 
 // Declares the kind name a component is known by in traces, scene files and scripts.
-#define PATROL_COMPONENT(Kind)                          \
-  static constexpr std::string_view kKind = #Kind;      \
-  std::string_view kind() const override { return kKind; }
+#define PATROL_COMPONENT(Kind)                     \
+  static constexpr std::string_view kKind = #Kind; \
+  std::string_view kind() const override {         \
+    return kKind;                                  \
+  }
 
 class Component {
  public:

@@ -40,7 +40,8 @@ void Transform::setPosition(Vec3 world) {
   const Transform& pt = p->transform();
   Vec3 rel = pt.rotation().conjugate().rotate(world - pt.position());
   Vec3 s = pt.lossyScale();
-  localPosition = {s.x != 0 ? rel.x / s.x : 0, s.y != 0 ? rel.y / s.y : 0, s.z != 0 ? rel.z / s.z : 0};
+  localPosition = {s.x != 0 ? rel.x / s.x : 0, s.y != 0 ? rel.y / s.y : 0,
+                   s.z != 0 ? rel.z / s.z : 0};
 }
 
 void Transform::setRotation(Quat world) {
@@ -81,7 +82,8 @@ void GameObject::propagateActive(bool parentActive) {
       c.changeActiveEnabled(now && c.enabled_);
     }
   }
-  for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->propagateActive(activeInHierarchy_);
+  for (std::size_t i = 0; i < children_.size(); ++i)
+    children_[i]->propagateActive(activeInHierarchy_);
 }
 
 GameObject& GameObject::addChild(std::string name) {
@@ -135,7 +137,8 @@ void GameObject::attach(std::unique_ptr<Component> component) {
 
 void GameObject::setSceneRecursive(Scene* scene) {
   scene_ = scene;
-  for (auto& c : children_) c->setSceneRecursive(scene);
+  for (auto& c : children_)
+    c->setSceneRecursive(scene);
 }
 
 }  // namespace patrol

@@ -29,7 +29,9 @@ class Transform {
   GameObject& gameObject() const { return owner_; }
 
   // Rotates about the object's own local axes by Euler degrees (Z, then X, then Y).
-  void rotate(Vec3 eulerDegrees) { localRotation = (localRotation * Quat::euler(eulerDegrees)).normalized(); }
+  void rotate(Vec3 eulerDegrees) {
+    localRotation = (localRotation * Quat::euler(eulerDegrees)).normalized();
+  }
   void setLocalEuler(Vec3 degrees) { localRotation = Quat::euler(degrees); }
   Vec3 localEuler() const { return localRotation.eulerDegrees(); }
 

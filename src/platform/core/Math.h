@@ -28,11 +28,15 @@ struct Vec3 {
   }
 };
 
-constexpr float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+constexpr float dot(Vec3 a, Vec3 b) {
+  return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 constexpr Vec3 cross(Vec3 a, Vec3 b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-inline Vec3 lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
+inline Vec3 lerp(Vec3 a, Vec3 b, float t) {
+  return a + (b - a) * t;
+}
 
 // Unit quaternion (w + xi + yj + zk) for rotations.
 struct Quat {
@@ -76,7 +80,11 @@ struct Color {
 };
 
 constexpr float kPi = 3.14159265358979323846f;
-constexpr float degToRad(float d) { return d * kPi / 180.0f; }
-constexpr float radToDeg(float r) { return r * 180.0f / kPi; }
+constexpr float degToRad(float d) {
+  return d * kPi / 180.0f;
+}
+constexpr float radToDeg(float r) {
+  return r * 180.0f / kPi;
+}
 
 }  // namespace patrol

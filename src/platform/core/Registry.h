@@ -31,11 +31,13 @@ class ComponentInfoBuilder {
  public:
   explicit ComponentInfoBuilder(ComponentInfo& info) : info_(info) {}
   ComponentInfoBuilder& handler(std::string name, void (T::*method)()) {
-    info_.handlers[std::move(name)] = {false, [method](Component& c, int) { (static_cast<T&>(c).*method)(); }};
+    info_.handlers[std::move(name)] = {
+        false, [method](Component& c, int) { (static_cast<T&>(c).*method)(); }};
     return *this;
   }
   ComponentInfoBuilder& handler(std::string name, void (T::*method)(int)) {
-    info_.handlers[std::move(name)] = {true, [method](Component& c, int arg) { (static_cast<T&>(c).*method)(arg); }};
+    info_.handlers[std::move(name)] = {
+        true, [method](Component& c, int arg) { (static_cast<T&>(c).*method)(arg); }};
     return *this;
   }
   ComponentInfoBuilder& controller() {
@@ -62,7 +64,8 @@ class ComponentRegistry {
   }
   std::vector<std::string> kinds() const {
     std::vector<std::string> out;
-    for (auto& [k, v] : kinds_) out.push_back(k);
+    for (auto& [k, v] : kinds_)
+      out.push_back(k);
     return out;
   }
   // Adds a component of a registered kind to an object; nullptr for an unknown kind.

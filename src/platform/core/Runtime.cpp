@@ -8,11 +8,14 @@ namespace patrol {
 
 // ---- Facades ------------------------------------------------------------------------------
 
-int Prefs::getInt(std::string_view key) const { return runtime_.settingsStore().getInt(key); }
+int Prefs::getInt(std::string_view key) const {
+  return runtime_.settingsStore().getInt(key);
+}
 
 void Prefs::setInt(std::string_view key, int value) {
   if (runtime_.tracing())
-    runtime_.trace("setting", {{"key", std::string(key)}, {"value", static_cast<long long>(value)}});
+    runtime_.trace("setting",
+                   {{"key", std::string(key)}, {"value", static_cast<long long>(value)}});
   SettingsWrite w = runtime_.settingsStore().setInt(key, value);
   if (!w.ok) std::cerr << "patrolshift: setting not saved: " << w.error << '\n';
 }
@@ -21,20 +24,33 @@ void Ads::call(std::string_view operation, void (AdService::*op)()) {
   if (runtime_.tracing()) runtime_.trace("ad", {{"operation", std::string(operation)}});
   if (AdService* backend = runtime_.adBackend()) (backend->*op)();
 }
-void Ads::ShowTopLeftBanner() { call("ShowTopLeftBanner", &AdService::ShowTopLeftBanner); }
-void Ads::ShowAdaptiveTopBanner() { call("ShowAdaptiveTopBanner", &AdService::ShowAdaptiveTopBanner); }
+void Ads::ShowTopLeftBanner() {
+  call("ShowTopLeftBanner", &AdService::ShowTopLeftBanner);
+}
+void Ads::ShowAdaptiveTopBanner() {
+  call("ShowAdaptiveTopBanner", &AdService::ShowAdaptiveTopBanner);
+}
 void Ads::ShowBottomLeftRectangle() {
   call("ShowBottomLeftRectangle", &AdService::ShowBottomLeftRectangle);
 }
-void Ads::HideTopBanner() { call("HideTopBanner", &AdService::HideTopBanner); }
-void Ads::HideTopLeftBanner() { call("HideTopLeftBanner", &AdService::HideTopLeftBanner); }
-void Ads::HideBottomLeftBanner() { call("HideBottomLeftBanner", &AdService::HideBottomLeftBanner); }
-void Ads::ShowInterstitial() { call("ShowInterstitial", &AdService::ShowInterstitial); }
+void Ads::HideTopBanner() {
+  call("HideTopBanner", &AdService::HideTopBanner);
+}
+void Ads::HideTopLeftBanner() {
+  call("HideTopLeftBanner", &AdService::HideTopLeftBanner);
+}
+void Ads::HideBottomLeftBanner() {
+  call("HideBottomLeftBanner", &AdService::HideBottomLeftBanner);
+}
+void Ads::ShowInterstitial() {
+  call("ShowInterstitial", &AdService::ShowInterstitial);
+}
 
 bool App::openUrl(const std::string& address) {
   if (runtime_.tracing()) runtime_.trace("url", {{"address", address}});
   if (!isSafeWebAddress(address)) {
-    std::cerr << "patrolshift: not opening \"" << address << "\": only http and https addresses are opened\n";
+    std::cerr << "patrolshift: not opening \"" << address
+              << "\": only http and https addresses are opened\n";
     return false;
   }
   AppServices* backend = runtime_.appBackend();
@@ -60,10 +76,12 @@ Runtime::~Runtime() {
   // Objects go before the scheduler and registries they report to.
   trace_ = nullptr;
   if (scene_) {
-    for (auto& root : scene_->roots_) teardown(*root, SequenceEnd::Unloaded);
+    for (auto& root : scene_->roots_)
+      teardown(*root, SequenceEnd::Unloaded);
     scene_.reset();
   }
-  for (auto& p : persistent_) teardown(*p, SequenceEnd::Unloaded);
+  for (auto& p : persistent_)
+    teardown(*p, SequenceEnd::Unloaded);
   persistent_.clear();
 }
 
@@ -124,7 +142,8 @@ SceneRef Runtime::sceneByName(std::string_view name) const {
 
 void Runtime::dontDestroyOnLoad(GameObject& object) {
   GameObject* root = &object;
-  while (root->parent()) root = root->parent();
+  while (root->parent())
+    root = root->parent();
   if (!root->scene_ || !scene_ || root->scene_ != scene_.get()) return;  // already persistent
   std::unique_ptr<GameObject> owned = scene_->takeRoot(*root);
   if (!owned) return;
@@ -155,7 +174,8 @@ GameObject* Runtime::find(std::string_view pathOrName) const {
 double Runtime::smoothDeltaTime() const {
   if (recentCount_ == 0) return 0;
   double sum = 0;
-  for (std::size_t i = 0; i < recentCount_; ++i) sum += recentFrames_[i];
+  for (std::size_t i = 0; i < recentCount_; ++i)
+    sum += recentFrames_[i];
   return sum / static_cast<double>(recentCount_) * timeScale_;
 }
 
@@ -173,7 +193,8 @@ void Runtime::frame(double realSeconds) {
   // 2. Input.
   if (!input_.empty()) {
     auto work = std::exchange(input_, {});
-    for (auto& w : work) w();
+    for (auto& w : work)
+      w();
   }
 
   // 3. Physics, in fixed steps of game time.
@@ -251,16 +272,18 @@ void Runtime::endOfFrame() {
 
 void Runtime::performLoad(int buildIndex) {
   if (scene_) {
-    for (auto& root : scene_->roots_) teardown(*root, SequenceEnd::Unloaded);
+    for (auto& root : scene_->roots_)
+      teardown(*root, SequenceEnd::Unloaded);
     scene_.reset();
   }
-  scene_ = std::make_unique<Scene>(*this, sceneNames_[static_cast<std::size_t>(buildIndex)], buildIndex,
-                                   nextLoadId_++);
+  scene_ = std::make_unique<Scene>(*this, sceneNames_[static_cast<std::size_t>(buildIndex)],
+                                   buildIndex, nextLoadId_++);
   sceneBuilders_[static_cast<std::size_t>(buildIndex)](*scene_);
   scene_->live_ = true;
   if (tracing()) trace("scene_loaded", {{"name", scene_->name()}});
   // Awake and onEnable of every object run here, before any start (phase 4 of the next frame).
-  for (std::size_t i = 0; i < scene_->roots_.size(); ++i) scene_->roots_[i]->propagateActive(true);
+  for (std::size_t i = 0; i < scene_->roots_.size(); ++i)
+    scene_->roots_[i]->propagateActive(true);
 }
 
 void Runtime::teardown(GameObject& object, SequenceEnd why) {
@@ -275,7 +298,8 @@ void Runtime::teardown(GameObject& object, SequenceEnd why) {
     guard(c->kind(), [&] { c->onDestroy(); });
   }
   object.activeInHierarchy_ = false;
-  for (auto& child : object.children_) teardown(*child, why);
+  for (auto& child : object.children_)
+    teardown(*child, why);
 }
 
 void Runtime::removeNow(GameObject& object) {
@@ -302,7 +326,8 @@ void Runtime::removeNow(GameObject& object) {
 
 void Runtime::objectBecameInactive(GameObject& object) {
   for (auto& c : object.components_)
-    if (auto* b = dynamic_cast<Behaviour*>(c.get())) scheduler_.stopAll(*b, SequenceEnd::OwnerInactive);
+    if (auto* b = dynamic_cast<Behaviour*>(c.get()))
+      scheduler_.stopAll(*b, SequenceEnd::OwnerInactive);
 }
 
 void Runtime::registerBehaviour(Behaviour& b) {
@@ -350,7 +375,8 @@ void Runtime::trace(std::string_view event, std::initializer_list<TraceField> fi
   r.scene = scene_ ? scene_->name() : std::string();
   r.event = std::string(event);
   r.fields.reserve(fields.size());
-  for (const TraceField& f : fields) r.fields.emplace_back(std::string(f.key), f.value);
+  for (const TraceField& f : fields)
+    r.fields.emplace_back(std::string(f.key), f.value);
   trace_->write(r);
 }
 
@@ -371,13 +397,15 @@ void forEachBehaviour(GameObject& receiver, Fn&& fn) {
 void Runtime::sendTriggerEnter(GameObject& receiver, Collider& other) {
   if (tracing())
     trace("trigger_enter", {{"object", receiver.name()}, {"other", other.gameObject().name()}});
-  forEachBehaviour(receiver, [&](Behaviour& b) { guard(b.kind(), [&] { b.onTriggerEnter(other); }); });
+  forEachBehaviour(receiver,
+                   [&](Behaviour& b) { guard(b.kind(), [&] { b.onTriggerEnter(other); }); });
 }
 
 void Runtime::sendTriggerExit(GameObject& receiver, Collider& other) {
   if (tracing())
     trace("trigger_exit", {{"object", receiver.name()}, {"other", other.gameObject().name()}});
-  forEachBehaviour(receiver, [&](Behaviour& b) { guard(b.kind(), [&] { b.onTriggerExit(other); }); });
+  forEachBehaviour(receiver,
+                   [&](Behaviour& b) { guard(b.kind(), [&] { b.onTriggerExit(other); }); });
 }
 
 void Runtime::sendCollisionEnter(GameObject& receiver, const Collision& collision) {

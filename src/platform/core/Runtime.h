@@ -139,7 +139,9 @@ class Runtime {
   bool screenNeverSleeps() const { return neverSleep_; }
   void setScreenNeverSleep(bool never);
   // A whole number in [minInclusive, maxExclusive); minInclusive if the range is empty.
-  int randomRange(int minInclusive, int maxExclusive) { return random_.range(minInclusive, maxExclusive); }
+  int randomRange(int minInclusive, int maxExclusive) {
+    return random_.range(minInclusive, maxExclusive);
+  }
   void seedRandom(std::uint64_t seed) { random_.seed(seed); }
 
   // ---- Services -------------------------------------------------------------------------

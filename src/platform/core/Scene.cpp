@@ -9,7 +9,8 @@ Scene::Scene(Runtime& runtime, std::string name, int buildIndex, std::uint64_t l
 
 Scene::~Scene() {
   // Last created goes first, mirroring construction.
-  while (!roots_.empty()) roots_.pop_back();
+  while (!roots_.empty())
+    roots_.pop_back();
 }
 
 GameObject& Scene::createObject(std::string name) {
@@ -43,12 +44,14 @@ GameObject* Scene::findByName(std::string_view name) const {
 namespace {
 void walk(GameObject& o, const std::function<void(GameObject&)>& fn) {
   fn(o);
-  for (std::size_t i = 0; i < o.children().size(); ++i) walk(*o.children()[i], fn);
+  for (std::size_t i = 0; i < o.children().size(); ++i)
+    walk(*o.children()[i], fn);
 }
 }  // namespace
 
 void Scene::forEachObject(const std::function<void(GameObject&)>& fn) const {
-  for (std::size_t i = 0; i < roots_.size(); ++i) walk(*roots_[i], fn);
+  for (std::size_t i = 0; i < roots_.size(); ++i)
+    walk(*roots_[i], fn);
 }
 
 std::unique_ptr<GameObject> Scene::takeRoot(GameObject& object) {
@@ -62,6 +65,8 @@ std::unique_ptr<GameObject> Scene::takeRoot(GameObject& object) {
   return nullptr;
 }
 
-void Scene::adoptRoot(std::unique_ptr<GameObject> object) { roots_.push_back(std::move(object)); }
+void Scene::adoptRoot(std::unique_ptr<GameObject> object) {
+  roots_.push_back(std::move(object));
+}
 
 }  // namespace patrol

@@ -1,4 +1,5 @@
-// Timed sequences: C++20 coroutines that wait in game time, owned by the behaviour that starts them.
+// Timed sequences: C++20 coroutines that wait in game time, owned by the behaviour that starts
+// them.
 //
 //   Sequence CareerGamePlay::Yes1() {
 //     PoliceCalling->setActive(false);
@@ -34,7 +35,7 @@ class Sequence {
 
   struct promise_type {
     SequenceScheduler* scheduler = nullptr;
-    std::uint32_t record = 0;             // index of the scheduler record this runs under
+    std::uint32_t record = 0;              // index of the scheduler record this runs under
     std::coroutine_handle<> continuation;  // the sequence awaiting this one, if any
     std::exception_ptr error;
 
@@ -91,6 +92,8 @@ struct Wait {
   void await_suspend(Sequence::Handle h) const;
   void await_resume() const noexcept {}
 };
-inline Wait wait(float seconds) { return Wait{seconds}; }
+inline Wait wait(float seconds) {
+  return Wait{seconds};
+}
 
 }  // namespace patrol

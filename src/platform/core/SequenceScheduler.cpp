@@ -17,12 +17,18 @@ constexpr double kTimeEpsilon = 1e-9;
 
 std::string_view toString(SequenceEnd end) {
   switch (end) {
-    case SequenceEnd::Finished: return "finished";
-    case SequenceEnd::Stopped: return "stopped";
-    case SequenceEnd::OwnerInactive: return "owner_inactive";
-    case SequenceEnd::Removed: return "removed";
-    case SequenceEnd::Unloaded: return "unloaded";
-    case SequenceEnd::Unbound: return "unbound";
+    case SequenceEnd::Finished:
+      return "finished";
+    case SequenceEnd::Stopped:
+      return "stopped";
+    case SequenceEnd::OwnerInactive:
+      return "owner_inactive";
+    case SequenceEnd::Removed:
+      return "removed";
+    case SequenceEnd::Unloaded:
+      return "unloaded";
+    case SequenceEnd::Unbound:
+      return "unbound";
   }
   return "finished";
 }
@@ -58,7 +64,8 @@ void SequenceScheduler::start(Behaviour& owner, std::string_view name, Sequence 
   promise.scheduler = this;
   promise.record = idx;
   if (runtime_.tracing())
-    runtime_.trace("sequence_start", {{"name", std::string(name)}, {"owner", std::string(owner.kind())}});
+    runtime_.trace("sequence_start",
+                   {{"name", std::string(name)}, {"owner", std::string(owner.kind())}});
   step(idx);
 }
 
@@ -114,7 +121,8 @@ void SequenceScheduler::resumeDue(double now, std::uint64_t frame) {
     heap_.push_back(e);
     std::push_heap(heap_.begin(), heap_.end(), Later{});
   }
-  std::sort(due_.begin(), due_.end(), [](const Entry& a, const Entry& b) { return a.order < b.order; });
+  std::sort(due_.begin(), due_.end(),
+            [](const Entry& a, const Entry& b) { return a.order < b.order; });
   for (const Entry& e : due_) {
     const Record& r = records_[e.record];
     if (!r.live || r.generation != e.generation || r.cancelled) continue;
@@ -124,7 +132,8 @@ void SequenceScheduler::resumeDue(double now, std::uint64_t frame) {
 
 void SequenceScheduler::stopAll(Behaviour& owner, SequenceEnd why) {
   std::vector<std::uint32_t> owned = owner.owned_;
-  for (std::uint32_t idx : owned) end(idx, why);
+  for (std::uint32_t idx : owned)
+    end(idx, why);
 }
 
 void SequenceScheduler::end(std::uint32_t idx, SequenceEnd why) {

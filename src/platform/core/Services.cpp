@@ -23,7 +23,8 @@ bool isSafeWebAddress(std::string_view address) {
   if (host.empty()) return false;
   for (char ch : host) {
     auto c = static_cast<unsigned char>(ch);
-    if (!(std::isalnum(c) || c == '.' || c == '-' || c == ':' || c == '[' || c == ']')) return false;
+    if (!(std::isalnum(c) || c == '.' || c == '-' || c == ':' || c == '[' || c == ']'))
+      return false;
   }
   return true;
 }

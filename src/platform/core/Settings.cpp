@@ -23,7 +23,9 @@ bool keyChar(char c) {
          c == '-' || c == '.';
 }
 
-std::string errnoText() { return std::strerror(errno); }
+std::string errnoText() {
+  return std::strerror(errno);
+}
 
 bool writeAll(int fd, std::string_view data) {
   while (!data.empty()) {
@@ -50,7 +52,8 @@ std::string stamp() {
 std::optional<std::string> SettingsStore::validateKey(std::string_view key) {
   if (key.empty()) return std::string("a settings key cannot be empty");
   if (key.size() > 128)
-    return "settings key \"" + std::string(key.substr(0, 32)) + "...\" is longer than 128 characters";
+    return "settings key \"" + std::string(key.substr(0, 32)) +
+           "...\" is longer than 128 characters";
   for (char c : key)
     if (!keyChar(c))
       return "settings key \"" + std::string(key) +
@@ -71,7 +74,9 @@ SettingsWrite MemorySettings::setInt(std::string_view key, int value) {
   return {};
 }
 
-bool MemorySettings::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool MemorySettings::hasKey(std::string_view key) const {
+  return values_.find(key) != values_.end();
+}
 
 // ---- FileSettings -------------------------------------------------------------------------
 
@@ -85,7 +90,9 @@ int FileSettings::getInt(std::string_view key) const {
   return it == values_.end() ? 0 : it->second;
 }
 
-bool FileSettings::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool FileSettings::hasKey(std::string_view key) const {
+  return values_.find(key) != values_.end();
+}
 
 SettingsWrite FileSettings::setInt(std::string_view key, int value) {
   if (auto why = validateKey(key)) return {false, *why};
@@ -105,7 +112,7 @@ SettingsWrite FileSettings::setInt(std::string_view key, int value) {
 }
 
 std::optional<std::map<std::string, int, std::less<>>> FileSettings::parse(std::string_view text,
-                                                                         std::string* why) {
+                                                                           std::string* why) {
   auto fail = [&](std::string reason) -> std::optional<std::map<std::string, int, std::less<>>> {
     if (why) *why = std::move(reason);
     return std::nullopt;

@@ -61,7 +61,7 @@ class FileSettings final : public SettingsStore {
 
   // Parses the file format; nullopt (with a reason) if any line is malformed.
   static std::optional<std::map<std::string, int, std::less<>>> parse(std::string_view text,
-                                                                     std::string* why = nullptr);
+                                                                      std::string* why = nullptr);
   static std::string serialize(const std::map<std::string, int, std::less<>>& values);
 
  private:

@@ -51,7 +51,8 @@ class ObjectListSlot {
   }
   void resize(std::size_t n) {
     items_.resize(n);
-    for (std::size_t i = 0; i < n; ++i) items_[i].setName(name_ + "[" + std::to_string(i) + "]");
+    for (std::size_t i = 0; i < n; ++i)
+      items_[i].setName(name_ + "[" + std::to_string(i) + "]");
   }
   std::vector<ObjectSlot>& items() { return items_; }
   const std::string& name() const { return name_; }
@@ -120,7 +121,8 @@ class ComponentListSlot final : public ComponentListSlotBase {
   std::string_view acceptedKind() const override { return T::kKind; }
   void resize(std::size_t n) override {
     items_.resize(n);
-    for (std::size_t i = 0; i < n; ++i) items_[i].setName(name() + "[" + std::to_string(i) + "]");
+    for (std::size_t i = 0; i < n; ++i)
+      items_[i].setName(name() + "[" + std::to_string(i) + "]");
   }
   std::size_t size() const override { return items_.size(); }
   ComponentSlotBase& entry(std::size_t i) override { return items_.at(i); }

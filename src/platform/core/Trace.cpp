@@ -22,11 +22,21 @@ void appendString(std::string& out, std::string_view s) {
   for (char ch : s) {
     auto c = static_cast<unsigned char>(ch);
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20) {
           static const char* hex = "0123456789abcdef";
@@ -107,7 +117,8 @@ void JsonLinesTrace::write(const TraceRecord& record) {
   out_ << toJsonLine(record) << '\n';
 }
 
-std::vector<const TraceRecord*> MemoryTrace::find(std::string_view event, std::string_view who) const {
+std::vector<const TraceRecord*> MemoryTrace::find(std::string_view event,
+                                                  std::string_view who) const {
   std::vector<const TraceRecord*> out;
   for (auto& r : records) {
     if (r.event != event) continue;

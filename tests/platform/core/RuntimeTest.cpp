@@ -59,7 +59,8 @@ struct RuntimeFixture : ::testing::Test {
       hidden.setActiveQuiet(false);
       hidden.addComponent<Probe>().tagName = "hidden";
     });
-    w.addScene("Second", [](Scene& s) { s.createObject("B").addComponent<Probe>().tagName = "second"; });
+    w.addScene("Second",
+               [](Scene& s) { s.createObject("B").addComponent<Probe>().tagName = "second"; });
     w.load("First");
   }
   void TearDown() override { gLog = nullptr; }
@@ -166,7 +167,8 @@ TEST(Random, IsSeedableAndStaysInRange) {
     ASSERT_LT(v, 3);
     ++seen[static_cast<std::size_t>(v)];
   }
-  for (int n : seen) EXPECT_GT(n, 50);
+  for (int n : seen)
+    EXPECT_GT(n, 50);
   EXPECT_EQ(a.randomRange(5, 5), 5);
 }
 

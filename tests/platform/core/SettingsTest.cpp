@@ -104,13 +104,15 @@ TEST(FileSettings, ACorruptFileIsSetAsideAndReported) {
     const char* text;
   };
   for (Case c : {Case{"garbage"}, Case{"# patrolshift settings 1\nmode=abc\n"},
-                 Case{"# patrolshift settings 1\nmode=1\nmode=2\n"}, Case{"# patrolshift settings 1\nmode=1"},
+                 Case{"# patrolshift settings 1\nmode=1\nmode=2\n"},
+                 Case{"# patrolshift settings 1\nmode=1"},
                  Case{"# patrolshift settings 1\nmode=99999999999\n"}, Case{""}}) {
     TempDir dir;
     { std::ofstream(dir.path / "settings.txt") << c.text; }
     FileSettings s(dir.path);
     EXPECT_EQ(s.getInt("mode"), 0) << c.text;
-    EXPECT_NE(s.messages().find((dir.path / "settings.txt").string()), std::string::npos) << s.messages();
+    EXPECT_NE(s.messages().find((dir.path / "settings.txt").string()), std::string::npos)
+        << s.messages();
     int aside = 0;
     for (auto& e : fs::directory_iterator(dir.path))
       if (e.path().filename().string().find("settings.txt.corrupt-") == 0) ++aside;

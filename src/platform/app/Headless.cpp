@@ -1,0 +1,129 @@
+#include "platform/app/Headless.h"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "platform/app/Script.h"
+
+namespace patrol {
+
+namespace {
+
+class Session {
+ public:
+  Session(Runtime& rt, const HeadlessOptions& o, const HeadlessHooks& h)
+      : rt_(rt), opts_(o), hooks_(h) {}
+
+  void ensureStarted() {
+    if (started_) return;
+    started_ = true;
+    if (!opts_.startScene.empty()) {
+      rt_.loadSceneNow(opts_.startScene);
+    } else {
+      rt_.loadSceneNow(0);
+    }
+    announce();
+  }
+
+  // False once the run must stop (time limit or quit).
+  bool frame() {
+    if (rt_.quitRequested()) return false;
+    if (opts_.maxSeconds > 0 && frames_ >= static_cast<long long>(opts_.maxSeconds * opts_.fps)) {
+      if (!limitReported_) {
+        std::cerr << "patrolshift: stopped after " << opts_.maxSeconds << " s (--max-seconds)\n";
+        limitReported_ = true;
+      }
+      return false;
+    }
+    if (hooks_.beforeFrame) hooks_.beforeFrame(rt_);
+    rt_.frame(1.0 / opts_.fps);
+    ++frames_;
+    announce();
+    return true;
+  }
+  bool limitReached() const { return limitReported_; }
+
+ private:
+  void announce() {
+    SceneRef now = rt_.activeScene();
+    if (now.loadId == lastLoad_) return;
+    lastLoad_ = now.loadId;
+    std::string what = hooks_.describeScene ? hooks_.describeScene(rt_) : now.name;
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "[%8.2fs]", rt_.time());
+    std::cerr << stamp << " " << what << '\n';
+  }
+
+  Runtime& rt_;
+  const HeadlessOptions& opts_;
+  const HeadlessHooks& hooks_;
+  bool started_ = false;
+  bool limitReported_ = false;
+  long long frames_ = 0;
+  std::uint64_t lastLoad_ = 0;
+};
+
+}  // namespace
+
+int runHeadless(Runtime& rt, const HeadlessOptions& opts, Player* player,
+                const HeadlessHooks& hooks) {
+  std::unique_ptr<JsonLinesTrace> trace;
+  if (!opts.trace.empty()) {
+    trace = std::make_unique<JsonLinesTrace>(opts.trace);
+    if (!trace->ok()) {
+      std::cerr << "patrolshift: cannot write the trace file " << opts.trace << '\n';
+      return 2;
+    }
+    rt.setTraceSink(trace.get());
+  }
+  struct Detach {
+    Runtime& rt;
+    bool on;
+    ~Detach() {
+      if (on) rt.setTraceSink(nullptr);
+    }
+  } detach{rt, trace != nullptr};
+
+  Session session(rt, opts, hooks);
+  int status = 0;
+  if (!opts.script.empty()) {
+    std::ifstream in(opts.script);
+    if (!in) {
+      std::cerr << "patrolshift: cannot read the script " << opts.script << '\n';
+      return 2;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    ScriptParse parsed = parseScript(text.str(), opts.script);
+    if (!parsed.error.empty()) {
+      std::cerr << "patrolshift: " << parsed.error << '\n';
+      return 1;
+    }
+    bool stopped = false;
+    ScriptPlayer script(rt, opts.fps,
+                        {[&](int n) {
+                           for (int i = 0; i < n && !stopped; ++i)
+                             stopped = !session.frame();
+                         },
+                         [&] { session.ensureStarted(); }});
+    if (auto failure = script.run(parsed.commands, opts.script)) {
+      std::cerr << "patrolshift: " << *failure << '\n';
+      return 1;
+    }
+    session.ensureStarted();
+    if (!player) return stopped && session.limitReached() ? 1 : 0;
+  }
+  session.ensureStarted();
+  if (player) {
+    while (player->beforeFrame(rt) && session.frame()) {
+    }
+    status = player->verdict();
+  } else if (opts.script.empty()) {
+    while (session.frame()) {
+    }
+  }
+  return status;
+}
+
+}  // namespace patrol

@@ -1,0 +1,42 @@
+// The headless face: runs the game at a fixed frame rate with no window and no sound device.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/core/Runtime.h"
+
+namespace patrol {
+
+struct HeadlessOptions {
+  std::string script;     // a script of inputs and expectations
+  bool autoplay = false;  // let the bot play
+  std::string trace;      // JSON Lines trace file
+  int fps = 60;
+  std::string startScene;  // default: the first scene of the build
+  double maxSeconds = 0;   // stop after this much real (frame-rate) time; 0: no limit
+};
+
+// Something that plays: given each frame before it runs, it presses buttons and drives. It
+// returns false when it is done; its verdict is the run's exit status.
+class Player {
+ public:
+  virtual ~Player() = default;
+  virtual bool beforeFrame(Runtime& runtime) = 0;
+  virtual int verdict() const = 0;
+};
+
+struct HeadlessHooks {
+  // A line for the progress output when a scene loads ("CareerGamePlay traffic level 2").
+  std::function<std::string(Runtime&)> describeScene;
+  // Runs every frame before Runtime::frame (vehicle input, say).
+  std::function<void(Runtime&)> beforeFrame;
+};
+
+// Runs until the script ends, the player is done, the game quits or maxSeconds pass.
+// Returns the process exit status.
+int runHeadless(Runtime& runtime, const HeadlessOptions& options, Player* player,
+                const HeadlessHooks& hooks = {});
+
+}  // namespace patrol
