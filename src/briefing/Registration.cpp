@@ -2,6 +2,8 @@
 
 namespace patrol {
 
-void registerBriefingComponents(ComponentRegistry& registry) { (void)registry; }
+void registerBriefingComponents(ComponentRegistry& registry) {
+  (void)registry;
+}
 
 }  // namespace patrol

@@ -2,6 +2,8 @@
 
 namespace patrol {
 
-void registerCareerComponents(ComponentRegistry& registry) { (void)registry; }
+void registerCareerComponents(ComponentRegistry& registry) {
+  (void)registry;
+}
 
 }  // namespace patrol

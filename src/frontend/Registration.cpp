@@ -2,6 +2,8 @@
 
 namespace patrol {
 
-void registerFrontendComponents(ComponentRegistry& registry) { (void)registry; }
+void registerFrontendComponents(ComponentRegistry& registry) {
+  (void)registry;
+}
 
 }  // namespace patrol

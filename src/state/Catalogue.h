@@ -92,16 +92,31 @@ inline constexpr std::string_view kUntagged = "Untagged";
 }  // namespace tag
 
 // Every tag a scene object may bear.
-inline constexpr std::array<std::string_view, 25> kTags{
-    tag::kUntagged,          tag::kFail,              tag::kStationBarrier1,
-    tag::kStationBarrier2,   tag::kCompleteTraffic1,  tag::kChaseJeep,
-    tag::kCompleteTraffic3,  tag::kCompleteTraffic4,  tag::kCompleteTraffic5,
-    tag::kStationBarrier1F,  tag::kStationBarrier2F,  tag::kCompleteForest1,
-    tag::kCompleteForest2,   tag::kChaseTiger,        tag::kCompleteForest4,
-    tag::kChaseMonkey,       tag::kPoliceCatchLevel2, tag::kTigerCatchLevel3,
-    tag::kMonkeyCatchLevel5, tag::kHornOpenPoliceBarrier, tag::kPoliceMeeting,
-    tag::kPlayer,            tag::kTraffic,           tag::kPolicestop,
-    tag::kBus};
+inline constexpr std::array<std::string_view, 25> kTags{tag::kUntagged,
+                                                        tag::kFail,
+                                                        tag::kStationBarrier1,
+                                                        tag::kStationBarrier2,
+                                                        tag::kCompleteTraffic1,
+                                                        tag::kChaseJeep,
+                                                        tag::kCompleteTraffic3,
+                                                        tag::kCompleteTraffic4,
+                                                        tag::kCompleteTraffic5,
+                                                        tag::kStationBarrier1F,
+                                                        tag::kStationBarrier2F,
+                                                        tag::kCompleteForest1,
+                                                        tag::kCompleteForest2,
+                                                        tag::kChaseTiger,
+                                                        tag::kCompleteForest4,
+                                                        tag::kChaseMonkey,
+                                                        tag::kPoliceCatchLevel2,
+                                                        tag::kTigerCatchLevel3,
+                                                        tag::kMonkeyCatchLevel5,
+                                                        tag::kHornOpenPoliceBarrier,
+                                                        tag::kPoliceMeeting,
+                                                        tag::kPlayer,
+                                                        tag::kTraffic,
+                                                        tag::kPolicestop,
+                                                        tag::kBus};
 
 constexpr bool isKnownTag(std::string_view t) {
   for (auto k : kTags)

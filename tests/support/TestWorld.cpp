@@ -17,7 +17,8 @@ TestWorld::TestWorld() {
 }
 
 void TestWorld::frames(int n) {
-  for (int i = 0; i < n; ++i) rt.frame(1.0 / fps);
+  for (int i = 0; i < n; ++i)
+    rt.frame(1.0 / fps);
 }
 
 void TestWorld::seconds(double s) {
@@ -76,7 +77,9 @@ class NameBinder final : public Inspector {
   }
 
  private:
-  bool skip(std::string_view name) const { return options_.leaveUnbound.count(std::string(name)) > 0; }
+  bool skip(std::string_view name) const {
+    return options_.leaveUnbound.count(std::string(name)) > 0;
+  }
 
   GameObject& objectNamed(const std::string& name) {
     if (Scene* scene = parent_.scene())
@@ -91,7 +94,8 @@ class NameBinder final : public Inspector {
     for (auto& c : object.components())
       if (c->kind() == kind) return c.get();
     Component* made = registry_.create(kind, object);
-    if (!made) throw std::runtime_error("fixture cannot make a component of kind " + std::string(kind));
+    if (!made)
+      throw std::runtime_error("fixture cannot make a component of kind " + std::string(kind));
     return made;
   }
 

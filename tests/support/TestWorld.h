@@ -24,7 +24,9 @@ struct TestWorld {
   TestWorld();
 
   // Adds a scene to the catalogue (built by `build`) and returns its build index.
-  int addScene(const std::string& name, SceneBuilder build) { return rt.addScene(name, std::move(build)); }
+  int addScene(const std::string& name, SceneBuilder build) {
+    return rt.addScene(name, std::move(build));
+  }
   void load(const std::string& name) { rt.loadSceneNow(name); }
   void frames(int n);
   // Runs frames at `fps` until `seconds` of real time have passed.

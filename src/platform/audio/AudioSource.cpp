@@ -23,7 +23,8 @@ void AudioSource::advance(double seconds, double clipLength) {
   position_ += seconds;
   if (clipLength > 0 && position_ >= clipLength) {
     if (loop) {
-      while (position_ >= clipLength) position_ -= clipLength;
+      while (position_ >= clipLength)
+        position_ -= clipLength;
     } else {
       playing_ = false;
       position_ = 0;
@@ -38,6 +39,8 @@ void AudioSource::onEnable() {
   }
 }
 
-void AudioSource::onDisable() { playing_ = false; }
+void AudioSource::onDisable() {
+  playing_ = false;
+}
 
 }  // namespace patrol

@@ -12,7 +12,7 @@ class AudioSource : public Component {
  public:
   PATROL_COMPONENT(AudioSource)
 
-  std::string clip;   // a sound file of the content folder, or a built-in "tone:<hz>"
+  std::string clip;  // a sound file of the content folder, or a built-in "tone:<hz>"
   bool loop = false;
   float volume = 1;
   bool playOnEnable = false;  // starts playing whenever the source becomes enabled

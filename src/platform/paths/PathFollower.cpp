@@ -61,13 +61,15 @@ void Path::rebuild() const {
   samples_.clear();
   cumulative_.clear();
   std::vector<Vec3> world;
-  for (Vec3 p : points) world.push_back(transform().transformPoint(p));
+  for (Vec3 p : points)
+    world.push_back(transform().transformPoint(p));
   if (closed && world.size() > 2) world.push_back(world.front());
   if (smooth && world.size() > 2) {
     for (std::size_t i = 0; i + 1 < world.size(); ++i) {
       Vec3 p0 = i > 0 ? world[i - 1] : world[i];
       Vec3 p3 = i + 2 < world.size() ? world[i + 2] : world[i + 1];
-      for (int s = 0; s < 8; ++s) samples_.push_back(catmullRom(p0, world[i], world[i + 1], p3, s / 8.0f));
+      for (int s = 0; s < 8; ++s)
+        samples_.push_back(catmullRom(p0, world[i], world[i + 1], p3, s / 8.0f));
     }
     samples_.push_back(world.back());
   } else {
@@ -91,7 +93,8 @@ Vec3 Path::pointAt(float d) const {
   if (samples_.size() == 1) return samples_[0];
   d = std::clamp(d, 0.0f, cumulative_.back());
   auto it = std::upper_bound(cumulative_.begin(), cumulative_.end(), d);
-  std::size_t i = std::min<std::size_t>(static_cast<std::size_t>(it - cumulative_.begin()), samples_.size() - 1);
+  std::size_t i = std::min<std::size_t>(static_cast<std::size_t>(it - cumulative_.begin()),
+                                        samples_.size() - 1);
   if (i == 0) return samples_[0];
   float seg = cumulative_[i] - cumulative_[i - 1];
   float f = seg > 0 ? (d - cumulative_[i - 1]) / seg : 0;

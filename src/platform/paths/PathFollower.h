@@ -67,7 +67,7 @@ class Path : public Component {
 
  private:
   void rebuild() const;
-  mutable std::vector<Vec3> samples_;    // world-space polyline (smoothed if asked)
+  mutable std::vector<Vec3> samples_;  // world-space polyline (smoothed if asked)
   mutable std::vector<float> cumulative_;
   mutable std::size_t builtFrom_ = static_cast<std::size_t>(-1);
 };

@@ -3,6 +3,8 @@
 namespace patrol {
 
 // Colliders, vehicles and the other kinds of the physics, vehicle and paths folders.
-void registerPhysicsComponents(ComponentRegistry& registry) { (void)registry; }
+void registerPhysicsComponents(ComponentRegistry& registry) {
+  (void)registry;
+}
 
 }  // namespace patrol

@@ -6,7 +6,8 @@ namespace patrol {
 
 void Rigidbody::setLinearDrag(float drag) {
   if (runtime().tracing())
-    runtime().trace("drag", {{"object", gameObject().name()}, {"value", static_cast<double>(drag)}});
+    runtime().trace("drag",
+                    {{"object", gameObject().name()}, {"value", static_cast<double>(drag)}});
   drag_ = drag;
 }
 

@@ -3,6 +3,8 @@
 namespace patrol {
 
 // Meshes, lights, UI layout and text of the render and ui folders.
-void registerRenderComponents(ComponentRegistry& registry) { (void)registry; }
+void registerRenderComponents(ComponentRegistry& registry) {
+  (void)registry;
+}
 
 }  // namespace patrol

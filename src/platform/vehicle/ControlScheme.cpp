@@ -6,7 +6,8 @@ namespace patrol {
 
 void ControlScheme::SetControlScheme(int scheme) {
   if (runtime().tracing())
-    runtime().trace("control_scheme", {{"object", gameObject().name()}, {"value", static_cast<long long>(scheme)}});
+    runtime().trace("control_scheme",
+                    {{"object", gameObject().name()}, {"value", static_cast<long long>(scheme)}});
   scheme_ = scheme;
 }
 

@@ -5,7 +5,8 @@
 namespace patrol {
 
 void PoliceSiren::SetSiren(bool on) {
-  if (runtime().tracing()) runtime().trace("siren", {{"object", gameObject().name()}, {"value", on}});
+  if (runtime().tracing())
+    runtime().trace("siren", {{"object", gameObject().name()}, {"value", on}});
   on_ = on;
 }
 
