@@ -401,6 +401,10 @@ class CareerGamePlay : public Behaviour {
   Sequence cutscenelevel4F();
   Sequence cutscenelevel5F();
 
+  // ---- Level script helpers (levels/) --------------------------------------------------
+  // Linear drag that brings a vehicle to a halt while shots play, and the drag that gives it back.
+  static constexpr float kHoldDrag = 10;
+  static constexpr float kReleaseDrag = 0;
   // One shot of a cut-scene and how long it stays up before the transition.
   struct Shot {
     ObjectSlot* shot;
@@ -409,17 +413,19 @@ class CareerGamePlay : public Behaviour {
   // The scene chain: each shot in turn for its time, then `Transition` for 2 s, then
   // `Transition` and the shot go. Ends with both hidden; the caller shows what comes next.
   Sequence sceneChain(std::vector<Shot> shots);
+  // An opening of either duty: `Skip` and the chain of shots, ending on the call panel.
+  Sequence opening(std::vector<Shot> shots, ObjectSlot& callPanel);
   // The accept sequence every traffic level shares: the accept shot for 12.3 s, then the drive.
   Sequence trafficAccept(ObjectSlot& callPanel, ObjectSlot& acceptShot);
   // A traffic finale: controls hidden, motorbike held, the shots, then `Complete`.
   Sequence trafficFinale(std::vector<Shot> shots);
   // The accept sequence every forest level shares: two shots, then the drive with `Dog`.
   Sequence forestAccept(ObjectSlot& callPanel, ObjectSlot& firstShot, ObjectSlot& secondShot);
-  // The first step every forest finale shares: controls and `Dog` hidden, the car held.
-  void beginForestFinale();
+  // A forest finale up to its ending: controls and `Dog` hidden, the car held, then the shots.
+  Sequence forestFinale(std::vector<Shot> shots);
   // A station entry of either duty: held 1 s after the volume, released 4 s after the press.
   Sequence stationBarrier(ObjectSlot& vehicle, ObjectSlot& controlsUi, ObjectSlot& entryPanel);
-  void stationEntry(ObjectSlot& entryPanel, const char* sequenceName, Sequence entry);
+  void enterStation(ObjectSlot& entryPanel);
   Sequence stationEntryDelay(ObjectSlot& barrier, ObjectSlot& vehicle, ObjectSlot& controlsUi);
   // Decline of every call, in both duties: click, main menu, banner hidden.
   void declineCall();

@@ -1,0 +1,38 @@
+// What the traffic and forest scripts share: the scene chain of their cut-scenes and the
+// decline of a police call.
+#include "career/CareerGamePlay.h"
+#include "platform/core/Runtime.h"
+#include "state/Catalogue.h"
+
+namespace patrol {
+
+namespace {
+// Every cut-scene puts the transition overlay up for this long between two shots.
+constexpr float kTransitionSeconds = 2;
+}  // namespace
+
+Sequence CareerGamePlay::sceneChain(std::vector<Shot> shots) {
+  for (const Shot& s : shots) {
+    s.shot->get().setActive(true);
+    co_await wait(s.seconds);
+    Transition->setActive(true);
+    co_await wait(kTransitionSeconds);
+    Transition->setActive(false);
+    s.shot->get().setActive(false);
+  }
+}
+
+Sequence CareerGamePlay::opening(std::vector<Shot> shots, ObjectSlot& callPanel) {
+  Skip->setActive(true);
+  co_await sceneChain(std::move(shots));
+  callPanel->setActive(true);
+}
+
+void CareerGamePlay::declineCall() {
+  click->play();
+  runtime().loadScene(state::kMainMenu);
+  // The banner scene start put up; the main menu does not want it.
+  runtime().ads().HideTopLeftBanner();
+}
+
+}  // namespace patrol

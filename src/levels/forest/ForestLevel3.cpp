@@ -1,0 +1,79 @@
+// Forest level 3: the opening, the call, the tiger chase and its catch.
+#include "career/CareerGamePlay.h"
+#include "platform/core/Runtime.h"
+#include "platform/paths/Animation.h"
+#include "platform/paths/PathFollower.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+
+namespace patrol {
+
+Sequence CareerGamePlay::cutscenelevel3F() {
+  return opening(
+      {
+          {&Scene1Level3F, 8},
+          {&Scene2Level3F, 9},
+      },
+      PoliceCalling3F);
+}
+
+void CareerGamePlay::yes3F() {
+  startSequence("Yes3F", Yes3F());
+}
+void CareerGamePlay::no3F() {
+  declineCall();
+}
+
+Sequence CareerGamePlay::Yes3F() {
+  return forestAccept(PoliceCalling3F, Scene4Level2D3F, Scene44Level13F);
+}
+
+// The chase start: unlike the scene chain the shot goes before the transition comes up, and
+// the tiger running off is cut out directly.
+Sequence CareerGamePlay::chaseTiger() {
+  playerCar.component<Rigidbody>().setLinearDrag(kHoldDrag);
+  CarUI->setActive(false);
+  Dog->setActive(false);
+  Scene5Level3F->setActive(true);
+  MainCamera.component<Camera>().setEnabled(false);
+  co_await wait(4);
+  Scene5Level3F->setActive(false);
+  Transition->setActive(true);
+  co_await wait(2);
+  Transition->setActive(false);
+  Tigerrunning->setActive(true);
+  co_await wait(3.5f);
+  Tigerrunning->setActive(false);
+  MainCamera.component<Camera>().setEnabled(true);
+  ChaseTiger.component<PathFollower>().setEnabled(true);
+  ChaseTiger.component<Animation>().setEnabled(true);
+  CarUI->setActive(true);
+  playerCar.component<Rigidbody>().setLinearDrag(kReleaseDrag);
+}
+
+// The catch: the tiger stops under the first shot; the panel comes up over a frozen game.
+Sequence CareerGamePlay::TigerCatchLevel3() {
+  playerCar.component<Rigidbody>().setLinearDrag(kHoldDrag);
+  CarUI->setActive(false);
+  MainCamera.component<Camera>().setEnabled(false);
+  tigerchild->setActive(false);
+  Scene6Level3F->setActive(true);
+  ChaseTiger.component<PathFollower>().setEnabled(false);
+  ChaseTiger.component<Animation>().setEnabled(false);
+  co_await wait(7);
+  Transition->setActive(true);
+  co_await wait(2);
+  Transition->setActive(false);
+  Scene6Level3F->setActive(false);
+  Scene7Level13F->setActive(true);
+  co_await wait(11);
+  Transition->setActive(true);
+  co_await wait(2);
+  Transition->setActive(false);
+  Scene7Level13F->setActive(false);
+  MainCamera.component<Camera>().setEnabled(true);
+  Complete->setActive(true);
+  runtime().setTimeScale(0);
+}
+
+}  // namespace patrol

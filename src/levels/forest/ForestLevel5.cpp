@@ -1,0 +1,74 @@
+// Forest level 5: the opening, the call, the monkey chase and its catch.
+#include "career/CareerGamePlay.h"
+#include "platform/core/Runtime.h"
+#include "platform/paths/Animation.h"
+#include "platform/paths/PathFollower.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+
+namespace patrol {
+
+Sequence CareerGamePlay::cutscenelevel5F() {
+  return opening(
+      {
+          {&Scene1Level5F, 14},
+          {&Scene2Level5F, 9},
+      },
+      PoliceCalling5F);
+}
+
+void CareerGamePlay::yes5F() {
+  startSequence("Yes5F", Yes5F());
+}
+void CareerGamePlay::no5F() {
+  declineCall();
+}
+
+Sequence CareerGamePlay::Yes5F() {
+  return forestAccept(PoliceCalling5F, Scene4Level2D5F, Scene44Level15F);
+}
+
+// The chase start: the shot goes before the transition comes up; the monkey's path appears
+// with the shot of it running off and stays.
+Sequence CareerGamePlay::ChaseMonkey() {
+  playerCar.component<Rigidbody>().setLinearDrag(kHoldDrag);
+  CarUI->setActive(false);
+  Dog->setActive(false);
+  Scene3Level5F->setActive(true);
+  MainCamera.component<Camera>().setEnabled(false);
+  co_await wait(8);
+  Scene3Level5F->setActive(false);
+  Transition->setActive(true);
+  co_await wait(2);
+  Transition->setActive(false);
+  pathwaymonkey->setActive(true);
+  mokeyrunning->setActive(true);
+  co_await wait(2.5f);
+  mokeyrunning->setActive(false);
+  MainCamera.component<Camera>().setEnabled(true);
+  chaseMonkey.component<PathFollower>().setEnabled(true);
+  chaseMonkey.component<Animation>().setEnabled(true);
+  CarUI->setActive(true);
+  playerCar.component<Rigidbody>().setLinearDrag(kReleaseDrag);
+}
+
+// The catch: the monkey stops under the shot; the panel comes up over a frozen game.
+Sequence CareerGamePlay::MonkeyCatchLevel5() {
+  playerCar.component<Rigidbody>().setLinearDrag(kHoldDrag);
+  CarUI->setActive(false);
+  MainCamera.component<Camera>().setEnabled(false);
+  MonkeyChild->setActive(false);
+  Scene4Level5F->setActive(true);
+  chaseMonkey.component<PathFollower>().setEnabled(false);
+  chaseMonkey.component<Animation>().setEnabled(false);
+  co_await wait(7);
+  Transition->setActive(true);
+  co_await wait(2);
+  Transition->setActive(false);
+  Scene4Level5F->setActive(false);
+  MainCamera.component<Camera>().setEnabled(true);
+  Complete->setActive(true);
+  runtime().setTimeScale(0);
+}
+
+}  // namespace patrol

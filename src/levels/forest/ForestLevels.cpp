@@ -1,0 +1,43 @@
+// What the five forest levels share: the accept sequence, the start of a finale, the call
+// answers' registration.
+#include "career/CareerGamePlay.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace patrol {
+
+Sequence CareerGamePlay::forestAccept(ObjectSlot& callPanel, ObjectSlot& firstShot,
+                                      ObjectSlot& secondShot) {
+  callPanel->setActive(false);
+  std::vector<Shot> shots{
+      {&firstShot, 12.3f},
+      {&secondShot, 3.5f},
+  };
+  co_await sceneChain(std::move(shots));
+  CarUI->setActive(true);
+  Dog->setActive(true);
+  Skip->setActive(false);
+}
+
+Sequence CareerGamePlay::forestFinale(std::vector<Shot> shots) {
+  CarUI->setActive(false);
+  Dog->setActive(false);
+  playerCar.component<Rigidbody>().setLinearDrag(kHoldDrag);
+  co_await sceneChain(std::move(shots));
+}
+
+void registerForestHandlers(ComponentInfoBuilder<CareerGamePlay>& b) {
+  b.handler("yes1F", &CareerGamePlay::yes1F)
+      .handler("yes2F", &CareerGamePlay::yes2F)
+      .handler("yes3F", &CareerGamePlay::yes3F)
+      .handler("yes4F", &CareerGamePlay::yes4F)
+      .handler("yes5F", &CareerGamePlay::yes5F)
+      .handler("no1F", &CareerGamePlay::no1F)
+      .handler("no2F", &CareerGamePlay::no2F)
+      .handler("no3F", &CareerGamePlay::no3F)
+      .handler("no4F", &CareerGamePlay::no4F)
+      .handler("no5F", &CareerGamePlay::no5F)
+      .handler("Entry1F", &CareerGamePlay::Entry1F)
+      .handler("Entry2F", &CareerGamePlay::Entry2F);
+}
+
+}  // namespace patrol
