@@ -73,6 +73,9 @@ void CareerWorld::build(Scene& scene) {
   bind.leaveUnbound = options.leaveUnbound;
   bind.listSize = options.listSize;
   bindSlotsByName(career, root, w.registry, bind);
+  // Sounds and the control scheme live on objects that are up from the start, as in the game.
+  for (const char* name : {"click", "HornEntry", "bushorn1", "controls"})
+    if (GameObject* o = root.findChild(name)) o->setActiveQuiet(true);
   if (options.dress) options.dress(scene, career);
 }
 
