@@ -282,8 +282,13 @@ void Runtime::performLoad(int buildIndex) {
   scene_->live_ = true;
   if (tracing()) trace("scene_loaded", {{"name", scene_->name()}});
   // Awake and onEnable of every object run here, before any start (phase 4 of the next frame).
-  for (std::size_t i = 0; i < scene_->roots_.size(); ++i)
-    scene_->roots_[i]->propagateActive(true);
+  // A root may leave the scene while it wakes (marked to survive loads), so walk a snapshot.
+  std::vector<Ref<GameObject>> roots;
+  roots.reserve(scene_->roots_.size());
+  for (auto& root : scene_->roots_)
+    roots.push_back(root->ref());
+  for (auto& ref : roots)
+    if (GameObject* root = ref.get()) root->propagateActive(true);
 }
 
 void Runtime::teardown(GameObject& object, SequenceEnd why) {
