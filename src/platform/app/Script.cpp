@@ -108,16 +108,20 @@ std::optional<std::string> ScriptPlayer::run(const std::vector<ScriptCommand>& c
 }
 
 GameObject* ScriptPlayer::activeObject(const std::string& tagOrName) const {
-  GameObject* found = nullptr;
-  forEach(runtime_, [&](GameObject& o) {
-    if (o.activeInHierarchy() && !o.markedForRemoval() &&
-        (o.compareTag(tagOrName) || o.name() == tagOrName)) {
-      found = &o;
-      return true;
-    }
-    return false;
-  });
-  return found;
+  // A tag wins over a name: a controller object may bear the same word as a volume's tag.
+  for (bool byTag : {true, false}) {
+    GameObject* found = nullptr;
+    forEach(runtime_, [&](GameObject& o) {
+      bool match = byTag ? o.compareTag(tagOrName) : o.name() == tagOrName;
+      if (match && o.activeInHierarchy() && !o.markedForRemoval()) {
+        found = &o;
+        return true;
+      }
+      return false;
+    });
+    if (found) return found;
+  }
+  return nullptr;
 }
 
 GameObject* ScriptPlayer::playerVehicle() const {
