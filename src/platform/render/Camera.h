@@ -14,12 +14,18 @@ class Camera : public Component {
   float nearPlane = 0.1f;
   float farPlane = 800;
   int depth = 0;  // among enabled cameras, the highest depth is the one shown
+  Color background{0.55f, 0.7f, 0.85f, 1};  // the sky, and the colour distance fades into
+  float fogStart = 80;                      // metres of clear view before the haze begins
+  float fogEnd = 450;                       // where everything has faded into the sky
 
   void inspect(Inspector& in) override {
     PATROL_FIELD(in, fieldOfView);
     PATROL_FIELD(in, nearPlane);
     PATROL_FIELD(in, farPlane);
     PATROL_FIELD(in, depth);
+    PATROL_FIELD(in, background);
+    PATROL_FIELD(in, fogStart);
+    PATROL_FIELD(in, fogEnd);
   }
 };
 

@@ -1,10 +1,17 @@
 #include "platform/core/Registry.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/UiRect.h"
 
 namespace patrol {
 
 // Meshes, lights, UI layout and text of the render and ui folders.
 void registerRenderComponents(ComponentRegistry& registry) {
-  (void)registry;
+  registry.add<MeshRenderer>();
+  registry.add<Light>();
+  registry.add<UiRect>();
+  registry.add<Label>();
 }
 
 }  // namespace patrol

@@ -37,6 +37,11 @@ class Button : public Component {
   void dispatch();
   bool bindsHandler(std::string_view handler, std::optional<int> arg) const;
 
+  // True while a pointer or finger is held down on the button (the window sets it): on-screen
+  // driving controls are read this way, as they act for as long as they are held.
+  bool held() const { return held_; }
+  void setHeld(bool held) { held_ = held; }
+
   void inspect(Inspector& in) override {
     PATROL_FIELD(in, label);
     in.field("interactable", interactable_);
@@ -44,6 +49,7 @@ class Button : public Component {
 
  private:
   bool interactable_ = true;
+  bool held_ = false;
 };
 
 }  // namespace patrol

@@ -1,0 +1,18 @@
+// Vertex data of the primitive shapes (positions and normals), made on the CPU.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/render/MeshRenderer.h"
+
+namespace patrol {
+
+struct MeshData {
+  std::vector<float> vertices;  // x y z nx ny nz per vertex
+  std::vector<std::uint32_t> indices;
+};
+
+MeshData makePrimitive(MeshShape shape);
+
+}  // namespace patrol

@@ -1,0 +1,439 @@
+#include "platform/render/Renderer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <glm/ext/matrix_clip_space.hpp>
+#include <glm/ext/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/mat3x3.hpp>
+#include <glm/mat4x4.hpp>
+
+#include "platform/core/Runtime.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Primitives.h"
+#include "platform/ui/UiLayout.h"
+
+namespace patrol {
+
+namespace {
+
+// Written for GLSL 3.30 core and GLSL ES 3.00 alike; the version line is put in front.
+const char* kWorldVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMatrix;
+out vec3 vNormal;
+out vec3 vWorld;
+void main() {
+  vec4 world = uModel * vec4(aPos, 1.0);
+  vWorld = world.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* kWorldFragment = R"(
+in vec3 vNormal;
+in vec3 vWorld;
+uniform vec4 uColor;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+out vec4 fragColor;
+void main() {
+  vec3 n = normalize(vNormal);
+  float sun = max(dot(n, -uLightDir), 0.0);
+  // A little light from the sky on surfaces facing up, so shade is never flat black.
+  float sky = 0.5 + 0.5 * n.y;
+  vec3 lit = uColor.rgb * (uAmbient * (0.6 + 0.4 * sky) + uLightColor * sun);
+  float dist = length(vWorld - uEye);
+  float haze = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+  fragColor = vec4(mix(lit, uFogColor, haze), uColor.a);
+}
+)";
+
+const char* kUiVertex = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* kUiFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uAtlas;
+out vec4 fragColor;
+void main() {
+  fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r);
+}
+)";
+
+void forEachLive(const Runtime& runtime, const std::function<void(GameObject&)>& fn) {
+  std::function<void(GameObject&)> walk = [&](GameObject& o) {
+    if (!o.activeInHierarchy()) return;
+    fn(o);
+    for (auto& child : o.children())
+      walk(*child);
+  };
+  if (Scene* scene = runtime.scene())
+    for (auto& root : scene->roots())
+      walk(*root);
+  for (auto& root : runtime.persistentObjects())
+    walk(*root);
+}
+
+glm::vec3 toGlm(Vec3 v) {
+  return {v.x, v.y, v.z};
+}
+
+glm::mat4 modelMatrix(const Transform& t) {
+  Quat q = t.rotation();
+  glm::mat4 m = glm::translate(glm::mat4(1.0f), toGlm(t.position()));
+  m = m * glm::mat4_cast(glm::quat(q.w, q.x, q.y, q.z));
+  return glm::scale(m, toGlm(t.lossyScale()));
+}
+
+}  // namespace
+
+Camera* viewCamera(const Runtime& runtime) {
+  Camera* best = nullptr;
+  forEachLive(runtime, [&](GameObject& o) {
+    for (auto& c : o.components())
+      if (auto* cam = dynamic_cast<Camera*>(c.get()); cam && cam->enabled())
+        if (!best || cam->depth >= best->depth) best = cam;
+  });
+  return best;
+}
+
+Renderer::Renderer() = default;
+
+Renderer::~Renderer() {
+  if (!ready_) return;
+  for (auto& m : meshes_) {
+    gl_.DeleteBuffers(1, &m.vbo);
+    gl_.DeleteBuffers(1, &m.ibo);
+    gl_.DeleteVertexArrays(1, &m.vao);
+  }
+  gl_.DeleteBuffers(1, &uiVbo_);
+  gl_.DeleteVertexArrays(1, &uiVao_);
+  gl_.DeleteTextures(1, &atlas_);
+  gl_.DeleteProgram(worldProgram_);
+  gl_.DeleteProgram(uiProgram_);
+}
+
+unsigned Renderer::compile(const char* vertex, const char* fragment, std::string* error) {
+  auto stage = [&](GLenum type, const char* body) -> GLuint {
+    GLuint s = gl_.CreateShader(type);
+    const char* parts[] = {header_.c_str(), body};
+    gl_.ShaderSource(s, 2, parts, nullptr);
+    gl_.CompileShader(s);
+    GLint ok = 0;
+    gl_.GetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+      char log[1024] = {};
+      gl_.GetShaderInfoLog(s, sizeof log, nullptr, log);
+      if (error) *error = std::string("shader does not compile: ") + log;
+      gl_.DeleteShader(s);
+      return 0;
+    }
+    return s;
+  };
+  GLuint vs = stage(GL_VERTEX_SHADER, vertex);
+  if (!vs) return 0;
+  GLuint fs = stage(GL_FRAGMENT_SHADER, fragment);
+  if (!fs) {
+    gl_.DeleteShader(vs);
+    return 0;
+  }
+  GLuint p = gl_.CreateProgram();
+  gl_.AttachShader(p, vs);
+  gl_.AttachShader(p, fs);
+  gl_.LinkProgram(p);
+  gl_.DeleteShader(vs);
+  gl_.DeleteShader(fs);
+  GLint ok = 0;
+  gl_.GetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    gl_.GetProgramInfoLog(p, sizeof log, nullptr, log);
+    if (error) *error = std::string("shaders do not link: ") + log;
+    gl_.DeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+bool Renderer::init(Gl::Loader loader, const std::string& fontFile, std::string* error) {
+  if (!gl_.load(loader, error)) return false;
+  auto* version = reinterpret_cast<const char*>(gl_.GetString(GL_VERSION));
+  bool es = version && std::strstr(version, "OpenGL ES");
+  header_ = es ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n";
+  worldProgram_ = compile(kWorldVertex, kWorldFragment, error);
+  if (!worldProgram_) return false;
+  uiProgram_ = compile(kUiVertex, kUiFragment, error);
+  if (!uiProgram_) return false;
+
+  const MeshShape shapes[] = {MeshShape::Box,   MeshShape::Sphere,  MeshShape::Cylinder,
+                              MeshShape::Plane, MeshShape::Capsule, MeshShape::Cone};
+  for (MeshShape shape : shapes) {
+    MeshData data = makePrimitive(shape);
+    GpuMesh& m = meshes_[static_cast<std::size_t>(shape)];
+    gl_.GenVertexArrays(1, &m.vao);
+    gl_.BindVertexArray(m.vao);
+    gl_.GenBuffers(1, &m.vbo);
+    gl_.BindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(float)),
+                   data.vertices.data(), GL_STATIC_DRAW);
+    gl_.GenBuffers(1, &m.ibo);
+    gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+                   data.indices.data(), GL_STATIC_DRAW);
+    gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+    gl_.EnableVertexAttribArray(0);
+    gl_.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                            reinterpret_cast<void*>(3 * sizeof(float)));
+    gl_.EnableVertexAttribArray(1);
+    m.count = static_cast<int>(data.indices.size());
+  }
+
+  gl_.GenVertexArrays(1, &uiVao_);
+  gl_.BindVertexArray(uiVao_);
+  gl_.GenBuffers(1, &uiVbo_);
+  gl_.BindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  const GLsizei stride = 8 * sizeof(float);
+  gl_.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
+  gl_.EnableVertexAttribArray(0);
+  gl_.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(2 * sizeof(float)));
+  gl_.EnableVertexAttribArray(1);
+  gl_.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(4 * sizeof(float)));
+  gl_.EnableVertexAttribArray(2);
+  gl_.BindVertexArray(0);
+
+  // Without the font the atlas is one solid texel: fills still draw, text does not.
+  if (!font_.load(fontFile, &fontError_)) font_ = Font();
+  std::vector<unsigned char> solid{255};
+  const auto& pixels = font_.loaded() ? font_.atlas() : solid;
+  int aw = font_.loaded() ? Font::kAtlasWidth : 1, ah = font_.loaded() ? Font::kAtlasHeight : 1;
+  gl_.GenTextures(1, &atlas_);
+  gl_.BindTexture(GL_TEXTURE_2D, atlas_);
+  gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, aw, ah, 0, GL_RED, GL_UNSIGNED_BYTE, pixels.data());
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  ready_ = true;
+  return true;
+}
+
+void Renderer::render(const Runtime& runtime, int width, int height, const UiFrame& ui) {
+  if (!ready_ || width <= 0 || height <= 0) return;
+  gl_.Viewport(0, 0, width, height);
+  drawWorld(runtime, width, height);
+  drawUi(ui);
+}
+
+void Renderer::drawWorld(const Runtime& runtime, int width, int height) {
+  Camera* camera = viewCamera(runtime);
+  Color sky = camera ? camera->background : Color{0.08f, 0.09f, 0.12f, 1};
+  gl_.ClearColor(sky.r, sky.g, sky.b, 1);
+  gl_.DepthMask(GL_TRUE);
+  gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (!camera) return;
+
+  const Transform& eye = camera->transform();
+  glm::vec3 eyePos = toGlm(eye.position());
+  // The world is left-handed (x right, y up, z forward), as the scenes are written.
+  glm::mat4 view = glm::lookAtLH(eyePos, eyePos + toGlm(eye.forward()), toGlm(eye.up()));
+  float aspect = static_cast<float>(width) / static_cast<float>(height);
+  glm::mat4 proj = glm::perspectiveLH_NO(
+      glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f)), aspect,
+      std::max(camera->nearPlane, 0.001f), std::max(camera->farPlane, camera->nearPlane + 0.01f));
+  glm::mat4 viewProj = proj * view;
+
+  Light* light = nullptr;
+  forEachLive(runtime, [&](GameObject& o) {
+    if (auto* l = o.getComponent<Light>(); l && l->enabled() && !light) light = l;
+  });
+  glm::vec3 lightDir = light ? toGlm(light->transform().forward()) : glm::vec3(0.35f, -1, 0.25f);
+  lightDir = glm::normalize(lightDir);
+  glm::vec3 lightColor(1, 0.97f, 0.9f), ambient(0.38f, 0.4f, 0.45f);
+  if (light) {
+    lightColor = glm::vec3(light->color.r, light->color.g, light->color.b) * light->intensity;
+    ambient = {light->ambient.r, light->ambient.g, light->ambient.b};
+  }
+
+  gl_.UseProgram(worldProgram_);
+  auto loc = [&](const char* name) { return gl_.GetUniformLocation(worldProgram_, name); };
+  gl_.UniformMatrix4fv(loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+  gl_.Uniform3fv(loc("uLightDir"), 1, glm::value_ptr(lightDir));
+  gl_.Uniform3fv(loc("uLightColor"), 1, glm::value_ptr(lightColor));
+  gl_.Uniform3fv(loc("uAmbient"), 1, glm::value_ptr(ambient));
+  gl_.Uniform3fv(loc("uEye"), 1, glm::value_ptr(eyePos));
+  glm::vec3 fog(sky.r, sky.g, sky.b);
+  gl_.Uniform3fv(loc("uFogColor"), 1, glm::value_ptr(fog));
+  gl_.Uniform2f(loc("uFog"), camera->fogStart, std::max(camera->fogEnd, camera->fogStart));
+  GLint modelLoc = loc("uModel"), normalLoc = loc("uNormalMatrix"), colorLoc = loc("uColor");
+
+  // Shapes are closed or flat; with a left-handed world the winding flips, so draw both faces.
+  gl_.Disable(GL_CULL_FACE);
+  gl_.Enable(GL_DEPTH_TEST);
+  gl_.DepthFunc(GL_LESS);
+  gl_.Enable(GL_BLEND);
+  gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+
+  // Opaque shapes first, then see-through ones over them without hiding what lies behind.
+  for (int pass = 0; pass < 2; ++pass) {
+    gl_.DepthMask(pass == 0 ? GL_TRUE : GL_FALSE);
+    forEachLive(runtime, [&](GameObject& o) {
+      for (auto& c : o.components()) {
+        auto* mesh = dynamic_cast<MeshRenderer*>(c.get());
+        if (!mesh || !mesh->enabled() || mesh->color.a <= 0) continue;
+        if ((mesh->color.a < 1) != (pass == 1)) continue;
+        auto shape = parseMeshShape(mesh->shape);
+        if (!shape) continue;
+        const GpuMesh& gpu = meshes_[static_cast<std::size_t>(*shape)];
+        glm::mat4 model = modelMatrix(o.transform());
+        glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+        gl_.UniformMatrix4fv(modelLoc, 1, GL_FALSE, glm::value_ptr(model));
+        gl_.UniformMatrix3fv(normalLoc, 1, GL_FALSE, glm::value_ptr(normal));
+        float color[4] = {mesh->color.r, mesh->color.g, mesh->color.b, mesh->color.a};
+        gl_.Uniform4fv(colorLoc, 1, color);
+        gl_.BindVertexArray(gpu.vao);
+        gl_.DrawElements(GL_TRIANGLES, gpu.count, GL_UNSIGNED_INT, nullptr);
+      }
+    });
+  }
+  gl_.DepthMask(GL_TRUE);
+  gl_.BindVertexArray(0);
+}
+
+void Renderer::drawUi(const UiFrame& ui) {
+  if (ui.draws.empty() || ui.width <= 0 || ui.height <= 0) return;
+  uiVertices_.clear();
+  float su = font_.loaded() ? font_.solidU() : 0.5f, sv = font_.loaded() ? font_.solidV() : 0.5f;
+  auto quad = [&](float x0, float y0, float x1, float y1, float s0, float t0, float s1, float t1,
+                  const Color& c) {
+    const float v[6][4] = {{x0, y0, s0, t0}, {x1, y0, s1, t0}, {x1, y1, s1, t1},
+                           {x0, y0, s0, t0}, {x1, y1, s1, t1}, {x0, y1, s0, t1}};
+    for (auto& p : v)
+      uiVertices_.insert(uiVertices_.end(), {p[0], p[1], p[2], p[3], c.r, c.g, c.b, c.a});
+  };
+  std::vector<Font::Quad> glyphs;
+  for (const UiDraw& d : ui.draws) {
+    if (d.kind == UiDraw::Kind::Fill) {
+      quad(d.box.x, d.box.y, d.box.x + d.box.w, d.box.y + d.box.h, su, sv, su, sv, d.color);
+      continue;
+    }
+    if (!font_.loaded() || d.textSize <= 0) continue;
+    auto lines = font_.wrap(d.text, d.textSize, d.box.w);
+    float lh = font_.lineHeight(d.textSize);
+    float total = lh * static_cast<float>(lines.size());
+    float y = d.valign == VAlign::Top      ? d.box.y
+              : d.valign == VAlign::Bottom ? d.box.y + d.box.h - total
+                                           : d.box.y + (d.box.h - total) / 2;
+    for (auto& line : lines) {
+      float w = font_.width(line, d.textSize);
+      float x = d.halign == HAlign::Left    ? d.box.x
+                : d.halign == HAlign::Right ? d.box.x + d.box.w - w
+                                            : d.box.x + (d.box.w - w) / 2;
+      glyphs.clear();
+      font_.layoutLine(line, x, y + font_.ascent(d.textSize), d.textSize, glyphs);
+      for (auto& g : glyphs)
+        quad(g.x0, g.y0, g.x1, g.y1, g.s0, g.t0, g.s1, g.t1, d.color);
+      y += lh;
+    }
+  }
+  gl_.Disable(GL_DEPTH_TEST);
+  gl_.Enable(GL_BLEND);
+  gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  gl_.UseProgram(uiProgram_);
+  gl_.Uniform2f(gl_.GetUniformLocation(uiProgram_, "uScreen"), static_cast<float>(ui.width),
+                static_cast<float>(ui.height));
+  gl_.Uniform1i(gl_.GetUniformLocation(uiProgram_, "uAtlas"), 0);
+  gl_.ActiveTexture(GL_TEXTURE0);
+  gl_.BindTexture(GL_TEXTURE_2D, atlas_);
+  gl_.BindVertexArray(uiVao_);
+  gl_.BindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertices_.size() * sizeof(float)),
+                 uiVertices_.data(), GL_STREAM_DRAW);
+  gl_.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiVertices_.size() / 8));
+  gl_.BindVertexArray(0);
+  gl_.Enable(GL_DEPTH_TEST);
+}
+
+std::vector<std::uint8_t> Renderer::readPixels(int width, int height) {
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
+  if (!ready_ || width <= 0 || height <= 0) return rgba;
+  gl_.PixelStorei(GL_PACK_ALIGNMENT, 1);
+  gl_.ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  // GL's rows run bottom to top; images run top to bottom.
+  std::size_t row = static_cast<std::size_t>(width) * 4;
+  std::vector<std::uint8_t> tmp(row);
+  for (int y = 0; y < height / 2; ++y) {
+    auto* a = rgba.data() + static_cast<std::size_t>(y) * row;
+    auto* b = rgba.data() + static_cast<std::size_t>(height - 1 - y) * row;
+    std::memcpy(tmp.data(), a, row);
+    std::memcpy(a, b, row);
+    std::memcpy(b, tmp.data(), row);
+  }
+  // The image is opaque whatever alpha the blending left behind.
+  for (std::size_t i = 3; i < rgba.size(); i += 4)
+    rgba[i] = 255;
+  return rgba;
+}
+
+bool Renderer::renderToImage(const Runtime& runtime, int width, int height, const UiFrame& ui,
+                             std::vector<std::uint8_t>& rgba, std::string* error) {
+  if (!ready_) {
+    if (error) *error = "the renderer is not initialised";
+    return false;
+  }
+  GLuint fbo = 0, color = 0, depth = 0;
+  gl_.GenFramebuffers(1, &fbo);
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, fbo);
+  gl_.GenRenderbuffers(1, &color);
+  gl_.BindRenderbuffer(GL_RENDERBUFFER, color);
+  gl_.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+  gl_.GenRenderbuffers(1, &depth);
+  gl_.BindRenderbuffer(GL_RENDERBUFFER, depth);
+  gl_.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+  gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+  bool ok = gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (ok) {
+    render(runtime, width, height, ui);
+    gl_.Finish();
+    rgba = readPixels(width, height);
+  } else if (error) {
+    *error = "cannot make an offscreen framebuffer of " + std::to_string(width) + "x" +
+             std::to_string(height);
+  }
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+  gl_.DeleteRenderbuffers(1, &color);
+  gl_.DeleteRenderbuffers(1, &depth);
+  gl_.DeleteFramebuffers(1, &fbo);
+  return ok;
+}
+
+}  // namespace patrol

@@ -1,0 +1,80 @@
+// Lays out the UI of the loaded scene for one window size: what to draw, and where buttons are.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+
+namespace patrol {
+
+class Button;
+class Runtime;
+
+// The reference canvas that UI offsets and sizes are written against.
+constexpr float kCanvasWidth = 1280;
+constexpr float kCanvasHeight = 720;
+
+// A rectangle in window pixels, y growing downwards.
+struct UiBox {
+  float x = 0, y = 0, w = 0, h = 0;
+  bool contains(float px, float py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+  bool overlaps(const UiBox& o) const {
+    return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h;
+  }
+};
+
+enum class HAlign { Left, Center, Right };
+enum class VAlign { Top, Middle, Bottom };
+
+// One thing to draw, in order: a filled rectangle or a block of text wrapped inside its box.
+struct UiDraw {
+  enum class Kind { Fill, Text };
+  Kind kind = Kind::Fill;
+  UiBox box;
+  Color color;
+  std::string text;
+  float textSize = 0;  // window pixels
+  HAlign halign = HAlign::Center;
+  VAlign valign = VAlign::Middle;
+};
+
+// A button as laid out this frame (active, enabled and on screen; interactable or not).
+struct UiHit {
+  UiBox box;
+  Ref<Button> button;
+};
+
+// The pointer's relation to buttons, for highlighting.
+struct UiPointer {
+  const Button* hovered = nullptr;
+  const Button* pressed = nullptr;
+};
+
+struct UiFrame {
+  int width = 0, height = 0;
+  float scale = 1;  // window pixels per reference pixel
+  std::vector<UiDraw> draws;
+  std::vector<UiHit> buttons;  // in draw order: later ones are on top
+
+  // The topmost active, interactable button under the point; nullptr if none.
+  Button* hit(float x, float y) const;
+  // The first visible, interactable button bound to a handler named `Class.<handler>`
+  // (any class): how Escape finds the scene's pause button.
+  Button* buttonForHandler(std::string_view handler) const;
+};
+
+// Window pixels per reference pixel: the canvas keeps its proportions between matching the
+// window's width and its height, so UI neither overflows a narrow screen nor shrinks on a
+// wide one.
+float canvasScale(int width, int height);
+
+// Parses a Label alignment ("center", "top-left", "right", "bottom"...).
+void parseAlignment(std::string_view text, HAlign& h, VAlign& v);
+
+// The UI of the active scene and of the objects that survive loads, in tree order.
+UiFrame layoutUi(const Runtime& runtime, int width, int height, const UiPointer& pointer = {});
+
+}  // namespace patrol
