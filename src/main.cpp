@@ -1,3 +1,82 @@
-int main() {
-  return 0;
+// patrolshift: play in a window, run headless from a script or with the autoplay bot, or check
+// the content.
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+#include "Game.h"
+#include "GameComponents.h"
+#include "platform/app/Headless.h"
+#include "platform/content/Check.h"
+#include "platform/content/EngineKinds.h"
+
+namespace {
+
+using patrol::Game;
+using patrol::GameOptions;
+
+int check(const std::string& dir) {
+  patrol::ComponentRegistry registry;
+  patrol::registerEngineComponents(registry);
+  patrol::registerGameComponents(registry);
+  return patrol::runCheck(dir, std::cout, registry);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App cli{"Patrol Shift: a police driving game"};
+  cli.require_subcommand(0, 1);
+
+  std::string contentDir = patrol::defaultContentDir().string();
+  std::string dataDir;
+  cli.add_option("--content", contentDir, "The content folder")->capture_default_str();
+
+  CLI::App* play = cli.add_subcommand("play", "Open the game in a window (the default)");
+  play->add_option("--data-dir", dataDir, "Where the settings are saved");
+
+  patrol::HeadlessOptions headless;
+  bool headlessFlag = false;
+  CLI::App* run = cli.add_subcommand("run", "Run the game without a window");
+  run->add_flag("--headless", headlessFlag, "No window and no sound device (required)")->required();
+  run->add_option("--script", headless.script, "A script of inputs and expectations");
+  run->add_flag("--autoplay", headless.autoplay, "Let the bot play the whole campaign");
+  run->add_option("--trace", headless.trace, "Write a JSON Lines trace of what the game does");
+  run->add_option("--data-dir", dataDir, "Where the settings are saved");
+  run->add_option("--fps", headless.fps, "Fixed frame rate")
+      ->check(CLI::Range(1, 1000))
+      ->capture_default_str();
+  run->add_option("--start-scene", headless.startScene,
+                  "Start in this scene instead of the start-up scene");
+  run->add_option("--max-seconds", headless.maxSeconds, "Stop after this many seconds")
+      ->check(CLI::NonNegativeNumber);
+
+  std::string checkDir;
+  CLI::App* checkCmd = cli.add_subcommand("check", "Validate the scene content");
+  checkCmd->add_option("DIR", checkDir, "The content folder (default: the game's)");
+
+  CLI11_PARSE(cli, argc, argv);
+
+  if (checkCmd->parsed()) return check(checkDir.empty() ? contentDir : checkDir);
+
+  Game game;
+  GameOptions options{contentDir, dataDir, false};
+  if (!game.init(options, std::cerr)) return 1;
+  if (!headless.startScene.empty() && !game.runtime().hasScene(headless.startScene)) {
+    std::cerr << "patrolshift: no scene named \"" << headless.startScene << "\"\n";
+    return 2;
+  }
+
+  patrol::HeadlessHooks hooks;
+  hooks.describeScene = [&](patrol::Runtime&) { return game.describeScene(); };
+  if (run->parsed()) {
+    if (headless.autoplay) {
+      std::cerr << "patrolshift: the autoplay bot is not part of this build yet\n";
+      return 2;
+    }
+    return patrol::runHeadless(game.runtime(), headless, nullptr, hooks);
+  }
+
+  std::cerr << "patrolshift: the window is not part of this build yet; running headless for 60 s\n";
+  headless.maxSeconds = 60;
+  return patrol::runHeadless(game.runtime(), headless, nullptr, hooks);
 }

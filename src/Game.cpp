@@ -1,0 +1,81 @@
+#include "Game.h"
+
+#include <cstdlib>
+#include <ostream>
+
+#include "GameComponents.h"
+#include "frontend/CityLevelSelect.h"
+#include "platform/content/Check.h"
+#include "platform/content/EngineKinds.h"
+#include "state/Catalogue.h"
+
+namespace patrol {
+
+namespace fs = std::filesystem;
+
+fs::path defaultContentDir() {
+  if (const char* env = std::getenv("PATROLSHIFT_CONTENT"); env && *env) return env;
+#ifdef PATROL_CONTENT_DIR
+  return PATROL_CONTENT_DIR;
+#else
+  return "content";
+#endif
+}
+
+fs::path defaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    return fs::path(xdg) / "patrolshift";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return fs::path(home) / ".local" / "share" / "patrolshift";
+  return fs::path(".patrolshift");
+}
+
+Game::Game() {
+  registerEngineComponents(registry_);
+  registerGameComponents(registry_);
+  content_ = std::make_unique<ContentLibrary>(registry_);
+  addGameContentRules(*content_);
+}
+
+Game::~Game() = default;
+
+bool Game::init(const GameOptions& options, std::ostream& err) {
+  bool ok = content_->loadDirectory(options.contentDir);
+  for (const Diagnostic& d : content_->diagnostics())
+    if (d.severity == Severity::Error) err << formatDiagnostic(d) << '\n';
+  if (!ok) {
+    err << "patrolshift: the content in " << options.contentDir.string()
+        << " has errors (run `patrolshift check` for the full list)\n";
+    return false;
+  }
+  if (content_->sceneNames().empty()) {
+    err << "patrolshift: there are no scenes in " << (options.contentDir / "scenes").string()
+        << " yet: nothing to play\n";
+    return false;
+  }
+  content_->addScenesTo(runtime_);
+  if (!options.memorySettings) {
+    fs::path data = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
+    runtime_.setSettingsStore(std::make_unique<FileSettings>(data));
+  }
+  return true;
+}
+
+std::string Game::describeScene() const {
+  std::string name = runtime_.activeScene().name;
+  if (name != state::kCareerGamePlay) return name;
+  Runtime& rt = const_cast<Runtime&>(runtime_);
+  switch (state::dutyFromMode(rt.prefs().getInt(state::kMode))) {
+    case state::Duty::Traffic:
+      return name + ": traffic level " + std::to_string(CityLevelSelect::Trafficlevel + 1);
+    case state::Duty::Forest:
+      return name + ": forest level " + std::to_string(CityLevelSelect::ForestLevel + 1);
+    case state::Duty::Village:
+      return name + ": village level " + std::to_string(CityLevelSelect::VillageLevel + 1);
+    case state::Duty::None:
+      break;
+  }
+  return name + ": no duty chosen";
+}
+
+}  // namespace patrol
