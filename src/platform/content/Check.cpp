@@ -1,5 +1,8 @@
 #include "platform/content/Check.h"
 
+#include <algorithm>
+#include <tuple>
+
 #include "state/Catalogue.h"
 
 namespace patrol {
@@ -37,6 +40,10 @@ int runCheck(const std::filesystem::path& contentDir, std::ostream& out,
                      "add " + file});
     }
   }
+  // File by file, top to bottom, as an editor would walk them.
+  std::stable_sort(all.begin(), all.end(), [](const Diagnostic& a, const Diagnostic& b) {
+    return std::tie(a.file, a.line, a.column) < std::tie(b.file, b.line, b.column);
+  });
   std::size_t errors = 0, warnings = 0;
   for (const Diagnostic& d : all) {
     out << formatDiagnostic(d) << "\n";

@@ -92,6 +92,18 @@ namespace {
 struct RawValue {
   YAML::Node node;
   int file = -1;
+
+  RawValue() = default;
+  RawValue(YAML::Node n, int f) : node(std::move(n)), file(f) {}
+  RawValue(const RawValue&) = default;
+  // A YAML::Node assigned to writes through to the node it refers to, which would change the
+  // template an instance was copied from; rebinding keeps every copy independent.
+  RawValue& operator=(const RawValue& o) {
+    node.reset(o.node);
+    file = o.file;
+    return *this;
+  }
+  RawValue& operator=(RawValue&& o) { return *this = static_cast<const RawValue&>(o); }
 };
 
 struct RawEntry {
@@ -1673,8 +1685,8 @@ void ContentLibrary::checkRules() {
     }
     impl_->error(loc,
                  r.longer.kind + "." + r.longer.slot + " has " + std::to_string(*longer) +
-                     " entries but " + r.shorter.scene + "'s " + r.shorter.kind + "." +
-                     r.shorter.slot + " has " + std::to_string(*shorter) +
+                     " entries but " + r.shorter.kind + "." + r.shorter.slot + " of scene " +
+                     r.shorter.scene + " has " + std::to_string(*shorter) +
                      (r.why.empty() ? std::string() : ": " + r.why),
                  "add entries to " + r.longer.slot + " (or remove the extra ones from " +
                      r.shorter.slot + ")");

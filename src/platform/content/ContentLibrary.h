@@ -52,6 +52,7 @@ class ContentLibrary {
 
   // The registry must outlive the library and every scene builder it hands out.
   explicit ContentLibrary(const ComponentRegistry& registry);
+  explicit ContentLibrary(const ComponentRegistry&& registry) = delete;
   ~ContentLibrary();
   ContentLibrary(const ContentLibrary&) = delete;
   ContentLibrary& operator=(const ContentLibrary&) = delete;
