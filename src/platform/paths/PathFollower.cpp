@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Runtime.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace patrol {
 
@@ -13,34 +14,59 @@ void PathFollower::setMovement(bool on) {
   moving_ = on;
 }
 
+Path* PathFollower::pathComponent() const {
+  return path.bound() ? path->getComponent<Path>() : nullptr;
+}
+
 void PathFollower::start() {
-  if (!placed_) {
-    distance_ = startDistance;
-    placed_ = true;
+  if (placed_) return;
+  placed_ = true;
+  distance_ = startDistance;
+  if (Path* p = pathComponent(); p && p->length() > 0) place(*p);
+}
+
+void PathFollower::place(const Path& p) {
+  transform().setPosition(p.pointAt(distance_));
+  Vec3 dir = p.directionAt(distance_);
+  if (speed < 0) dir = -dir;
+  if (dir.length() > 1e-6f) {
+    // Face the way it goes: yaw, then pitch up or down the slope; never a roll.
+    float yaw = std::atan2(dir.x, dir.z);
+    float pitch = -std::asin(std::clamp(dir.y, -1.0f, 1.0f));
+    transform().setRotation(
+        (Quat::axisAngle({0, 1, 0}, yaw) * Quat::axisAngle({1, 0, 0}, pitch)).normalized());
   }
 }
 
 void PathFollower::update() {
-  if (!moving_ || finished_ || !path.bound()) return;
+  blocked_ = false;
+  if (!moving_ || !path.bound()) return;
   Path* p = path->getComponent<Path>();
   if (!p) return;
   float len = p->length();
-  if (len <= 0) return;
-  distance_ += speed * static_cast<float>(runtime().deltaTime());
-  if (distance_ >= len) {
+  if (len <= 0 || (finished_ && !loop)) return;
+  float step = speed * static_cast<float>(runtime().deltaTime());
+  if (step == 0) return;
+  // A computer-driven body waits for a dynamic body standing in its way instead of pushing it
+  // (possibly through a wall).
+  if (auto* world = runtime().service<PhysicsWorld>()) {
+    Vec3 heading = p->directionAt(distance_) * (speed < 0 ? -1.0f : 1.0f);
+    if (world->blockedByDynamic(gameObject(), heading)) {
+      blocked_ = true;
+      return;
+    }
+  }
+  distance_ += step;
+  if (distance_ >= len || distance_ < 0) {
     if (loop) {
       distance_ = std::fmod(distance_, len);
+      if (distance_ < 0) distance_ += len;
     } else {
-      distance_ = len;
+      distance_ = std::clamp(distance_, 0.0f, len);
       finished_ = true;
     }
   }
-  transform().setPosition(p->pointAt(distance_));
-  Vec3 dir = p->directionAt(distance_);
-  if (dir.length() > 1e-6f) {
-    float yaw = std::atan2(dir.x, dir.z);
-    transform().setRotation(Quat::axisAngle({0, 1, 0}, yaw));
-  }
+  place(*p);
 }
 
 // ---- Path ---------------------------------------------------------------------------------
@@ -52,28 +78,49 @@ Vec3 catmullRom(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, float t) {
           (p1 * 3.0f - p0 - p2 * 3.0f + p3) * t3) *
          0.5f;
 }
+constexpr int kSamplesPerLeg = 8;
 }  // namespace
 
 void Path::rebuild() const {
-  std::size_t key = points.size() * 31 + (smooth ? 1 : 0) + (closed ? 2 : 0);
-  if (builtFrom_ == key && !samples_.empty()) return;
-  builtFrom_ = key;
+  const Transform& t = transform();
+  Vec3 pos = t.position(), scale = t.lossyScale();
+  Quat rot = t.rotation();
+  if (built_ && builtPoints_ == points && builtSmooth_ == smooth && builtClosed_ == closed &&
+      builtPosition_ == pos && builtRotation_ == rot && builtScale_ == scale)
+    return;
+  built_ = true;
+  builtPoints_ = points;
+  builtSmooth_ = smooth;
+  builtClosed_ = closed;
+  builtPosition_ = pos;
+  builtRotation_ = rot;
+  builtScale_ = scale;
+
   samples_.clear();
   cumulative_.clear();
   std::vector<Vec3> world;
+  world.reserve(points.size());
   for (Vec3 p : points)
-    world.push_back(transform().transformPoint(p));
-  if (closed && world.size() > 2) world.push_back(world.front());
-  if (smooth && world.size() > 2) {
-    for (std::size_t i = 0; i + 1 < world.size(); ++i) {
-      Vec3 p0 = i > 0 ? world[i - 1] : world[i];
-      Vec3 p3 = i + 2 < world.size() ? world[i + 2] : world[i + 1];
-      for (int s = 0; s < 8; ++s)
-        samples_.push_back(catmullRom(p0, world[i], world[i + 1], p3, s / 8.0f));
+    world.push_back(t.transformPoint(p));
+  bool loops = closed && world.size() > 2;
+  std::size_t n = world.size();
+  if (smooth && n > 2) {
+    auto at = [&](long long i) {
+      if (loops) return world[static_cast<std::size_t>((i % static_cast<long long>(n) + n) % n)];
+      return world[static_cast<std::size_t>(
+          std::clamp<long long>(i, 0, static_cast<long long>(n) - 1))];
+    };
+    std::size_t legs = loops ? n : n - 1;
+    for (std::size_t i = 0; i < legs; ++i) {
+      auto k = static_cast<long long>(i);
+      for (int s = 0; s < kSamplesPerLeg; ++s)
+        samples_.push_back(catmullRom(at(k - 1), at(k), at(k + 1), at(k + 2),
+                                      static_cast<float>(s) / kSamplesPerLeg));
     }
-    samples_.push_back(world.back());
+    samples_.push_back(loops ? world.front() : world.back());
   } else {
     samples_ = world;
+    if (loops) samples_.push_back(world.front());
   }
   float total = 0;
   for (std::size_t i = 0; i < samples_.size(); ++i) {
@@ -87,11 +134,21 @@ float Path::length() const {
   return cumulative_.empty() ? 0 : cumulative_.back();
 }
 
+float Path::wrap(float d) const {
+  float len = cumulative_.empty() ? 0 : cumulative_.back();
+  if (len <= 0) return 0;
+  if (closed && points.size() > 2) {
+    d = std::fmod(d, len);
+    return d < 0 ? d + len : d;
+  }
+  return std::clamp(d, 0.0f, len);
+}
+
 Vec3 Path::pointAt(float d) const {
   rebuild();
   if (samples_.empty()) return transform().position();
   if (samples_.size() == 1) return samples_[0];
-  d = std::clamp(d, 0.0f, cumulative_.back());
+  d = wrap(d);
   auto it = std::upper_bound(cumulative_.begin(), cumulative_.end(), d);
   std::size_t i = std::min<std::size_t>(static_cast<std::size_t>(it - cumulative_.begin()),
                                         samples_.size() - 1);
@@ -103,7 +160,10 @@ Vec3 Path::pointAt(float d) const {
 
 Vec3 Path::directionAt(float d) const {
   float len = length();
-  float a = std::max(0.0f, d - 0.5f), b = std::min(len, d + 0.5f);
+  if (len <= 0) return {};
+  float span = std::min(0.5f, len / 4);
+  if (closed && points.size() > 2) return (pointAt(d + span) - pointAt(d - span)).normalized();
+  float a = std::max(0.0f, d - span), b = std::min(len, d + span);
   return (pointAt(b) - pointAt(a)).normalized();
 }
 

@@ -9,12 +9,14 @@
 
 namespace patrol {
 
+class Path;
+
 class PathFollower : public Behaviour {
  public:
   PATROL_COMPONENT(PathFollower)
 
   ObjectSlot path;          // an object carrying a Path
-  float speed = 8;          // metres per second of game time
+  float speed = 8;          // metres per second of game time (negative runs the path backwards)
   bool loop = true;         // at the end: start over (true) or stop there (false)
   float startDistance = 0;  // metres along the path where the object starts
 
@@ -23,8 +25,13 @@ class PathFollower : public Behaviour {
   void setMovement(bool on);
   void setMovementQuiet(bool on) { moving_ = on; }
   float distance() const { return distance_; }
-  void setDistance(float d) { distance_ = d; }
+  void setDistance(float d) {
+    distance_ = d;
+    finished_ = false;
+  }
   bool finished() const { return finished_; }
+  // True while something dynamic stands in its way (it waits rather than shove it).
+  bool blocked() const { return blocked_; }
 
   void inspect(Inspector& in) override {
     PATROL_SLOT(in, path);
@@ -39,9 +46,13 @@ class PathFollower : public Behaviour {
   void update() override;
 
  private:
+  Path* pathComponent() const;
+  void place(const Path& p);
+
   bool moving_ = true;
   bool placed_ = false;
   bool finished_ = false;
+  bool blocked_ = false;
   float distance_ = 0;
 };
 
@@ -51,8 +62,8 @@ class Path : public Component {
   PATROL_COMPONENT(Path)
 
   std::vector<Vec3> points;
-  bool smooth = false;
-  bool closed = false;
+  bool smooth = false;  // a Catmull-Rom curve through the points instead of straight legs
+  bool closed = false;  // the last point joins the first
 
   // World-space point and heading at a distance along the path (clamped, or wrapped if closed).
   Vec3 pointAt(float distance) const;
@@ -67,9 +78,14 @@ class Path : public Component {
 
  private:
   void rebuild() const;
+  float wrap(float d) const;
   mutable std::vector<Vec3> samples_;  // world-space polyline (smoothed if asked)
   mutable std::vector<float> cumulative_;
-  mutable std::size_t builtFrom_ = static_cast<std::size_t>(-1);
+  // What the samples were built from; any change rebuilds them.
+  mutable std::vector<Vec3> builtPoints_;
+  mutable Vec3 builtPosition_, builtScale_;
+  mutable Quat builtRotation_;
+  mutable bool builtSmooth_ = false, builtClosed_ = false, built_ = false;
 };
 
 }  // namespace patrol

@@ -1,6 +1,7 @@
 #include "platform/physics/Rigidbody.h"
 
 #include "platform/core/Runtime.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace patrol {
 
@@ -9,6 +10,18 @@ void Rigidbody::setLinearDrag(float drag) {
     runtime().trace("drag",
                     {{"object", gameObject().name()}, {"value", static_cast<double>(drag)}});
   drag_ = drag;
+}
+
+void Rigidbody::onEnable() {
+  if (auto* world = runtime().service<PhysicsWorld>()) world->bodyEnabled(*this);
+}
+
+void Rigidbody::onDisable() {
+  if (auto* world = runtime().service<PhysicsWorld>()) world->bodyDisabled(*this);
+}
+
+void Rigidbody::onDestroy() {
+  if (auto* world = runtime().service<PhysicsWorld>()) world->bodyDisabled(*this);
 }
 
 }  // namespace patrol

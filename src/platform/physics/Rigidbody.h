@@ -15,9 +15,14 @@ class Rigidbody : public Component {
 
   float mass = 1;
   bool isKinematic = false;  // moved by its transform (path followers), pushes dynamic bodies
-  Vec3 velocity;             // metres per second, world space
-  Vec3 angularVelocity;      // radians per second, world space
+  bool useGravity = true;
+  // Only turns about the world's up axis: a motorbike's chassis, whose lean is drawn instead.
+  bool keepUpright = false;
+  float angularDrag = 0.05f;  // like the linear drag, for the spin
+  Vec3 velocity;              // metres per second, world space
+  Vec3 angularVelocity;       // radians per second, world space
 
+  Type type() const { return isKinematic ? Type::Kinematic : Type::Dynamic; }
   float linearDrag() const { return drag_; }
   // Game-facing: traced. Each physics step multiplies the velocity by max(0, 1 - drag * step).
   void setLinearDrag(float drag);
@@ -26,8 +31,16 @@ class Rigidbody : public Component {
   void inspect(Inspector& in) override {
     PATROL_FIELD(in, mass);
     PATROL_FIELD(in, isKinematic);
+    PATROL_FIELD(in, useGravity);
+    PATROL_FIELD(in, keepUpright);
+    PATROL_FIELD(in, angularDrag);
     in.field("drag", drag_);
   }
+
+ protected:
+  void onEnable() override;
+  void onDisable() override;
+  void onDestroy() override;
 
  private:
   float drag_ = 0;

@@ -1,5 +1,8 @@
 #include "platform/vehicle/ControlScheme.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/Runtime.h"
 
 namespace patrol {
@@ -9,6 +12,14 @@ void ControlScheme::SetControlScheme(int scheme) {
     runtime().trace("control_scheme",
                     {{"object", gameObject().name()}, {"value", static_cast<long long>(scheme)}});
   scheme_ = scheme;
+}
+
+float ControlScheme::steerFromTouch(const TouchSteering& touch) const {
+  if (scheme_ == kSteeringWheel) {
+    if (!std::isfinite(touch.wheelDegrees) || wheelLock <= 0) return 0;
+    return std::clamp(touch.wheelDegrees / wheelLock, -1.0f, 1.0f);
+  }
+  return (touch.right ? 1.0f : 0.0f) - (touch.left ? 1.0f : 0.0f);
 }
 
 }  // namespace patrol

@@ -6,6 +6,13 @@
 
 namespace patrol {
 
+// The touch controls as the window reads them this frame.
+struct TouchSteering {
+  bool left = false;       // the left steering button is held
+  bool right = false;      // the right steering button is held
+  float wheelDegrees = 0;  // how far the on-screen wheel is turned, clockwise positive
+};
+
 class ControlScheme : public Component {
  public:
   PATROL_COMPONENT(ControlScheme)
@@ -13,10 +20,21 @@ class ControlScheme : public Component {
   static constexpr int kButtons = 0;
   static constexpr int kSteeringWheel = 2;
 
+  float wheelLock = 180;  // degrees of the on-screen wheel for full steering
+
   void SetControlScheme(int scheme);
   int scheme() const { return scheme_; }
 
-  void inspect(Inspector& in) override { in.field("scheme", scheme_); }
+  // Steering (-1 left .. 1 right) that the touch controls of the current scheme ask for. Only
+  // the wheel scheme reads the wheel; any other scheme reads the buttons.
+  float steerFromTouch(const TouchSteering& touch) const;
+  // Whether the current scheme shows the on-screen wheel (otherwise the two buttons).
+  bool showsWheel() const { return scheme_ == kSteeringWheel; }
+
+  void inspect(Inspector& in) override {
+    in.field("scheme", scheme_);
+    PATROL_FIELD(in, wheelLock);
+  }
 
  private:
   int scheme_ = kButtons;

@@ -1,5 +1,7 @@
 #include "platform/vehicle/PoliceSiren.h"
 
+#include <cmath>
+
 #include "platform/core/Runtime.h"
 
 namespace patrol {
@@ -7,7 +9,17 @@ namespace patrol {
 void PoliceSiren::SetSiren(bool on) {
   if (runtime().tracing())
     runtime().trace("siren", {{"object", gameObject().name()}, {"value", on}});
+  bool was = on_;
   on_ = on;
+  if (on && !was) onSince_ = runtime().time();
+  if (on != was && sound.bound()) on ? sound->play() : sound->stop();
+}
+
+PoliceSiren::Light PoliceSiren::light() const {
+  if (!on_) return Light::Off;
+  if (flashSeconds <= 0) return Light::Red;
+  auto phase = static_cast<long long>(std::floor((runtime().time() - onSince_) / flashSeconds));
+  return phase % 2 == 0 ? Light::Red : Light::Blue;
 }
 
 }  // namespace patrol

@@ -1,0 +1,849 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/BulletBridge.h"
+#include "platform/physics/Colliders.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace patrol {
+
+namespace {
+
+// Collision groups. Triggers and static colliders only meet bodies; kinematic bodies (and
+// colliders that follow their moving objects) meet dynamic bodies and triggers but not the
+// static world, so a computer-driven car never fights a wall.
+constexpr int kStatic = 1 << 6;
+constexpr int kTrigger = 1 << 7;
+constexpr int kDynamic = 1 << 8;
+constexpr int kKinematic = 1 << 9;
+constexpr int kBodyTrigger = 1 << 10;  // a trigger carried by a body
+
+int maskOf(int group) {
+  switch (group) {
+    case kStatic:
+      return kDynamic | kBodyTrigger;
+    case kTrigger:
+      return kDynamic | kKinematic | kBodyTrigger;
+    case kDynamic:
+      return kStatic | kTrigger | kDynamic | kKinematic | kBodyTrigger;
+    case kKinematic:
+      return kTrigger | kDynamic | kBodyTrigger;
+    default:  // kBodyTrigger
+      return kStatic | kTrigger | kDynamic | kKinematic | kBodyTrigger;
+  }
+}
+
+// A pair starts touching when its shapes meet; it stays touching until Bullet drops its last
+// contact point (about two centimetres apart), so a resting contact does not flicker.
+constexpr float kStartDistance = 0.001f;
+
+enum class Motion { Static, Moved, Kinematic, Dynamic };
+
+struct Pose {
+  Vec3 position;
+  Quat rotation;
+  bool operator==(const Pose&) const = default;
+};
+
+Pose worldPose(const GameObject& o) {
+  return {o.transform().position(), o.transform().rotation()};
+}
+
+btTransform toBtPose(const Pose& p) {
+  return btTransform(toBt(p.rotation), toBt(p.position));
+}
+
+Vec3 absScale(Vec3 s) {
+  return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
+}
+
+std::unique_ptr<btCollisionShape> makeShape(const ShapeCollider& c) {
+  Vec3 s = absScale(c.transform().lossyScale());
+  if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
+    btVector3 half(std::max(std::fabs(box->size.x) * s.x * 0.5f, 0.005f),
+                   std::max(std::fabs(box->size.y) * s.y * 0.5f, 0.005f),
+                   std::max(std::fabs(box->size.z) * s.z * 0.5f, 0.005f));
+    auto shape = std::make_unique<btBoxShape>(half);
+    // Bullet keeps boxes exact by shrinking them by the margin; thin boxes need a thin margin.
+    shape->setMargin(std::min(0.04f, 0.2f * half[half.minAxis()]));
+    return shape;
+  }
+  if (auto* sphere = dynamic_cast<const SphereCollider*>(&c)) {
+    float r = std::max(std::fabs(sphere->radius) * std::max({s.x, s.y, s.z}), 0.005f);
+    return std::make_unique<btSphereShape>(r);
+  }
+  if (auto* capsule = dynamic_cast<const CapsuleCollider*>(&c)) {
+    int axis = std::clamp(capsule->direction, 0, 2);
+    float axial = axis == 0 ? s.x : axis == 1 ? s.y : s.z;
+    float radial = axis == 0   ? std::max(s.y, s.z)
+                   : axis == 1 ? std::max(s.x, s.z)
+                               : std::max(s.x, s.y);
+    float r = std::max(std::fabs(capsule->radius) * radial, 0.005f);
+    float h = std::max(std::fabs(capsule->height) * axial - 2 * r, 0.0f);
+    if (axis == 0) return std::make_unique<btCapsuleShapeX>(r, h);
+    if (axis == 2) return std::make_unique<btCapsuleShapeZ>(r, h);
+    return std::make_unique<btCapsuleShape>(r, h);
+  }
+  return nullptr;
+}
+
+// Where a collider's shape sits relative to the pose of the object that carries its actor.
+btTransform localOf(const ShapeCollider& c, const GameObject& actorObject) {
+  const Transform& ct = c.transform();
+  Vec3 s = ct.lossyScale();
+  Vec3 centre{c.center.x * s.x, c.center.y * s.y, c.center.z * s.z};
+  if (&c.gameObject() == &actorObject)
+    return btTransform(btQuaternion::getIdentity(), toBt(centre));
+  Pose a = worldPose(actorObject);
+  Quat rot = ct.rotation();
+  Vec3 pos = ct.position() + rot.rotate(centre);
+  Quat inv = a.rotation.conjugate();
+  return btTransform(toBt((inv * rot).normalized()), toBt(inv.rotate(pos - a.position)));
+}
+
+// Yaw-only rotation closest to q: what an upright body keeps.
+Quat uprightOf(Quat q) {
+  Vec3 f = q.rotate({0, 0, 1});
+  if (f.x * f.x + f.z * f.z < 1e-8f) {
+    Vec3 r = q.rotate({1, 0, 0});
+    return Quat::axisAngle({0, 1, 0}, std::atan2(-r.z, r.x));
+  }
+  return Quat::axisAngle({0, 1, 0}, std::atan2(f.x, f.z));
+}
+
+}  // namespace
+
+struct Actor;
+
+// One collider in the simulation.
+struct Rec {
+  ShapeCollider* collider = nullptr;
+  Ref<ShapeCollider> ref;
+  Actor* actor = nullptr;
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btCollisionObject> triggerObject;  // triggers have their own object
+  btTransform local;
+};
+
+// What moves as one: a Rigidbody with the colliders of its subtree, or one static collider.
+struct Actor {
+  struct Settings {
+    float mass = 1;
+    bool kinematic = false, upright = false, gravity = true;
+    bool operator==(const Settings&) const = default;
+  };
+
+  Motion motion = Motion::Static;
+  Component* owner = nullptr;  // the Rigidbody, or the collider of a static actor
+  Ref<GameObject> object;
+  Rigidbody* body = nullptr;
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btRigidBody> solid;
+  std::vector<Rec*> solids;  // by child index of the compound
+  std::vector<Rec*> triggers;
+  Pose last;  // the object's pose as read or written at the last step
+  Vec3 lastVelocity, lastAngular;
+  Settings settings;
+
+  btTransform pose() const { return solid ? solid->getWorldTransform() : toBtPose(last); }
+};
+
+namespace {
+Actor::Settings settingsOf(const Rigidbody& rb) {
+  return {rb.mass, rb.isKinematic, rb.keepUpright, rb.useGravity};
+}
+
+struct Contact {
+  std::uint64_t a = 0, b = 0;  // collider ids, a < b
+  bool trigger = false;
+  Ref<ShapeCollider> ca, cb;
+  auto key() const { return std::pair(a, b); }
+};
+
+struct Seen {
+  std::uint64_t a, b;
+  bool trigger;
+  float minDistance;
+  Rec* ra;
+  Rec* rb;
+};
+
+struct Push {
+  const GameObject* object;
+  Vec3 towardsDynamic;
+};
+
+struct Event {
+  enum Kind { Exit, Enter, Collide } kind;
+  std::uint64_t a, b;
+  Ref<ShapeCollider> ca, cb;
+  Ref<GameObject> bodyA, bodyB;  // the body's object, where it differs from the collider's
+};
+
+bool lessKey(const Contact& c, std::pair<std::uint64_t, std::uint64_t> k) {
+  return c.key() < k;
+}
+}  // namespace
+
+struct PhysicsWorld::Impl {
+  explicit Impl(Runtime& runtime) : rt(runtime) {
+    world.setGravity(btVector3(0, -9.81f, 0));
+    // Only moving objects need their bounds refreshed each step; the static city stays put.
+    world.setForceUpdateAllAabbs(false);
+  }
+  ~Impl() {
+    for (Actor* a : allActors())
+      removeFromWorld(*a);
+  }
+
+  Runtime& rt;
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+  std::unordered_map<const ShapeCollider*, std::unique_ptr<Rec>> recs;
+  std::unordered_map<const Component*, std::unique_ptr<Actor>> actors;
+  std::vector<Actor*> moving;  // every actor but the static ones, in the order they were made
+  std::vector<Ref<Component>> dirty;
+  std::vector<Contact> touching;  // sorted by key
+  std::vector<Push> pushes;
+  std::vector<StepListener*> listeners;
+
+  std::vector<Actor*> allActors() {
+    std::vector<Actor*> out;
+    for (auto& [k, a] : actors)
+      out.push_back(a.get());
+    return out;
+  }
+
+  void markDirty(Component& c) { dirty.push_back(Ref<Component>(&c, c.life())); }
+
+  void dropPairs(std::uint64_t id) {
+    std::erase_if(touching, [id](const Contact& c) { return c.a == id || c.b == id; });
+  }
+
+  bool isTouching(std::uint64_t a, std::uint64_t b) const {
+    auto it = std::lower_bound(touching.begin(), touching.end(), std::pair(a, b), lessKey);
+    return it != touching.end() && it->a == a && it->b == b;
+  }
+
+  void removeFromWorld(Actor& a) {
+    for (Rec* r : a.triggers)
+      if (r->triggerObject) world.removeCollisionObject(r->triggerObject.get());
+    if (a.solid) world.removeRigidBody(a.solid.get());
+  }
+
+  // Takes an actor out of the simulation and forgets its colliders' records (not their pairs).
+  void destroyActor(Actor& a) {
+    removeFromWorld(a);
+    if (a.motion != Motion::Static) std::erase(moving, &a);
+    std::vector<const ShapeCollider*> gone;
+    for (Rec* r : a.solids)
+      gone.push_back(r->collider);
+    for (Rec* r : a.triggers)
+      gone.push_back(r->collider);
+    const Component* owner = a.owner;
+    actors.erase(owner);  // destroys the Bullet body before the shapes it uses
+    for (const ShapeCollider* c : gone)
+      recs.erase(c);
+  }
+
+  // A collider's record, detached from whatever actor held it before.
+  Rec& freshRec(ShapeCollider& c) {
+    if (auto it = recs.find(&c); it != recs.end()) {
+      Actor* old = it->second->actor;
+      if (old) {
+        if (Rigidbody* rb = old->body) markDirty(*rb);
+        destroyActor(*old);
+      }
+    }
+    auto rec = std::make_unique<Rec>();
+    rec->collider = &c;
+    rec->ref = c.refAs(&c);
+    Rec& out = *rec;
+    recs[&c] = std::move(rec);
+    return out;
+  }
+
+  void addTriggerObject(Actor& a, Rec& r, std::size_t index, int group, bool isStatic) {
+    auto obj = std::make_unique<btCollisionObject>();
+    obj->setCollisionShape(r.shape.get());
+    obj->setWorldTransform(a.pose() * r.local);
+    obj->setCollisionFlags(
+        obj->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE |
+        (isStatic ? btCollisionObject::CF_STATIC_OBJECT : btCollisionObject::CF_KINEMATIC_OBJECT));
+    obj->setActivationState(isStatic ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
+    obj->setUserPointer(&a);
+    obj->setUserIndex(static_cast<int>(index));
+    if (a.solid) {
+      obj->setIgnoreCollisionCheck(a.solid.get(), true);
+      a.solid->setIgnoreCollisionCheck(obj.get(), true);
+    }
+    world.addCollisionObject(obj.get(), group, maskOf(group));
+    r.triggerObject = std::move(obj);
+  }
+
+  void buildStatic(ShapeCollider& c) {
+    std::unique_ptr<btCollisionShape> shape = makeShape(c);
+    if (!shape) return;  // a plain Collider has no shape to simulate
+    Rec& r = freshRec(c);
+    r.shape = std::move(shape);
+    auto owned = std::make_unique<Actor>();
+    Actor& a = *owned;
+    actors[&c] = std::move(owned);
+    a.owner = &c;
+    a.object = c.gameObject().ref();
+    a.motion = c.isStatic ? Motion::Static : Motion::Moved;
+    a.last = worldPose(c.gameObject());
+    r.actor = &a;
+    r.local = localOf(c, c.gameObject());
+    if (c.isTrigger) {
+      a.triggers.push_back(&r);
+      addTriggerObject(a, r, 0, kTrigger, c.isStatic);
+    } else {
+      btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, r.shape.get());
+      info.m_startWorldTransform = toBtPose(a.last) * r.local;
+      info.m_friction = c.friction;
+      a.solid = std::make_unique<btRigidBody>(info);
+      if (!c.isStatic) {
+        a.solid->setCollisionFlags(
+            (a.solid->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+            btCollisionObject::CF_KINEMATIC_OBJECT);
+        a.solid->setActivationState(DISABLE_DEACTIVATION);
+      }
+      a.solid->setUserPointer(&a);
+      a.solids.push_back(&r);
+      int group = c.isStatic ? kStatic : kKinematic;
+      world.addRigidBody(a.solid.get(), group, maskOf(group));
+    }
+    if (a.motion != Motion::Static) moving.push_back(&a);
+  }
+
+  static void gather(GameObject& o, bool root, std::vector<ShapeCollider*>& out) {
+    if (!root && o.getComponent<Rigidbody>()) return;  // a nested body carries its own
+    for (auto& comp : o.components())
+      if (auto* c = dynamic_cast<ShapeCollider*>(comp.get()); c && c->isActiveAndEnabled())
+        out.push_back(c);
+    for (auto& child : o.children())
+      gather(*child, false, out);
+  }
+
+  void buildBody(Rigidbody& rb) {
+    if (auto it = actors.find(&rb); it != actors.end()) destroyActor(*it->second);
+    GameObject& o = rb.gameObject();
+    std::vector<ShapeCollider*> colliders;
+    gather(o, true, colliders);
+
+    auto owned = std::make_unique<Actor>();
+    Actor& a = *owned;
+    a.owner = &rb;
+    a.body = &rb;
+    a.object = o.ref();
+    a.settings = settingsOf(rb);
+    a.motion = rb.isKinematic ? Motion::Kinematic : Motion::Dynamic;
+    a.last = worldPose(o);
+    a.compound = std::make_unique<btCompoundShape>(false);
+    float friction = 0.6f;
+    std::vector<Rec*> pendingTriggers;
+    for (ShapeCollider* c : colliders) {
+      std::unique_ptr<btCollisionShape> shape = makeShape(*c);
+      if (!shape) continue;
+      Rec& r = freshRec(*c);
+      r.shape = std::move(shape);
+      r.actor = &a;
+      r.local = localOf(*c, o);
+      if (c->isTrigger) {
+        pendingTriggers.push_back(&r);
+      } else {
+        if (a.solids.empty()) friction = c->friction;
+        a.compound->addChildShape(r.local, r.shape.get());
+        a.solids.push_back(&r);
+      }
+    }
+    actors[&rb] = std::move(owned);
+
+    bool dynamic = a.motion == Motion::Dynamic;
+    float mass = dynamic ? std::max(rb.mass, 0.001f) : 0.0f;
+    btVector3 inertia(0, 0, 0);
+    if (dynamic) {
+      if (a.solids.empty())
+        inertia = btVector3(1, 1, 1) * (0.4f * mass);
+      else
+        a.compound->calculateLocalInertia(mass, inertia);
+    }
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, a.compound.get(), inertia);
+    info.m_startWorldTransform = toBtPose(a.last);
+    info.m_friction = friction;
+    info.m_linearDamping = 0;  // drag is ours: applied after each step
+    info.m_angularDamping = 0;
+    a.solid = std::make_unique<btRigidBody>(info);
+    btRigidBody& b = *a.solid;
+    if (!dynamic)
+      b.setCollisionFlags((b.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                          btCollisionObject::CF_KINEMATIC_OBJECT);
+    b.setActivationState(DISABLE_DEACTIVATION);
+    if (rb.keepUpright) b.setAngularFactor(btVector3(0, 1, 0));
+    if (!rb.useGravity) b.setFlags(b.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    b.setUserPointer(&a);
+    if (dynamic) {
+      b.setLinearVelocity(toBt(rb.velocity));
+      b.setAngularVelocity(
+          toBt(rb.keepUpright ? Vec3{0, rb.angularVelocity.y, 0} : rb.angularVelocity));
+      if (!a.solids.empty()) {
+        // Fast bodies are swept so that a car at full speed does not pass through a thin wall.
+        btVector3 lo, hi;
+        a.compound->getAabb(btTransform::getIdentity(), lo, hi);
+        btVector3 half = (hi - lo) * 0.5f;
+        float smallest = half[half.minAxis()];
+        b.setCcdMotionThreshold(smallest);
+        b.setCcdSweptSphereRadius(smallest * 0.8f);
+      }
+    }
+    int group = dynamic ? kDynamic : kKinematic;
+    world.addRigidBody(&b, group, maskOf(group));
+    if (!rb.useGravity) b.setGravity(btVector3(0, 0, 0));
+    a.lastVelocity = rb.velocity;
+    a.lastAngular = rb.angularVelocity;
+    for (Rec* r : pendingTriggers) {
+      a.triggers.push_back(r);
+      addTriggerObject(a, *r, a.triggers.size() - 1, kBodyTrigger, false);
+    }
+    moving.push_back(&a);
+  }
+
+  static Rigidbody* ownerBody(const ShapeCollider& c) {
+    for (const GameObject* o = &c.gameObject(); o; o = o->parent())
+      if (auto* rb = o->getComponent<Rigidbody>()) return rb;
+    return nullptr;
+  }
+
+  void processDirty() {
+    // Rebuilding a body can leave another to rebuild (a collider changing hands): go again.
+    for (int round = 0; round < 8 && !dirty.empty(); ++round) {
+      std::vector<Ref<Component>> work = std::exchange(dirty, {});
+      std::unordered_set<const Component*> done;
+      for (auto& ref : work) {
+        Component* c = ref.get();
+        if (!c || !done.insert(c).second) continue;
+        if (auto* rb = dynamic_cast<Rigidbody*>(c)) {
+          if (rb->isActiveAndEnabled()) buildBody(*rb);
+          continue;
+        }
+        auto* sc = static_cast<ShapeCollider*>(c);
+        if (!sc->isActiveAndEnabled()) continue;
+        if (Rigidbody* owner = ownerBody(*sc); owner && owner->isActiveAndEnabled()) {
+          if (done.insert(owner).second) buildBody(*owner);
+          continue;
+        }
+        if (recs.count(sc)) continue;  // already in as a static collider
+        buildStatic(*sc);
+      }
+      // Marks for what this round built and still stands are spent.
+      std::erase_if(dirty, [&](const Ref<Component>& r) {
+        Component* c = r.get();
+        return !c || (done.count(c) && actors.count(c));
+      });
+    }
+  }
+
+  void followTriggers(Actor& a, const btTransform& t) {
+    for (Rec* r : a.triggers)
+      if (r->triggerObject) r->triggerObject->setWorldTransform(t * r->local);
+  }
+
+  void beforeStep() {
+    processDirty();
+    // Bodies whose settings changed are rebuilt (their pairs carry over).
+    std::vector<Rigidbody*> rebuild;
+    for (Actor* a : moving)
+      if (a->body && settingsOf(*a->body) != a->settings) rebuild.push_back(a->body);
+    for (Rigidbody* rb : rebuild)
+      buildBody(*rb);
+
+    for (Actor* a : moving) {
+      GameObject* o = a->object.get();
+      if (!o) continue;
+      Pose p = worldPose(*o);
+      switch (a->motion) {
+        case Motion::Static:
+          break;
+        case Motion::Moved:
+          if (p == a->last) break;
+          a->last = p;
+          if (a->solid) a->solid->setWorldTransform(toBtPose(p) * a->solids[0]->local);
+          followTriggers(*a, toBtPose(p));
+          break;
+        case Motion::Kinematic:
+          // Bullet derives the body's velocity from this move, so it pushes what it meets.
+          a->last = p;
+          a->solid->setWorldTransform(toBtPose(p));
+          followTriggers(*a, toBtPose(p));
+          break;
+        case Motion::Dynamic: {
+          btRigidBody& b = *a->solid;
+          if (!(p == a->last)) {  // moved by someone else: a teleport
+            b.setWorldTransform(toBtPose(p));
+            b.setInterpolationWorldTransform(toBtPose(p));
+            a->last = p;
+          }
+          Rigidbody& rb = *a->body;
+          if (!(rb.velocity == a->lastVelocity)) {
+            b.setLinearVelocity(toBt(rb.velocity));
+            a->lastVelocity = rb.velocity;
+          }
+          if (!(rb.angularVelocity == a->lastAngular)) {
+            b.setAngularVelocity(toBt(rb.angularVelocity));
+            a->lastAngular = rb.angularVelocity;
+          }
+          followTriggers(*a, b.getWorldTransform());
+          break;
+        }
+      }
+    }
+  }
+
+  void afterStep(float dt) {
+    for (Actor* a : moving) {
+      if (a->motion == Motion::Kinematic) a->body->velocity = fromBt(a->solid->getLinearVelocity());
+      if (a->motion != Motion::Dynamic) continue;
+      GameObject* o = a->object.get();
+      if (!o) continue;
+      btRigidBody& b = *a->solid;
+      Rigidbody& rb = *a->body;
+      btVector3 v = b.getLinearVelocity() * std::max(0.0f, 1 - rb.linearDrag() * dt);
+      btVector3 w = b.getAngularVelocity() * std::max(0.0f, 1 - rb.angularDrag * dt);
+      if (rb.keepUpright) {
+        btTransform t = b.getWorldTransform();
+        t.setRotation(toBt(uprightOf(fromBt(t.getRotation()))));
+        b.setWorldTransform(t);
+        w = btVector3(0, w.y(), 0);
+      }
+      b.setLinearVelocity(v);
+      b.setAngularVelocity(w);
+      const btTransform& t = b.getWorldTransform();
+      o->transform().setPosition(fromBt(t.getOrigin()));
+      o->transform().setRotation(fromBt(t.getRotation()).normalized());
+      a->last = worldPose(*o);
+      rb.velocity = fromBt(v);
+      rb.angularVelocity = fromBt(w);
+      a->lastVelocity = rb.velocity;
+      a->lastAngular = rb.angularVelocity;
+    }
+  }
+
+  static Rec* resolve(const btCollisionObject* o, int childIndex) {
+    auto* a = static_cast<Actor*>(o->getUserPointer());
+    if (!a) return nullptr;
+    int ui = o->getUserIndex();
+    if (ui >= 0) return ui < static_cast<int>(a->triggers.size()) ? a->triggers[ui] : nullptr;
+    if (a->solids.empty()) return nullptr;
+    if (a->compound && childIndex >= 0 && childIndex < static_cast<int>(a->solids.size()))
+      return a->solids[childIndex];
+    return a->solids[0];
+  }
+
+  static Ref<GameObject> bodyObjectIfOther(const Rec& r) {
+    GameObject* o = r.actor ? r.actor->object.get() : nullptr;
+    if (!o || o == &r.collider->gameObject()) return {};
+    return o->ref();
+  }
+
+  std::vector<Event> findEvents() {
+    std::vector<Seen> seen;
+    pushes.clear();
+    int n = dispatcher.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+      btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+      int points = m->getNumContacts();
+      if (points == 0) continue;
+      const btCollisionObject* o0 = m->getBody0();
+      const btCollisionObject* o1 = m->getBody1();
+      for (int j = 0; j < points; ++j) {
+        const btManifoldPoint& pt = m->getContactPoint(j);
+        Rec* r0 = resolve(o0, pt.m_index0);
+        Rec* r1 = resolve(o1, pt.m_index1);
+        if (!r0 || !r1 || r0->actor == r1->actor) continue;
+        bool trigger = r0->collider->isTrigger || r1->collider->isTrigger;
+        std::uint64_t id0 = r0->collider->physicsId(), id1 = r1->collider->physicsId();
+        if (id0 < id1)
+          seen.push_back({id0, id1, trigger, pt.getDistance(), r0, r1});
+        else
+          seen.push_back({id1, id0, trigger, pt.getDistance(), r1, r0});
+        if (trigger) continue;
+        Motion m0 = r0->actor->motion, m1 = r1->actor->motion;
+        auto drives = [](Motion m) { return m == Motion::Kinematic || m == Motion::Moved; };
+        // The normal points from body 1 towards body 0.
+        Vec3 normal = fromBt(pt.m_normalWorldOnB);
+        if (drives(m0) && m1 == Motion::Dynamic)
+          pushes.push_back({r0->actor->object.get(), -normal});
+        else if (drives(m1) && m0 == Motion::Dynamic)
+          pushes.push_back({r1->actor->object.get(), normal});
+      }
+    }
+    std::sort(seen.begin(), seen.end(), [](const Seen& x, const Seen& y) {
+      return std::pair(x.a, x.b) < std::pair(y.a, y.b);
+    });
+
+    std::vector<Contact> next;
+    std::vector<Event> exits, starts;
+    std::size_t t = 0;
+    for (std::size_t i = 0; i < seen.size();) {
+      std::size_t j = i;
+      float minDistance = seen[i].minDistance;
+      while (j < seen.size() && seen[j].a == seen[i].a && seen[j].b == seen[i].b)
+        minDistance = std::min(minDistance, seen[j++].minDistance);
+      const Seen& s = seen[i];
+      // Pairs that were touching and are no longer seen have ended.
+      while (t < touching.size() && touching[t].key() < std::pair(s.a, s.b)) {
+        exits.push_back(exitOf(touching[t]));
+        ++t;
+      }
+      bool was = t < touching.size() && touching[t].a == s.a && touching[t].b == s.b;
+      if (was) {
+        next.push_back(touching[t++]);
+      } else if (minDistance <= kStartDistance) {
+        next.push_back({s.a, s.b, s.trigger, s.ra->ref, s.rb->ref});
+        starts.push_back({s.trigger ? Event::Enter : Event::Collide, s.a, s.b, s.ra->ref, s.rb->ref,
+                          bodyObjectIfOther(*s.ra), bodyObjectIfOther(*s.rb)});
+      }
+      i = j;
+    }
+    for (; t < touching.size(); ++t)
+      exits.push_back(exitOf(touching[t]));
+    touching = std::move(next);
+    std::erase_if(exits, [](const Event& e) { return e.kind != Event::Exit; });
+    exits.insert(exits.end(), starts.begin(), starts.end());
+    return exits;
+  }
+
+  // An ended pair: only triggers report it.
+  Event exitOf(const Contact& c) {
+    Event e{c.trigger ? Event::Exit : Event::Collide, c.a, c.b, c.ca, c.cb, {}, {}};
+    if (auto it = recs.find(c.ca.get()); it != recs.end()) e.bodyA = bodyObjectIfOther(*it->second);
+    if (auto it = recs.find(c.cb.get()); it != recs.end()) e.bodyB = bodyObjectIfOther(*it->second);
+    return e;
+  }
+
+  void deliver(const std::vector<Event>& events) {
+    for (const Event& e : events) {
+      auto live = [&] {
+        ShapeCollider* a = e.ca.get();
+        ShapeCollider* b = e.cb.get();
+        if (!a || !b || !a->isActiveAndEnabled() || !b->isActiveAndEnabled()) return false;
+        if (e.kind == Event::Exit)
+          return !a->gameObject().markedForRemoval() && !b->gameObject().markedForRemoval();
+        return isTouching(e.a, e.b);
+      };
+      auto each = [&](auto&& send) {
+        if (live()) send(e.ca.get()->gameObject(), *e.cb.get());
+        if (live() && e.bodyA) send(*e.bodyA.get(), *e.cb.get());
+        if (live()) send(e.cb.get()->gameObject(), *e.ca.get());
+        if (live() && e.bodyB) send(*e.bodyB.get(), *e.ca.get());
+      };
+      switch (e.kind) {
+        case Event::Enter:
+          each([&](GameObject& to, ShapeCollider& other) { rt.sendTriggerEnter(to, other); });
+          break;
+        case Event::Exit:
+          each([&](GameObject& to, ShapeCollider& other) { rt.sendTriggerExit(to, other); });
+          break;
+        case Event::Collide:
+          each([&](GameObject& to, ShapeCollider& other) {
+            rt.sendCollisionEnter(to, Collision{&other, &other.gameObject()});
+          });
+          break;
+      }
+    }
+  }
+};
+
+// ---- PhysicsWorld -------------------------------------------------------------------------
+
+namespace {
+void adopt(GameObject& o, PhysicsWorld& world) {
+  for (auto& c : o.components()) {
+    if (!c->isActiveAndEnabled()) continue;
+    if (auto* sc = dynamic_cast<ShapeCollider*>(c.get())) world.colliderEnabled(*sc);
+    if (auto* rb = dynamic_cast<Rigidbody*>(c.get())) world.bodyEnabled(*rb);
+  }
+  for (auto& child : o.children())
+    adopt(*child, world);
+}
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(Runtime& runtime)
+    : runtime_(runtime), impl_(std::make_unique<Impl>(runtime)) {
+  runtime_.setFixedStepSystem(this);
+  runtime_.setService<PhysicsWorld>(this);
+  if (Scene* scene = runtime_.scene())
+    for (auto& root : scene->roots())
+      adopt(*root, *this);
+  for (auto& root : runtime_.persistentObjects())
+    adopt(*root, *this);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  if (runtime_.service<PhysicsWorld>() == this) {
+    runtime_.setService<PhysicsWorld>(nullptr);
+    runtime_.setFixedStepSystem(nullptr);
+  }
+}
+
+void PhysicsWorld::sync() {
+  impl_->beforeStep();
+}
+
+void PhysicsWorld::fixedStep(float seconds) {
+  Impl& w = *impl_;
+  w.beforeStep();
+  for (StepListener* l : std::vector<StepListener*>(w.listeners))
+    l->beforeStep(*this, seconds);
+  // One Bullet step of exactly the runtime's fixed step: no substeps, no interpolation.
+  w.world.stepSimulation(seconds, 0, seconds);
+  ++steps_;
+  w.afterStep(seconds);
+  for (StepListener* l : std::vector<StepListener*>(w.listeners))
+    l->afterStep(*this, seconds);
+  w.deliver(w.findEvents());
+}
+
+Vec3 PhysicsWorld::gravity() const {
+  return fromBt(impl_->world.getGravity());
+}
+
+void PhysicsWorld::setGravity(Vec3 gravity) {
+  impl_->world.setGravity(toBt(gravity));
+}
+
+std::optional<RayHit> PhysicsWorld::raycast(Vec3 from, Vec3 to, const GameObject* ignore) const {
+  struct Filter : btCollisionWorld::ClosestRayResultCallback {
+    Filter(const btVector3& a, const btVector3& b, const GameObject* skip)
+        : ClosestRayResultCallback(a, b), ignore(skip) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      if (!(proxy->m_collisionFilterGroup & (kStatic | kDynamic | kKinematic))) return false;
+      auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      auto* a = static_cast<const Actor*>(o->getUserPointer());
+      return !(ignore && a && a->object.get() == ignore);
+    }
+    const GameObject* ignore;
+  };
+  Filter hit(toBt(from), toBt(to), ignore);
+  impl_->world.rayTest(toBt(from), toBt(to), hit);
+  if (!hit.hasHit()) return std::nullopt;
+  RayHit out;
+  out.point = fromBt(hit.m_hitPointWorld);
+  out.normal = fromBt(hit.m_hitNormalWorld.normalized());
+  out.distance = (to - from).length() * hit.m_closestHitFraction;
+  if (Rec* r = Impl::resolve(hit.m_collisionObject, -1)) out.collider = r->collider;
+  return out;
+}
+
+void PhysicsWorld::teleport(GameObject& object, Vec3 position, Quat rotation) {
+  object.transform().setPosition(position);
+  object.transform().setRotation(rotation);
+  auto* rb = object.getComponent<Rigidbody>();
+  if (!rb) return;
+  rb->velocity = {};
+  rb->angularVelocity = {};
+  auto it = impl_->actors.find(rb);
+  if (it == impl_->actors.end()) return;
+  Actor& a = *it->second;
+  a.last = worldPose(object);
+  a.lastVelocity = {};
+  a.lastAngular = {};
+  btTransform t = toBtPose(a.last);
+  a.solid->setWorldTransform(t);
+  a.solid->setInterpolationWorldTransform(t);
+  a.solid->setLinearVelocity(btVector3(0, 0, 0));
+  a.solid->setAngularVelocity(btVector3(0, 0, 0));
+  a.solid->clearForces();
+  impl_->followTriggers(a, t);
+}
+
+bool PhysicsWorld::blockedByDynamic(const GameObject& object, Vec3 direction) const {
+  Vec3 d = direction.normalized();
+  for (const Push& p : impl_->pushes)
+    if (p.object == &object && dot(p.towardsDynamic.normalized(), d) > 0.5f) return true;
+  return false;
+}
+
+void PhysicsWorld::addStepListener(StepListener& listener) {
+  impl_->listeners.push_back(&listener);
+}
+
+void PhysicsWorld::removeStepListener(StepListener& listener) {
+  std::erase(impl_->listeners, &listener);
+}
+
+std::size_t PhysicsWorld::objectCount() const {
+  return static_cast<std::size_t>(impl_->world.getNumCollisionObjects());
+}
+
+std::size_t PhysicsWorld::touchingPairs() const {
+  return impl_->touching.size();
+}
+
+void PhysicsWorld::colliderEnabled(ShapeCollider& collider) {
+  impl_->markDirty(collider);
+}
+
+void PhysicsWorld::colliderDisabled(ShapeCollider& collider) {
+  Impl& w = *impl_;
+  // Leaving the world ends its pairs without a word: no exit for a volume switched off or
+  // removed while something is inside it.
+  w.dropPairs(collider.physicsId());
+  auto it = w.recs.find(&collider);
+  if (it == w.recs.end()) return;
+  Actor* a = it->second->actor;
+  if (!a) {
+    w.recs.erase(it);
+    return;
+  }
+  if (Rigidbody* rb = a->body) w.markDirty(*rb);  // the body goes on without this collider
+  w.destroyActor(*a);
+}
+
+void PhysicsWorld::bodyEnabled(Rigidbody& body) {
+  impl_->markDirty(body);
+}
+
+void PhysicsWorld::bodyDisabled(Rigidbody& body) {
+  Impl& w = *impl_;
+  auto it = w.actors.find(&body);
+  if (it == w.actors.end()) return;
+  Actor& a = *it->second;
+  std::vector<ShapeCollider*> colliders;
+  for (Rec* r : a.solids)
+    colliders.push_back(r->collider);
+  for (Rec* r : a.triggers)
+    colliders.push_back(r->collider);
+  for (ShapeCollider* c : colliders)
+    w.dropPairs(c->physicsId());
+  w.destroyActor(a);
+  // Colliders still switched on stay in the world as static ones.
+  for (ShapeCollider* c : colliders)
+    if (c->isActiveAndEnabled()) w.markDirty(*c);
+}
+
+btRigidBody* bulletBody(const PhysicsWorld& world, const Rigidbody& body) {
+  auto& actors = world.impl().actors;
+  auto it = actors.find(&body);
+  return it == actors.end() ? nullptr : it->second->solid.get();
+}
+
+btDiscreteDynamicsWorld& bulletWorld(const PhysicsWorld& world) {
+  return world.impl().world;
+}
+
+}  // namespace patrol
