@@ -10,6 +10,7 @@ void AudioSource::play() {
   if (!isActiveAndEnabled()) return;
   playing_ = true;
   position_ = 0;
+  ++starts_;
 }
 
 void AudioSource::stop() {
@@ -36,6 +37,7 @@ void AudioSource::onEnable() {
   if (playOnEnable) {
     playing_ = true;
     position_ = 0;
+    ++starts_;
   }
 }
 

@@ -23,6 +23,8 @@ class AudioSource : public Component {
   // Seconds into the clip (advanced by the mixer; 0 headless).
   double position() const { return position_; }
   void setPlayingQuiet(bool playing) { playing_ = playing; }
+  // Counts starts from the beginning (play, play on enable), so the mixer can tell a restart.
+  unsigned starts() const { return starts_; }
   void advance(double seconds, double clipLength);
 
   void inspect(Inspector& in) override {
@@ -39,6 +41,7 @@ class AudioSource : public Component {
  private:
   bool playing_ = false;
   double position_ = 0;
+  unsigned starts_ = 0;
 };
 
 }  // namespace patrol

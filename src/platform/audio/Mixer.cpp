@@ -254,9 +254,10 @@ void Mixer::collect() {
   forEachSource(runtime_, [&](AudioSource& s) {
     if (!s.isActiveAndEnabled() || !s.isPlaying()) return;
     Voice& v = voices_[&s];
-    if (v.source.get() != &s) v = Voice{s.refAs(&s), -1, 0, false};
-    // Anything but our own advance moved the clock (play() again): start over from there.
-    if (s.position() != v.expected) v.cursor = s.position() * kRate;
+    // A new voice, or the source was started again: read from its clock.
+    if (v.source.get() != &s || v.starts != s.starts()) {
+      v = Voice{s.refAs(&s), s.starts(), s.position() * kRate, false};
+    }
     v.seen = true;
   });
   std::erase_if(voices_, [](const auto& entry) { return !entry.second.seen; });
@@ -291,9 +292,6 @@ std::vector<float> Mixer::mix(std::size_t frames) {
   collect();
   std::vector<float> out(frames, 0.0f);
   mixInto(out);
-  // Keep the sources' clocks untouched: the next collect must not take this for a restart.
-  for (auto& [key, v] : voices_)
-    if (AudioSource* s = v.source.get()) v.expected = s->position();
   return out;
 }
 
@@ -313,7 +311,6 @@ void Mixer::update(double seconds) {
     if (!s) continue;
     const SoundClip* c = clip(s->clip);
     s->advance(seconds, c ? c->seconds() : 0);
-    v.expected = s->position();
   }
 }
 

@@ -56,8 +56,8 @@ class Mixer {
  private:
   struct Voice {
     Ref<AudioSource> source;
-    double expected = -1;  // the source's position after our last advance
-    double cursor = 0;     // next sample to mix
+    unsigned starts = 0;  // the source's start count when its cursor was set
+    double cursor = 0;    // next sample to mix
     bool seen = false;
   };
   void collect();

@@ -18,6 +18,10 @@ Color mix(Color a, Color b, float t) {
           a.a + (b.a - a.a) * t};
 }
 
+float luminance(Color c) {
+  return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+}
+
 Color buttonColor(Color base, const Button& button, const UiPointer& pointer) {
   if (!button.interactable()) {
     float grey = (base.r + base.g + base.b) / 3.0f * 0.6f + 0.2f;
@@ -25,13 +29,12 @@ Color buttonColor(Color base, const Button& button, const UiPointer& pointer) {
     c.a = base.a * 0.55f;
     return c;
   }
-  if (pointer.pressed == &button) return mix(base, Color{0, 0, 0, base.a}, 0.25f);
-  if (pointer.hovered == &button || button.held()) return mix(base, Color{1, 1, 1, base.a}, 0.3f);
+  if (pointer.pressed == &button || button.held()) return mix(base, Color{0, 0, 0, base.a}, 0.25f);
+  // Hovering lights a button up; one that is white already dims a little instead.
+  if (pointer.hovered == &button)
+    return luminance(base) < 0.85f ? mix(base, Color{1, 1, 1, base.a}, 0.3f)
+                                   : mix(base, Color{0, 0, 0, base.a}, 0.1f);
   return base;
-}
-
-float luminance(Color c) {
-  return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
 }
 
 class Builder {

@@ -1,0 +1,479 @@
+#include "platform/app/Window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <memory>
+
+#include "platform/ads/ScreenAds.h"
+#include "platform/app/VehicleInput.h"
+#include "platform/audio/Mixer.h"
+#include "platform/core/Runtime.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/AdOverlay.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/UiLayout.h"
+
+namespace patrol {
+
+namespace {
+
+void* glLoader(const char* name) {
+  return SDL_GL_GetProcAddress(name);
+}
+
+// The video subsystem for as long as this lives; falls back to the offscreen driver when
+// there is no display and nobody chose a driver.
+class VideoSession {
+ public:
+  explicit VideoSession(bool allowOffscreen) {
+    ok_ = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    if (!ok_ && allowOffscreen && !SDL_getenv("SDL_VIDEODRIVER")) {
+      error_ = SDL_GetError();
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+      ok_ = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    }
+    if (!ok_) error_ = SDL_GetError();
+  }
+  ~VideoSession() {
+    if (ok_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  }
+  VideoSession(const VideoSession&) = delete;
+  VideoSession& operator=(const VideoSession&) = delete;
+  bool ok() const { return ok_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  bool ok_ = false;
+  std::string error_;
+};
+
+// A window with a current OpenGL 3.3 core context (or OpenGL ES 3.0 where that is all there is).
+class GlWindow {
+ public:
+  GlWindow(const std::string& title, int w, int h, Uint32 flags) {
+    for (int attempt = 0; attempt < 2 && !context_; ++attempt) {
+      bool es = attempt == 1;
+      SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                          es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+      SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+      SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+      SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+      SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+      if (window_) SDL_DestroyWindow(window_);
+      window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
+                                 h, flags | SDL_WINDOW_OPENGL);
+      if (!window_) break;
+      context_ = SDL_GL_CreateContext(window_);
+    }
+    if (!window_ || !context_) error_ = SDL_GetError();
+  }
+  ~GlWindow() {
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+  }
+  GlWindow(const GlWindow&) = delete;
+  GlWindow& operator=(const GlWindow&) = delete;
+  bool ok() const { return window_ && context_; }
+  SDL_Window* window() const { return window_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext context_ = nullptr;
+  std::string error_;
+};
+
+// Opens web addresses with the system's browser.
+class WindowApp final : public AppServices {
+ public:
+  WindowApp(Runtime& runtime, std::string id) : runtime_(runtime), id_(std::move(id)) {}
+  bool openUrl(const std::string& address) override {
+    if (!isSafeWebAddress(address)) return false;
+    return SDL_OpenURL(address.c_str()) == 0;
+  }
+  std::string applicationId() const override { return id_; }
+  void quit() override { runtime_.requestQuit(); }
+
+ private:
+  Runtime& runtime_;
+  std::string id_;
+};
+
+std::string timestampedName() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char name[64];
+  std::strftime(name, sizeof name, "patrolshift-%Y%m%d-%H%M%S.png", &local);
+  return name;
+}
+
+float axis(SDL_GameController* pad, SDL_GameControllerAxis which) {
+  float v = SDL_GameControllerGetAxis(pad, which) / 32767.0f;
+  return std::clamp(v, -1.0f, 1.0f);
+}
+
+// Pointer and finger state: which button each went down on, and which it is over now.
+class PointerInput {
+ public:
+  PointerInput(const UiFrame& ui, AdOverlay& overlay) : ui_(ui), overlay_(overlay) {}
+
+  void down(std::int64_t id, float x, float y) {
+    if (overlay_.click(x, y) || overlay_.blocksInput()) return;
+    Button* b = ui_.hit(x, y);
+    pointers_[id] = {ref(b), ref(b)};
+  }
+  void move(std::int64_t id, float x, float y) {
+    if (id == kMouse) hover_ = ref(ui_.hit(x, y));
+    auto it = pointers_.find(id);
+    // A finger sliding off a held driving control onto another holds the new one.
+    if (it != pointers_.end()) it->second.over = ref(ui_.hit(x, y));
+  }
+  void up(std::int64_t id, float x, float y) {
+    auto it = pointers_.find(id);
+    if (it == pointers_.end()) return;
+    Button* pressed = it->second.pressed.get();
+    pointers_.erase(it);
+    // A click: released over the button it went down on.
+    if (pressed && ui_.hit(x, y) == pressed) pressed->press();
+  }
+  void cancelAll() { pointers_.clear(); }
+
+  // Marks the buttons held this frame (and only those).
+  void updateHeld() {
+    for (auto& r : held_)
+      if (Button* b = r.get()) b->setHeld(false);
+    held_.clear();
+    for (auto& [id, p] : pointers_)
+      if (Button* b = p.over.get()) {
+        b->setHeld(true);
+        held_.push_back(p.over);
+      }
+  }
+  UiPointer highlight() const {
+    UiPointer p;
+    p.hovered = hover_.get();
+    auto it = pointers_.find(kMouse);
+    if (it != pointers_.end()) p.pressed = it->second.pressed.get();
+    return p;
+  }
+
+  static constexpr std::int64_t kMouse = -1;
+
+ private:
+  struct Pointer {
+    Ref<Button> pressed;
+    Ref<Button> over;
+  };
+  static Ref<Button> ref(Button* b) { return b ? b->refAs(b) : Ref<Button>(); }
+
+  const UiFrame& ui_;
+  AdOverlay& overlay_;
+  std::map<std::int64_t, Pointer> pointers_;
+  std::vector<Ref<Button>> held_;
+  Ref<Button> hover_;
+};
+
+void readVehicleInput(VehicleInput& in, const std::vector<SDL_GameController*>& pads) {
+  const Uint8* k = SDL_GetKeyboardState(nullptr);
+  in.throttle = (k[SDL_SCANCODE_W] || k[SDL_SCANCODE_UP]) ? 1.0f : 0.0f;
+  in.brake = (k[SDL_SCANCODE_S] || k[SDL_SCANCODE_DOWN]) ? 1.0f : 0.0f;
+  in.steer = ((k[SDL_SCANCODE_D] || k[SDL_SCANCODE_RIGHT]) ? 1.0f : 0.0f) -
+             ((k[SDL_SCANCODE_A] || k[SDL_SCANCODE_LEFT]) ? 1.0f : 0.0f);
+  in.handbrake = k[SDL_SCANCODE_SPACE];
+  in.horn = k[SDL_SCANCODE_H];
+  in.reset = k[SDL_SCANCODE_R];
+  for (SDL_GameController* pad : pads) {
+    float stick = axis(pad, SDL_CONTROLLER_AXIS_LEFTX);
+    // A dead zone, rescaled so steering still starts from zero at its edge.
+    if (std::fabs(stick) > 0.15f) in.steer += (stick - std::copysign(0.15f, stick)) / 0.85f;
+    in.throttle = std::max(in.throttle, axis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
+    in.brake = std::max(in.brake, axis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT));
+    in.handbrake = in.handbrake || SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_A);
+    in.horn = in.horn || SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_X);
+    in.reset = in.reset || SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_Y);
+  }
+  in.steer = std::clamp(in.steer, -1.0f, 1.0f);
+}
+
+// Presses the visible pause button, if the scene shows one.
+void pressPause(const UiFrame& ui) {
+  if (Button* b = ui.buttonForHandler("pause")) b->press();
+}
+
+struct ServiceScope {
+  Runtime& rt;
+  AdService* oldAds;
+  AppServices* oldApp;
+  ~ServiceScope() {
+    rt.setRenderer({});
+    rt.setService<VehicleInput>(nullptr);
+    rt.setService<Mixer>(nullptr);
+    rt.setService<ScreenAds>(nullptr);
+    rt.setAdBackend(oldAds);
+    rt.setAppBackend(oldApp);
+  }
+};
+
+}  // namespace
+
+std::string uiFontFile(const std::string& contentDir) {
+  std::error_code ec;
+  if (!contentDir.empty()) {
+    std::string own = contentDir + "/fonts/DejaVuSans.ttf";
+    if (std::filesystem::exists(own, ec)) return own;
+  }
+  return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+}
+
+int runWindow(Runtime& rt, const WindowOptions& o) {
+  const bool shooting = !o.screenshot.empty();
+  VideoSession video(shooting);
+  if (!video.ok()) {
+    std::cerr << "patrolshift: cannot open a window (" << video.error()
+              << "); without a display, use `patrolshift run --headless`\n";
+    return 1;
+  }
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (shooting) flags |= SDL_WINDOW_HIDDEN;
+  GlWindow win(o.title, o.width, o.height, flags);
+  if (!win.ok()) {
+    std::cerr << "patrolshift: cannot make an OpenGL 3.3 window (" << win.error() << ")\n";
+    return 1;
+  }
+  bool vsync = !shooting && SDL_GL_SetSwapInterval(1) == 0;
+  Renderer renderer;
+  std::string error;
+  if (!renderer.init(glLoader, uiFontFile(o.contentDir), &error)) {
+    std::cerr << "patrolshift: " << error << '\n';
+    return 1;
+  }
+  if (!renderer.fontError().empty())
+    std::cerr << "patrolshift: " << renderer.fontError() << "; the UI shows no text\n";
+
+  ServiceScope scope{rt, rt.adBackend(), rt.appBackend()};
+  ScreenAds ownAds;
+  auto* ads = dynamic_cast<ScreenAds*>(rt.adBackend());
+  if (!ads) {
+    ads = &ownAds;
+    rt.setAdBackend(ads);
+  }
+  rt.setService<ScreenAds>(ads);
+  WindowApp app(rt, o.applicationId);
+  if (!rt.appBackend()) rt.setAppBackend(&app);
+  AdOverlay overlay(*ads);
+  Mixer mixer(rt, o.contentDir);
+  if (o.sound && !shooting) mixer.openDevice();
+  rt.setService<Mixer>(&mixer);
+  VehicleInput vehicle;
+  rt.setService<VehicleInput>(&vehicle);
+  std::vector<SDL_GameController*> pads;
+
+  if (!rt.scene() && !rt.sceneNames().empty()) {
+    if (!o.startScene.empty())
+      rt.loadSceneNow(o.startScene);
+    else
+      rt.loadSceneNow(0);
+  }
+
+  UiFrame ui;
+  PointerInput pointer(ui, overlay);
+  int dw = o.width, dh = o.height;
+  auto drawFrame = [&] {
+    SDL_GL_GetDrawableSize(win.window(), &dw, &dh);
+    ui = layoutUi(rt, dw, dh, pointer.highlight());
+    overlay.append(ui);
+    renderer.render(rt, dw, dh, ui);
+  };
+  if (!shooting) rt.setRenderer(drawFrame);
+
+  if (shooting) {
+    const double dt = 1.0 / 60;
+    auto frames = static_cast<long long>(std::llround(o.screenshotAfter * 60));
+    for (long long i = 0; i < frames && !rt.quitRequested(); ++i) {
+      SDL_PumpEvents();
+      if (o.beforeFrame) o.beforeFrame(rt);
+      rt.frame(dt);
+      ads->advance(dt);
+      mixer.update(dt);
+    }
+    std::vector<std::uint8_t> rgba;
+    ui = layoutUi(rt, o.width, o.height);
+    overlay.append(ui);
+    if (!renderer.renderToImage(rt, o.width, o.height, ui, rgba, &error) ||
+        !writePng(o.screenshot, o.width, o.height, rgba)) {
+      std::cerr << "patrolshift: cannot write the screenshot " << o.screenshot << '\n';
+      return 1;
+    }
+    return 0;
+  }
+
+  std::string dataDir = o.dataDir;
+  if (dataDir.empty()) {
+    if (char* pref = SDL_GetPrefPath("", "patrolshift")) {
+      dataDir = pref;
+      SDL_free(pref);
+    }
+  }
+  SDL_DisplayMode mode{};
+  int refresh = SDL_GetWindowDisplayMode(win.window(), &mode) == 0 ? mode.refresh_rate : 0;
+  const double target = 1.0 / (refresh > 0 ? refresh : 60);
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  Uint64 last = SDL_GetPerformanceCounter();
+  double elapsed = 0;
+  bool running = true;
+  bool wantShot = false;
+
+  auto toPixels = [&](float wx, float wy, float& px, float& py) {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(win.window(), &ww, &wh);
+    px = wx * static_cast<float>(dw) / static_cast<float>(std::max(ww, 1));
+    py = wy * static_cast<float>(dh) / static_cast<float>(std::max(wh, 1));
+  };
+
+  while (running && !rt.quitRequested()) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      float px = 0, py = 0;
+      switch (e.type) {
+        case SDL_QUIT:
+          running = false;
+          break;
+        case SDL_WINDOWEVENT:
+          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            pointer.cancelAll();
+            pressPause(ui);
+          }
+          break;
+        case SDL_APP_WILLENTERBACKGROUND:
+          pressPause(ui);
+          break;
+        case SDL_MOUSEBUTTONDOWN:
+          if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+          toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y), px, py);
+          pointer.down(PointerInput::kMouse, px, py);
+          break;
+        case SDL_MOUSEMOTION:
+          if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+          toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), px, py);
+          pointer.move(PointerInput::kMouse, px, py);
+          break;
+        case SDL_MOUSEBUTTONUP:
+          if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+          toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y), px, py);
+          pointer.up(PointerInput::kMouse, px, py);
+          break;
+        // Fingers come in 0..1 of the window.
+        case SDL_FINGERDOWN:
+          pointer.down(e.tfinger.fingerId, e.tfinger.x * dw, e.tfinger.y * dh);
+          break;
+        case SDL_FINGERMOTION:
+          pointer.move(e.tfinger.fingerId, e.tfinger.x * dw, e.tfinger.y * dh);
+          break;
+        case SDL_FINGERUP:
+          pointer.up(e.tfinger.fingerId, e.tfinger.x * dw, e.tfinger.y * dh);
+          break;
+        case SDL_KEYDOWN:
+          if (e.key.repeat) break;
+          if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) pressPause(ui);
+          if (e.key.keysym.sym == SDLK_F12) wantShot = true;
+          break;
+        case SDL_CONTROLLERDEVICEADDED:
+          if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
+            pads.push_back(pad);
+          break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+          std::erase_if(pads, [&](SDL_GameController* pad) {
+            bool gone =
+                SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == e.cdevice.which;
+            if (gone) SDL_GameControllerClose(pad);
+            return gone;
+          });
+          break;
+        case SDL_CONTROLLERBUTTONDOWN:
+          if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START) pressPause(ui);
+          break;
+        default:
+          break;
+      }
+    }
+    pointer.updateHeld();
+    readVehicleInput(vehicle, pads);
+
+    Uint64 now = SDL_GetPerformanceCounter();
+    double dt = static_cast<double>(now - last) / freq;
+    last = now;
+    elapsed += dt;
+    if (o.beforeFrame) o.beforeFrame(rt);
+    ads->advance(dt);
+    rt.frame(dt);
+    mixer.update(dt);
+
+    if (wantShot) {
+      wantShot = false;
+      std::error_code ec;
+      std::filesystem::create_directories(dataDir, ec);
+      std::string file = (std::filesystem::path(dataDir) / timestampedName()).string();
+      if (writePng(file, dw, dh, renderer.readPixels(dw, dh)))
+        std::cout << "patrolshift: screenshot saved to " << file << '\n';
+      else
+        std::cerr << "patrolshift: cannot write the screenshot " << file << '\n';
+    }
+    SDL_GL_SwapWindow(win.window());
+
+    // Without vertical sync (or a display that paces it) keep to the display's rate.
+    if (!vsync) {
+      double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
+      if (spent < target) SDL_Delay(static_cast<Uint32>((target - spent) * 1000));
+    }
+    if (o.maxSeconds > 0 && elapsed >= o.maxSeconds) running = false;
+  }
+  for (SDL_GameController* pad : pads)
+    SDL_GameControllerClose(pad);
+  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  return 0;
+}
+
+bool captureFrame(Runtime& rt, int width, int height, std::vector<std::uint8_t>& rgba,
+                  std::string* error, const std::string& contentDir) {
+  VideoSession video(true);
+  if (!video.ok()) {
+    if (error) *error = "no video driver: " + video.error();
+    return false;
+  }
+  GlWindow win("Patrol Shift", 64, 64, SDL_WINDOW_HIDDEN);
+  if (!win.ok()) {
+    if (error) *error = "no OpenGL 3.3 context: " + win.error();
+    return false;
+  }
+  Renderer renderer;
+  if (!renderer.init(glLoader, uiFontFile(contentDir), error)) return false;
+  UiFrame ui = layoutUi(rt, width, height);
+  if (auto* ads = dynamic_cast<ScreenAds*>(rt.adBackend())) {
+    AdOverlay overlay(*ads);
+    overlay.append(ui);
+  }
+  return renderer.renderToImage(rt, width, height, ui, rgba, error);
+}
+
+bool captureScreenshot(Runtime& rt, const std::string& file, int width, int height,
+                       std::string* error, const std::string& contentDir) {
+  std::vector<std::uint8_t> rgba;
+  if (!captureFrame(rt, width, height, rgba, error, contentDir)) return false;
+  if (!writePng(file, width, height, rgba)) {
+    if (error) *error = "cannot write " + file;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace patrol

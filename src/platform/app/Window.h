@@ -1,0 +1,50 @@
+// The windowed face: an SDL window with an OpenGL context, input, sound and the frame loop.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace patrol {
+
+class Runtime;
+
+struct WindowOptions {
+  std::string title = "Patrol Shift";
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+  std::string contentDir;  // fonts/ and sound files; the UI font falls back to DejaVu Sans
+  std::string dataDir;     // F12 screenshots go here; default: the per-user data folder
+  std::string startScene;  // loaded when no scene is loaded yet; default: the first of the build
+  std::string applicationId = "com.patrolshift.game";
+  bool sound = true;
+  double maxSeconds = 0;  // close after this much real time; 0: when the player quits
+  // Non-empty: run `screenshotAfter` seconds of game at 60 frames a second as fast as the
+  // machine allows, with no sound, write this PNG of the last frame and close (hidden window).
+  std::string screenshot;
+  double screenshotAfter = 0;
+  // Runs every frame before Runtime::frame, after input is read.
+  std::function<void(Runtime&)> beforeFrame;
+};
+
+// Opens the window and plays until the window is closed or the game quits. Returns the
+// process exit status (non-zero, with a message on standard error, if no window or OpenGL 3.3
+// context can be made). The window registers a VehicleInput service, an on-screen advertising
+// backend (unless the runtime has one that draws itself) and, if none is set, application
+// services that open web addresses with the system's browser.
+int runWindow(Runtime& runtime, const WindowOptions& options);
+
+// Renders the runtime's current state once, offscreen (a hidden window; SDL's offscreen
+// video driver is used when there is no display), as RGBA rows top first.
+bool captureFrame(Runtime& runtime, int width, int height, std::vector<std::uint8_t>& rgba,
+                  std::string* error, const std::string& contentDir = "");
+// The same, written to a PNG file.
+bool captureScreenshot(Runtime& runtime, const std::string& file, int width, int height,
+                       std::string* error, const std::string& contentDir = "");
+
+// The UI font: fonts/DejaVuSans.ttf of the content folder if present, else the system's.
+std::string uiFontFile(const std::string& contentDir);
+
+}  // namespace patrol

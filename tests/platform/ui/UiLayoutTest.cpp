@@ -1,0 +1,190 @@
+#include "platform/ui/UiLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/UiRect.h"
+#include "support/TestWorld.h"
+
+namespace patrol {
+namespace {
+
+UiRect& rect(GameObject& o, Vec3 anchor, Vec3 offset, Vec3 size) {
+  auto& r = o.addComponent<UiRect>();
+  r.anchor = anchor;
+  r.offset = offset;
+  r.size = size;
+  return r;
+}
+
+Button& button(GameObject& o, std::string handler, std::vector<std::string>* log) {
+  auto& b = o.addComponent<Button>();
+  b.bindings.push_back({handler, std::nullopt, [log, handler] { log->push_back(handler); }});
+  return b;
+}
+
+void expectBox(const UiBox& got, UiBox want) {
+  EXPECT_NEAR(got.x, want.x, 0.01f);
+  EXPECT_NEAR(got.y, want.y, 0.01f);
+  EXPECT_NEAR(got.w, want.w, 0.01f);
+  EXPECT_NEAR(got.h, want.h, 0.01f);
+}
+
+TEST(UiLayout, ReferenceCanvasScalesWithTheWindow) {
+  struct Case {
+    int w, h;
+    float scale;
+  };
+  for (Case c : {Case{1280, 720, 1}, Case{2560, 1440, 2}, Case{640, 360, 0.5f},
+                 Case{1280, 1440, 1.41421f}, Case{0, 720, 1}})
+    EXPECT_NEAR(canvasScale(c.w, c.h), c.scale, 1e-4f) << c.w << "x" << c.h;
+}
+
+TEST(UiLayout, AnchorsPlaceRectanglesInsideTheirParentAndScaleWithTheWindow) {
+  test::TestWorld w;
+  w.addScene("S", [](Scene& s) {
+    GameObject& corner = s.createObject("Corner");
+    rect(corner, {1, 1, 0}, {-20, -20, 0}, {100, 50, 0});
+    GameObject& panel = s.createObject("Panel");
+    rect(panel, {0.5f, 0.5f, 0}, {0, 0, 0}, {400, 200, 0});
+    rect(panel.addChild("Fill"), {0, 0, 0}, {0, 0, 0}, {0, -40, 0});
+    rect(panel.addChild("TopLeft"), {0, 0, 0}, {10, 10, 0}, {50, 20, 0});
+  });
+  w.load("S");
+  // Everything doubles at 2560x1440; children hang from their parent, not the screen.
+  UiFrame f = layoutUi(w.rt, 2560, 1440);
+  ASSERT_EQ(f.draws.size(), 4u);
+  expectBox(f.draws[0].box, {2320, 1300, 200, 100});
+  expectBox(f.draws[1].box, {880, 520, 800, 400});
+  expectBox(f.draws[2].box, {880, 520, 800, 320});
+  expectBox(f.draws[3].box, {900, 540, 100, 40});
+}
+
+TEST(UiLayout, InactiveObjectsAndTheirChildrenAreNotDrawn) {
+  test::TestWorld w;
+  w.addScene("S", [](Scene& s) {
+    GameObject& panel = s.createObject("Panel");
+    rect(panel, {0, 0, 0}, {}, {100, 100, 0});
+    rect(panel.addChild("Child"), {0, 0, 0}, {}, {10, 10, 0});
+    GameObject& shown = s.createObject("Shown");
+    rect(shown, {1, 1, 0}, {}, {10, 10, 0});
+  });
+  w.load("S");
+  w.object("Panel").setActiveQuiet(false);
+  EXPECT_EQ(layoutUi(w.rt, 1280, 720).draws.size(), 1u);
+}
+
+struct UiHitTest : ::testing::Test {
+  test::TestWorld w;
+  std::vector<std::string> log;
+  Button* under = nullptr;
+  Button* over = nullptr;
+  void SetUp() override {
+    // Two overlapping buttons: "Over" is drawn later, so it is on top where they overlap.
+    w.addScene("S", [this](Scene& s) {
+      GameObject& a = s.createObject("Under");
+      rect(a, {0, 0, 0}, {0, 0, 0}, {200, 100, 0});
+      under = &button(a, "Menu.under", &log);
+      GameObject& b = s.createObject("Over");
+      rect(b, {0, 0, 0}, {100, 0, 0}, {200, 100, 0});
+      over = &button(b, "Menu.over", &log);
+    });
+    w.load("S");
+  }
+  Button* hitAt(float x, float y) { return layoutUi(w.rt, 1280, 720).hit(x, y); }
+};
+
+TEST_F(UiHitTest, TheTopmostButtonUnderThePointerTakesIt) {
+  EXPECT_EQ(hitAt(50, 50), under);
+  EXPECT_EQ(hitAt(150, 50), over);
+  EXPECT_EQ(hitAt(250, 50), over);
+  EXPECT_EQ(hitAt(350, 50), nullptr);
+  EXPECT_EQ(hitAt(150, 100), nullptr);  // the bottom edge is outside
+}
+
+TEST_F(UiHitTest, ButtonsThatCannotTakeAPressLetTheOneBelowHaveIt) {
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  for (auto& c : {Case{"not interactable", [this] { over->setInteractableQuiet(false); }},
+                  Case{"disabled", [this] { over->setEnabledQuiet(false); }},
+                  Case{"inactive", [this] { over->gameObject().setActiveQuiet(false); }}}) {
+    over->setInteractableQuiet(true);
+    over->setEnabledQuiet(true);
+    over->gameObject().setActiveQuiet(true);
+    c.change();
+    EXPECT_EQ(hitAt(150, 50), under) << c.what;
+  }
+}
+
+TEST_F(UiHitTest, AClickedButtonRunsItsHandlerInTheNextFrameInput) {
+  hitAt(150, 50)->press();
+  EXPECT_TRUE(log.empty());
+  w.frames(1);
+  EXPECT_EQ(log, std::vector<std::string>{"Menu.over"});
+}
+
+TEST_F(UiHitTest, ButtonsShowWhetherTheyCanBePressedAndWhereThePointerIs) {
+  over->gameObject().getComponent<UiRect>()->color = {0.2f, 0.4f, 0.6f, 1};
+  auto colour = [&](UiPointer p) { return layoutUi(w.rt, 1280, 720, p).draws[1].color; };
+  auto brightness = [](Color c) { return c.r + c.g + c.b; };
+  Color normal = colour({});
+  EXPECT_GT(brightness(colour({over, nullptr})), brightness(normal));  // hovered: lit
+  EXPECT_LT(brightness(colour({over, over})), brightness(normal));     // pressed: darker
+  over->setInteractableQuiet(false);
+  Color grey = colour({over, nullptr});  // greyed, hovered or not
+  EXPECT_LT(grey.a, normal.a);
+  EXPECT_LT(std::fabs(grey.r - grey.b), std::fabs(normal.r - normal.b));
+}
+
+TEST(UiLayout, EscapeFindsOnlyAVisibleButtonBoundToPause) {
+  test::TestWorld w;
+  std::vector<std::string> log;
+  Button* pause = nullptr;
+  w.addScene("S", [&](Scene& s) {
+    GameObject& lookalike = s.createObject("Lookalike");
+    rect(lookalike, {0, 0, 0}, {}, {50, 50, 0});
+    button(lookalike, "CareerGamePlay.pausemenu", &log);
+    GameObject& p = s.createObject("Pause");
+    rect(p, {1, 0, 0}, {}, {50, 50, 0});
+    pause = &button(p, "CareerGamePlay.pause", &log);
+  });
+  w.load("S");
+  EXPECT_EQ(layoutUi(w.rt, 1280, 720).buttonForHandler("pause"), pause);
+  pause->gameObject().setActiveQuiet(false);
+  EXPECT_EQ(layoutUi(w.rt, 1280, 720).buttonForHandler("pause"), nullptr);
+}
+
+TEST(UiLayout, ALabelWithoutARectangleIsASubtitleAlongTheBottom) {
+  test::TestWorld w;
+  w.addScene("S", [](Scene& s) {
+    GameObject& shot = s.createObject("Shot1");
+    shot.addChild("Line").addComponent<Label>().text = "Officer, we have a call.";
+    GameObject& panel = s.createObject("Panel");
+    rect(panel, {0, 0, 0}, {}, {300, 100, 0}).color = {0, 0, 0, 0};
+    auto& caption = panel.addChild("Caption").addComponent<Label>();
+    caption.text = "Accept?";
+    caption.alignment = "top-left";
+  });
+  w.load("S");
+  UiFrame f = layoutUi(w.rt, 1280, 720);
+  // Transparent panel: no fill; its label fills it; the subtitle comes last, on its strip.
+  ASSERT_EQ(f.draws.size(), 3u);
+  EXPECT_EQ(f.draws[0].text, "Accept?");
+  expectBox(f.draws[0].box, {0, 0, 300, 100});
+  EXPECT_EQ(f.draws[0].halign, HAlign::Left);
+  EXPECT_EQ(f.draws[0].valign, VAlign::Top);
+  EXPECT_EQ(f.draws[1].kind, UiDraw::Kind::Fill);
+  EXPECT_EQ(f.draws[2].text, "Officer, we have a call.");
+  EXPECT_GT(f.draws[2].box.y, 720 * 0.7f);
+  EXPECT_GT(f.draws[2].color.r, 0.9f);  // the default dark text is made readable on the strip
+}
+
+}  // namespace
+}  // namespace patrol
