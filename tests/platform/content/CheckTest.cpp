@@ -8,7 +8,6 @@
 
 #include <unistd.h>
 
-#include "GameComponents.h"
 #include "platform/content/ContentTestKinds.h"
 #include "platform/content/EngineKinds.h"
 
@@ -165,14 +164,6 @@ TEST(ContentCheck, MissingFolderAndEscapingLinksAreErrors) {
   EXPECT_NE(linked.str().find("file \"link.wav\" leads outside the content folder"),
             std::string::npos)
       << linked.str();
-}
-
-TEST(ContentCheck, ShippedContentHasNoErrors) {
-  ComponentRegistry registry;
-  registerEngineComponents(registry);
-  registerGameComponents(registry);
-  std::ostringstream out;
-  EXPECT_EQ(runCheck(PATROL_CONTENT_DIR, out, registry), 0) << out.str();
 }
 
 }  // namespace

@@ -420,6 +420,30 @@ TEST(ContentLibrary, BrokenFilesGiveClearMessagesAndNeverCrash) {
   }
 }
 
+// A file cut off anywhere (a crashed editor, a partial copy) is reported, never a crash, and
+// whatever survives still builds.
+TEST(ContentLibrary, AFileCutOffAtAnyByteIsSafe) {
+  const std::string full = std::string(R"(scene: Cut
+templates:
+  Shot: {active: false, components: [{kind: TestProbe, speed: 1}], children: [{name: Cam}]}
+)") + (kValidScene + std::string(kValidScene).find("objects:")) +
+                           R"(  - {template: Shot, name: S1, children: [{name: Cam, active: true}]}
+  - name: Go
+    components: [{kind: Button, on_press: ["TestController.choose 1", TestController.press]}]
+)";
+  TestWorld world;
+  registerTestKinds(world.registry);
+  for (std::size_t n = 0; n <= full.size(); ++n) {
+    ContentLibrary library(world.registry);
+    bool clean = library.loadSceneText("Cut.yaml", full.substr(0, n));
+    Scene scene(world.rt, "Cut", 0, 1000 + n);
+    library.instantiate("Cut", scene);
+    if (n == full.size()) {
+      EXPECT_TRUE(clean) << formatDiagnostic(library.diagnostics().at(0));
+    }
+  }
+}
+
 TEST(ContentLibrary, SceneFilesMustSayTheirOwnNameAndNotBeEmpty) {
   TestWorld world;
   ContentLibrary library(world.registry);
