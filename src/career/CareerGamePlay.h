@@ -412,6 +412,8 @@ class CareerGamePlay : public Behaviour {
   };
   // The scene chain: each shot in turn for its time, then `Transition` for 2 s, then
   // `Transition` and the shot go. Ends with both hidden; the caller shows what comes next.
+  // (Coroutines build the list before `co_await sceneChain(...)`: GCC 12 rejects a braced
+  // list inside a co_await operand.)
   Sequence sceneChain(std::vector<Shot> shots);
   // An opening of either duty: `Skip` and the chain of shots, ending on the call panel.
   Sequence opening(std::vector<Shot> shots, ObjectSlot& callPanel);

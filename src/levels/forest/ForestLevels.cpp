@@ -1,5 +1,5 @@
-// What the five forest levels share: the accept sequence, the start of a finale, the call
-// answers' registration.
+// What the five forest levels share: the accept sequence, a finale up to its ending, and the
+// registration of the call and entry controls.
 #include "career/CareerGamePlay.h"
 #include "platform/physics/Rigidbody.h"
 

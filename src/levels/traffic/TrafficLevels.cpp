@@ -1,5 +1,5 @@
-// What the five traffic levels share: the accept sequence, the start of a finale, the call
-// answers' registration.
+// What the five traffic levels share: the accept sequence, the frame of a finale, and the
+// registration of the call and entry controls.
 #include "career/CareerGamePlay.h"
 #include "platform/physics/Rigidbody.h"
 
