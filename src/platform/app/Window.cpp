@@ -8,7 +8,6 @@
 #include <ctime>
 #include <filesystem>
 #include <iostream>
-#include <map>
 #include <memory>
 
 #include "platform/ads/ScreenAds.h"
@@ -18,6 +17,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/ui/AdOverlay.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/PointerInput.h"
 #include "platform/ui/UiLayout.h"
 
 namespace patrol {
@@ -119,67 +119,6 @@ float axis(SDL_GameController* pad, SDL_GameControllerAxis which) {
   float v = SDL_GameControllerGetAxis(pad, which) / 32767.0f;
   return std::clamp(v, -1.0f, 1.0f);
 }
-
-// Pointer and finger state: which button each went down on, and which it is over now.
-class PointerInput {
- public:
-  PointerInput(const UiFrame& ui, AdOverlay& overlay) : ui_(ui), overlay_(overlay) {}
-
-  void down(std::int64_t id, float x, float y) {
-    if (overlay_.click(x, y) || overlay_.blocksInput()) return;
-    Button* b = ui_.hit(x, y);
-    pointers_[id] = {ref(b), ref(b)};
-  }
-  void move(std::int64_t id, float x, float y) {
-    if (id == kMouse) hover_ = ref(ui_.hit(x, y));
-    auto it = pointers_.find(id);
-    // A finger sliding off a held driving control onto another holds the new one.
-    if (it != pointers_.end()) it->second.over = ref(ui_.hit(x, y));
-  }
-  void up(std::int64_t id, float x, float y) {
-    auto it = pointers_.find(id);
-    if (it == pointers_.end()) return;
-    Button* pressed = it->second.pressed.get();
-    pointers_.erase(it);
-    // A click: released over the button it went down on.
-    if (pressed && ui_.hit(x, y) == pressed) pressed->press();
-  }
-  void cancelAll() { pointers_.clear(); }
-
-  // Marks the buttons held this frame (and only those).
-  void updateHeld() {
-    for (auto& r : held_)
-      if (Button* b = r.get()) b->setHeld(false);
-    held_.clear();
-    for (auto& [id, p] : pointers_)
-      if (Button* b = p.over.get()) {
-        b->setHeld(true);
-        held_.push_back(p.over);
-      }
-  }
-  UiPointer highlight() const {
-    UiPointer p;
-    p.hovered = hover_.get();
-    auto it = pointers_.find(kMouse);
-    if (it != pointers_.end()) p.pressed = it->second.pressed.get();
-    return p;
-  }
-
-  static constexpr std::int64_t kMouse = -1;
-
- private:
-  struct Pointer {
-    Ref<Button> pressed;
-    Ref<Button> over;
-  };
-  static Ref<Button> ref(Button* b) { return b ? b->refAs(b) : Ref<Button>(); }
-
-  const UiFrame& ui_;
-  AdOverlay& overlay_;
-  std::map<std::int64_t, Pointer> pointers_;
-  std::vector<Ref<Button>> held_;
-  Ref<Button> hover_;
-};
 
 void readVehicleInput(VehicleInput& in, const std::vector<SDL_GameController*>& pads) {
   const Uint8* k = SDL_GetKeyboardState(nullptr);
@@ -286,7 +225,7 @@ int runWindow(Runtime& rt, const WindowOptions& o) {
   }
 
   UiFrame ui;
-  PointerInput pointer(ui, overlay);
+  PointerInput pointer(ui, &overlay);
   int dw = o.width, dh = o.height;
   auto drawFrame = [&] {
     SDL_GL_GetDrawableSize(win.window(), &dw, &dh);

@@ -9,7 +9,7 @@ namespace patrol {
 
 namespace {
 
-void card(UiFrame& frame, const UiBox& box, const std::string& caption) {
+void card(UiFrame& frame, const UiBox& box, const std::string& caption, float textSize = 20) {
   float s = frame.scale;
   frame.draws.push_back({UiDraw::Kind::Fill, box, {0.15f, 0.15f, 0.18f, 0.92f}, {}, 0, {}, {}});
   UiBox inner{box.x + 2 * s, box.y + 2 * s, box.w - 4 * s, box.h - 4 * s};
@@ -18,7 +18,7 @@ void card(UiFrame& frame, const UiBox& box, const std::string& caption) {
                          inner,
                          {0.15f, 0.12f, 0.05f, 1},
                          caption,
-                         std::min(20 * s, inner.h * 0.45f),
+                         std::min(textSize * s, inner.h * 0.45f),
                          HAlign::Center,
                          VAlign::Middle});
 }
@@ -52,7 +52,7 @@ void AdOverlay::append(UiFrame& frame) const {
     UiBox all = placement(AdPlacement::Interstitial, frame);
     frame.draws.push_back({UiDraw::Kind::Fill, all, {0, 0, 0, 0.85f}, {}, 0, {}, {}});
     UiBox middle{all.w * 0.2f, all.h * 0.2f, all.w * 0.6f, all.h * 0.6f};
-    card(frame, middle, "Advertisement");
+    card(frame, middle, "Advertisement", 44);
     int left = static_cast<int>(std::ceil(ads_.interstitialSecondsLeft()));
     UiBox foot{middle.x, middle.y + middle.h - 60 * s, middle.w, 50 * s};
     frame.draws.push_back({UiDraw::Kind::Text,

@@ -62,9 +62,13 @@ TEST(RenderPrimitives, EveryShapeIsWellFormedAndFitsTheUnitCube) {
   EXPECT_FALSE(parseMeshShape("teapot"));
 }
 
-TEST(RenderOffscreen, AFrameShowsTheSceneAndItsUi) {
+void headlessVideo() {
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
+}
+
+TEST(RenderOffscreen, AFrameShowsTheSceneAndItsUi) {
+  headlessVideo();
   test::TestWorld w;
   w.addScene("S", [](Scene& s) {
     GameObject& eye = s.createObject("Camera");
@@ -103,6 +107,29 @@ TEST(RenderOffscreen, AFrameShowsTheSceneAndItsUi) {
   if (const char* keep = std::getenv("PATROL_KEEP_SCREENSHOT")) {
     EXPECT_TRUE(writePng(keep, 320, 180, rgba));
   }
+}
+
+TEST(RenderOffscreen, TheWindowsScreenshotModeRunsTheGameBeforeItShoots) {
+  headlessVideo();
+  test::TestWorld w;
+  w.addScene("S", [](Scene& s) {
+    s.createObject("Backdrop").addComponent<UiRect>().size = {0, 0, 0};
+  });
+  auto file = std::filesystem::path(::testing::TempDir()) / "window_shot.png";
+  std::filesystem::remove(file);
+  WindowOptions o;
+  o.width = 160;
+  o.height = 90;
+  o.screenshot = file.string();
+  o.screenshotAfter = 1.5;
+  o.contentDir = PATROL_CONTENT_DIR;
+  int status = runWindow(w.rt, o);
+  if (status != 0) GTEST_SKIP() << "no window or OpenGL context here";
+  // The scene was loaded and played 90 frames before the shot; the PNG is on disk.
+  EXPECT_EQ(w.rt.activeScene().name, "S");
+  EXPECT_EQ(w.rt.frameCount(), 90u);
+  EXPECT_GT(std::filesystem::file_size(file), 100u);
+  std::filesystem::remove(file);
 }
 
 }  // namespace
