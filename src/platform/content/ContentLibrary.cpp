@@ -468,6 +468,7 @@ struct ContentLibrary::Impl {
   std::map<std::string, std::shared_ptr<IncludeFile>> includes;
 
   // Per scene being read.
+  int sceneFile = -1;
   TemplateScope scope;
   std::size_t budget = 0;
   bool overBudget = false;
@@ -1234,17 +1235,13 @@ struct ContentLibrary::Impl {
         p = spec.objects[static_cast<std::size_t>(o)].name + (p.empty() ? "" : "/" + p);
       return p;
     };
+    std::vector<int> roots;
+    for (std::size_t i = 0; i < spec.objects.size(); ++i)
+      if (spec.objects[i].parent < 0) roots.push_back(static_cast<int>(i));
     auto childNamed = [&](int parent, std::string_view name) {
-      const std::vector<int>* list = nullptr;
-      std::vector<int> roots;
-      if (parent < 0) {
-        for (std::size_t i = 0; i < spec.objects.size(); ++i)
-          if (spec.objects[i].parent < 0) roots.push_back(static_cast<int>(i));
-        list = &roots;
-      } else {
-        list = &spec.objects[static_cast<std::size_t>(parent)].children;
-      }
-      for (int c : *list)
+      const std::vector<int>& list =
+          parent < 0 ? roots : spec.objects[static_cast<std::size_t>(parent)].children;
+      for (int c : list)
         if (spec.objects[static_cast<std::size_t>(c)].name == name) return c;
       return -1;
     };
@@ -1461,7 +1458,7 @@ struct ContentLibrary::Impl {
   }
 
   std::shared_ptr<SceneSpec> readScene(const std::string& fileName, std::string_view text) {
-    int file = addFile(fileName);
+    int file = sceneFile = addFile(fileName);
     if (text.size() > kMaxFileBytes) {
       error({file, 0, 0}, "the file is larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB",
             "split it into templates in included files");
@@ -1567,8 +1564,8 @@ bool ContentLibrary::loadSceneText(const std::string& fileName, std::string_view
   auto spec = impl_->readScene(fileName, text);
   if (spec) {
     if (auto it = scenes_.find(spec->name); it != scenes_.end())
-      impl_->error({static_cast<int>(impl_->files.size()) - 1, 1, 1},
-                   "a second file for scene \"" + spec->name + "\"", "keep one file per scene");
+      impl_->error({impl_->sceneFile, 1, 1}, "a second file for scene \"" + spec->name + "\"",
+                   "keep one file per scene");
     else
       scenes_.emplace(spec->name, std::move(spec));
   }
@@ -1629,8 +1626,13 @@ bool ContentLibrary::loadDirectory(const fs::path& contentDir) {
   }
   fs::path dir = contentDir / "scenes";
   if (!fs::is_directory(dir, ec)) {
+    // A common slip: giving the scenes folder itself.
+    fs::path normal = contentDir.lexically_normal();
+    if (normal.filename().empty()) normal = normal.parent_path();
+    bool isScenes = normal.filename() == "scenes";
     impl_->error({impl_->addFile(display(dir)), 0, 0}, "no scenes folder",
-                 "put one file per scene in " + display(dir) + "/<Scene>.yaml");
+                 isScenes ? "give the content folder that holds scenes/, not scenes/ itself"
+                          : "put one file per scene in " + display(dir) + "/<Scene>.yaml");
     return false;
   }
   std::vector<fs::path> files;
