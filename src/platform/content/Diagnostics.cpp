@@ -7,7 +7,13 @@ namespace patrol {
 
 std::string formatDiagnostic(const Diagnostic& d) {
   std::string out = d.file;
-  if (d.line > 0) out += ":" + std::to_string(d.line) + ":" + std::to_string(d.column);
+  if (d.line > 0) {
+    // Appended piece by piece: GCC 12 misreads `"literal" + std::string` chains in release builds.
+    out += ':';
+    out += std::to_string(d.line);
+    out += ':';
+    out += std::to_string(d.column);
+  }
   out += d.severity == Severity::Error ? ": error: " : ": warning: ";
   out += d.what;
   if (!d.fix.empty()) out += "; " + d.fix;
