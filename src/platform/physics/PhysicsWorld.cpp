@@ -45,6 +45,9 @@ int maskOf(int group) {
 // A pair starts touching when its shapes meet; it stays touching until Bullet drops its last
 // contact point (about two centimetres apart), so a resting contact does not flicker.
 constexpr float kStartDistance = 0.001f;
+// A solid contact carries on until the two bodies are this far apart (by their bounds): a car
+// pressing on against a body that keeps giving way bumps it many times but hits it once.
+constexpr float kSeparation = 0.25f;
 
 enum class Motion { Static, Moved, Kinematic, Dynamic };
 
@@ -217,6 +220,10 @@ struct PhysicsWorld::Impl {
   std::vector<Actor*> moving;  // every actor but the static ones, in the order they were made
   std::vector<Ref<Component>> dirty;
   std::vector<Contact> touching;  // sorted by key
+  struct Linger {
+    Contact contact;
+  };
+  std::vector<Linger> lingering;  // solid contacts without points, not yet far apart
   std::vector<Push> pushes;
   std::vector<StepListener*> listeners;
 
@@ -231,6 +238,8 @@ struct PhysicsWorld::Impl {
 
   void dropPairs(std::uint64_t id) {
     std::erase_if(touching, [id](const Contact& c) { return c.a == id || c.b == id; });
+    std::erase_if(lingering,
+                  [id](const Linger& l) { return l.contact.a == id || l.contact.b == id; });
   }
 
   bool isTouching(std::uint64_t a, std::uint64_t b) const {
@@ -610,8 +619,14 @@ struct PhysicsWorld::Impl {
         ++t;
       }
       bool was = t < touching.size() && touching[t].a == s.a && touching[t].b == s.b;
+      auto linger = std::find_if(lingering.begin(), lingering.end(), [&](const Linger& l) {
+        return l.contact.a == s.a && l.contact.b == s.b;
+      });
       if (was) {
         next.push_back(touching[t++]);
+      } else if (linger != lingering.end()) {
+        next.push_back(linger->contact);
+        lingering.erase(linger);
       } else if (minDistance <= kStartDistance) {
         next.push_back({s.a, s.b, s.trigger, s.ra->ref, s.rb->ref});
         starts.push_back({s.trigger ? Event::Enter : Event::Collide, s.a, s.b, s.ra->ref, s.rb->ref,
@@ -621,10 +636,32 @@ struct PhysicsWorld::Impl {
     }
     for (; t < touching.size(); ++t)
       exits.push_back(exitOf(touching[t]));
+    // Broken solid contacts wait out their grace; triggers end at once.
+    for (const Event& e : exits)
+      if (e.kind != Event::Exit) lingering.push_back({{e.a, e.b, false, e.ca, e.cb}});
+    std::erase_if(lingering, [this](const Linger& l) { return farApart(l.contact); });
     touching = std::move(next);
     std::erase_if(exits, [](const Event& e) { return e.kind != Event::Exit; });
     exits.insert(exits.end(), starts.begin(), starts.end());
     return exits;
+  }
+
+  const btCollisionObject* objectOf(const Ref<ShapeCollider>& c) const {
+    auto it = recs.find(c.get());
+    if (it == recs.end() || !it->second->actor) return nullptr;
+    const Rec& r = *it->second;
+    return r.triggerObject ? r.triggerObject.get() : r.actor->solid.get();
+  }
+
+  bool farApart(const Contact& c) const {
+    const btCollisionObject* a = objectOf(c.ca);
+    const btCollisionObject* b = objectOf(c.cb);
+    if (!a || !b || !a->getBroadphaseHandle() || !b->getBroadphaseHandle()) return true;
+    btVector3 gap(kSeparation, kSeparation, kSeparation);
+    const btBroadphaseProxy& pa = *a->getBroadphaseHandle();
+    const btBroadphaseProxy& pb = *b->getBroadphaseHandle();
+    return !TestAabbAgainstAabb2(pa.m_aabbMin - gap, pa.m_aabbMax + gap, pb.m_aabbMin,
+                                 pb.m_aabbMax);
   }
 
   // An ended pair: only triggers report it.

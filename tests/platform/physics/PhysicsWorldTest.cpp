@@ -1,0 +1,284 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/paths/PathFollower.h"
+#include "platform/physics/PhysicsKit.h"
+
+namespace patrol {
+namespace {
+
+using test::ContactLog;
+using test::logOf;
+
+// The car drives down the road at full throttle, straight ahead.
+struct PhysicsTriggers : ::testing::Test {
+  test::PhysicsTestWorld pw;
+  test::TestWorld& w = pw.w;
+  PoliceCar* car = nullptr;
+  GameObject* volume = nullptr;
+
+  void build(std::function<void(Scene&)> extra = {}) {
+    w.addScene("Road", [this, extra](Scene& s) {
+      test::makeRoad(s);
+      car = &test::makeCar(s);
+      volume = &test::makeBox(s, "Volume", {0, 1, 30}, {6, 4, 4}, true).gameObject();
+      volume->addComponent<ContactLog>();
+      if (extra) extra(s);
+    });
+    w.load("Road");
+    car->input.throttle = 1;
+  }
+  ContactLog& carLog() { return logOf(car->gameObject()); }
+};
+
+TEST_F(PhysicsTriggers, DrivingThroughAVolumeGivesOneEntryAndOneExitToBothSides) {
+  build();
+  w.seconds(2);
+  EXPECT_TRUE(carLog().events.empty());  // resting on its wheels touches nothing
+  w.seconds(4);
+  ASSERT_GT(car->transform().position().z, 40);
+  EXPECT_EQ(carLog().events, (std::vector<std::string>{"enter Volume", "exit Volume"}));
+  EXPECT_EQ(logOf(*volume).events, (std::vector<std::string>{"enter Players", "exit Players"}));
+  EXPECT_EQ(w.count("trigger_enter"), 2u);
+  EXPECT_EQ(w.count("trigger_exit"), 2u);
+}
+
+TEST_F(PhysicsTriggers, AVolumeRemovedOnEntryGivesNoExit) {
+  build();
+  logOf(*volume).onEvent = [this](ContactLog&, const std::string& e) {
+    if (e == "enter Players") w.rt.destroy(*volume);
+  };
+  w.seconds(6);
+  EXPECT_EQ(carLog().events, (std::vector<std::string>{"enter Volume"}));
+  EXPECT_EQ(w.count("trigger_exit"), 0u);
+  EXPECT_EQ(w.rt.find("Volume"), nullptr);
+}
+
+TEST_F(PhysicsTriggers, AnObjectDeactivatedInsideGivesNoExitAndEntersAfreshWhereItStands) {
+  build();
+  car->input.throttle = 0;
+  car->transform().localPosition = {0, 0.55f, 30};  // parked inside the volume
+  w.seconds(1);
+  ASSERT_EQ(carLog().events, (std::vector<std::string>{"enter Volume"}));
+  volume->setActive(false);
+  w.seconds(1);
+  EXPECT_EQ(carLog().count("exit Volume"), 0u);
+  volume->setActive(true);
+  w.seconds(0.5);
+  EXPECT_EQ(carLog().events, (std::vector<std::string>{"enter Volume", "enter Volume"}));
+
+  // The car itself leaves and comes back where it was.
+  Vec3 parked = car->transform().position();
+  car->gameObject().setActive(false);
+  w.seconds(1);
+  EXPECT_EQ(car->transform().position(), parked);
+  car->gameObject().setActive(true);
+  w.seconds(0.5);
+  EXPECT_EQ(logOf(*volume).events,
+            (std::vector<std::string>{"enter Players", "enter Players", "enter Players"}));
+  EXPECT_NEAR(car->transform().position().z, parked.z, 0.05);
+  EXPECT_EQ(w.count("trigger_exit"), 0u);
+}
+
+TEST_F(PhysicsTriggers, AVolumeInsideAnotherReportsOnItsOwn) {
+  GameObject* inner = nullptr;
+  build([&](Scene& s) {
+    inner = &test::makeBox(s, "Inner", {0, 1, 30}, {2, 2, 1}, true).gameObject();
+  });
+  volume->transform().localScale = {2, 1, 4};  // the outer volume: 12 x 4 x 16 m
+  w.seconds(7);
+  ASSERT_GT(car->transform().position().z, 45);
+  EXPECT_EQ(carLog().events,
+            (std::vector<std::string>{"enter Volume", "enter Inner", "exit Inner", "exit Volume"}));
+}
+
+TEST_F(PhysicsTriggers, RammingAKinematicJeepStartsOneCollisionPerContact) {
+  GameObject* jeep = nullptr;
+  build([&](Scene& s) {
+    GameObject& route = s.createObject("JeepRoute");
+    route.addComponent<Path>().points = {{0, 0.8f, 15}, {0, 0.8f, 400}};
+    jeep = &s.createObject("jeepchase");
+    jeep->setTag("PoliceCatchLevel2");
+    test::addBody(*jeep, 1500).isKinematic = true;
+    jeep->addComponent<BoxCollider>().size = {1.8f, 1.4f, 4};
+    jeep->addComponent<ContactLog>();
+    auto& follower = jeep->addComponent<PathFollower>();
+    follower.path.bind(&route);
+    follower.speed = 6;
+    follower.loop = false;
+  });
+  volume->setActive(false);
+  // Throttle on until the car catches the jeep, then it keeps pressing against its back.
+  for (int i = 0; i < 600 && carLog().events.empty(); ++i)
+    w.frames(1);
+  ASSERT_EQ(carLog().events, (std::vector<std::string>{"hit jeepchase"}));
+  EXPECT_EQ(logOf(*jeep).events, (std::vector<std::string>{"hit Players"}));
+  w.seconds(1);
+  EXPECT_EQ(carLog().count("hit jeepchase"), 1u);
+
+  // Fall back, then catch it again: a second contact.
+  car->input = {};
+  car->input.brake = 1;
+  w.seconds(1.5);
+  car->input = {};
+  car->input.throttle = 1;
+  w.seconds(4);
+  EXPECT_EQ(carLog().count("hit jeepchase"), 2u);
+  EXPECT_EQ(logOf(*jeep).count("hit Players"), 2u);
+  EXPECT_GT(jeep->getComponent<PathFollower>()->distance(), 0);
+}
+
+// A computer-driven body waits against a car parked at a wall instead of squeezing it through.
+TEST(PhysicsKinematic, APathDrivenBodyPushesNothingThroughAWall) {
+  test::PhysicsTestWorld pw;
+  PathFollower* follower = nullptr;
+  GameObject* parked = nullptr;
+  pw.w.addScene("Yard", [&](Scene& s) {
+    test::makeRoad(s);
+    test::makeBox(s, "Wall", {0, 1.5f, 12}, {10, 3, 0.4f}).isStatic = true;
+    parked = &test::makeCar(s, {0, 0.55f, 9.5f}, "Parked").gameObject();
+    GameObject& route = s.createObject("Route");
+    route.addComponent<Path>().points = {{0, 0.8f, 0}, {0, 0.8f, 30}};
+    GameObject& bus = s.createObject("Bus");
+    test::addBody(bus, 8000).isKinematic = true;
+    bus.addComponent<BoxCollider>().size = {2.4f, 1.5f, 8};
+    follower = &bus.addComponent<PathFollower>();
+    follower->path.bind(&route);
+    follower->speed = 5;
+    follower->loop = false;
+  });
+  pw.w.load("Yard");
+  pw.w.seconds(6);
+  EXPECT_TRUE(follower->blocked());
+  float waitingAt = follower->distance();
+  pw.w.seconds(3);
+  EXPECT_FLOAT_EQ(follower->distance(), waitingAt);
+  // The parked car's back stays in front of the wall's face (z = 11.8).
+  EXPECT_LT(parked->transform().position().z + 2.1f, 11.85f);
+  EXPECT_GT(parked->transform().position().y, 0.2f);
+}
+
+struct PhysicsDrag : ::testing::Test {
+  test::PhysicsTestWorld pw;
+  Rigidbody* body = nullptr;
+  void SetUp() override {
+    pw.w.addScene("Space", [this](Scene& s) {
+      GameObject& o = s.createObject("Probe");
+      body = &test::addBody(o, 10);
+      body->useGravity = false;
+      o.addComponent<SphereCollider>();
+    });
+    pw.w.load("Space");
+  }
+};
+
+TEST_F(PhysicsDrag, EachStepScalesTheVelocityByOneMinusDragTimesStep) {
+  struct Case {
+    float drag;
+    float factor;
+  };
+  for (Case c : {Case{0, 1}, Case{2, 0.96f}, Case{10, 0.8f}, Case{50, 0}, Case{500, 0}}) {
+    body->setLinearDragQuiet(c.drag);
+    body->velocity = {0, 0, 10};
+    pw.physics.fixedStep(Runtime::kFixedStep);
+    EXPECT_NEAR(body->velocity.z, 10 * c.factor, 1e-4) << "drag " << c.drag;
+  }
+}
+
+TEST_F(PhysicsDrag, NoStepsRunWhileTheGameIsPaused) {
+  body->velocity = {0, 0, 10};
+  pw.w.frames(3);
+  std::uint64_t steps = pw.physics.steps();
+  Vec3 at = body->transform().position();
+  pw.w.rt.setTimeScale(0);
+  pw.w.seconds(2);
+  EXPECT_EQ(pw.physics.steps(), steps);
+  EXPECT_EQ(body->transform().position(), at);
+  pw.w.rt.setTimeScale(1);
+  pw.w.seconds(1);
+  EXPECT_EQ(pw.physics.steps(), steps + 50);
+  EXPECT_NEAR(body->transform().position().z, at.z + 10, 0.05);
+}
+
+TEST(PhysicsHold, ACarAt15WithDrag10StopsWithinASecondAndDrivesAfterRelease) {
+  test::PhysicsTestWorld pw;
+  PoliceCar* car = nullptr;
+  pw.w.addScene("Road", [&](Scene& s) {
+    test::makeRoad(s);
+    car = &test::makeCar(s);
+  });
+  pw.w.load("Road");
+  pw.w.seconds(1);
+  Rigidbody& rb = *car->gameObject().getComponent<Rigidbody>();
+  rb.velocity = {0, 0, 15};
+  rb.setLinearDrag(10);
+  pw.w.seconds(1.1);
+  EXPECT_LT(rb.velocity.length(), 0.1f);
+  float heldAt = car->transform().position().z;
+  pw.w.seconds(1);
+  EXPECT_NEAR(car->transform().position().z, heldAt, 0.05);
+
+  rb.setLinearDrag(0);
+  car->input.throttle = 1;
+  pw.w.seconds(2);
+  EXPECT_GT(car->forwardSpeed(), 8);
+  EXPECT_EQ(pw.w.count("drag", "Players"), 2u);
+}
+
+TEST(PhysicsWorldMirror, DeactivatedCollidersLeaveTheWorldAndComeBackWhereTheyAre) {
+  test::PhysicsTestWorld pw;
+  BoxCollider* barrier = nullptr;
+  pw.w.addScene("Gate", [&](Scene& s) {
+    barrier = &test::makeBox(s, "Barrier", {0, 1, 5}, {4, 2, 1});
+  });
+  pw.w.load("Gate");
+  auto probe = [&] { return pw.physics.raycast({0, 1, 0}, {0, 1, 20}); };
+  pw.w.frames(2);
+  ASSERT_TRUE(probe());
+  EXPECT_NEAR(probe()->distance, 4.5f, 1e-3);
+  EXPECT_EQ(probe()->collider, barrier);
+
+  barrier->gameObject().setActive(false);
+  EXPECT_FALSE(probe());
+  barrier->gameObject().setActive(true);
+  pw.w.frames(1);
+  ASSERT_TRUE(probe());
+  EXPECT_NEAR(probe()->distance, 4.5f, 1e-3);
+
+  // A collider not marked static follows its object (a barrier raised by its animation).
+  barrier->transform().localPosition = {0, 1, 8};
+  pw.w.frames(2);
+  EXPECT_NEAR(probe()->distance, 7.5f, 1e-3);
+  barrier->setEnabled(false);
+  EXPECT_FALSE(probe());
+}
+
+TEST(PhysicsWorldMirror, ADynamicBoxFallsOntoTheRoadAndRestsThere) {
+  test::PhysicsTestWorld pw;
+  GameObject* crate = nullptr;
+  pw.w.addScene("Road", [&](Scene& s) {
+    test::makeRoad(s);
+    crate = &test::makeBox(s, "Crate", {0, 3, 0}, {1, 1, 1}).gameObject();
+    crate->transform().setLocalEuler({0, 30, 0});
+    test::addBody(*crate, 20);
+  });
+  pw.w.load("Road");
+  pw.w.seconds(3);
+  EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.02);
+  EXPECT_NEAR(crate->transform().localEuler().y, 30, 0.5);
+  EXPECT_LT(crate->getComponent<Rigidbody>()->velocity.length(), 0.05f);
+}
+
+TEST(PhysicsWorldMirror, AWorldMadeAfterTheSceneTakesInItsColliders) {
+  test::TestWorld w;
+  w.addScene("Gate", [&](Scene& s) { test::makeBox(s, "Barrier", {0, 1, 5}, {4, 2, 1}); });
+  w.load("Gate");
+  PhysicsWorld physics(w.rt);
+  w.frames(2);
+  EXPECT_EQ(physics.objectCount(), 1u);
+  EXPECT_TRUE(physics.raycast({0, 1, 0}, {0, 1, 20}));
+}
+
+}  // namespace
+}  // namespace patrol
