@@ -10,8 +10,8 @@ namespace patrol {
 class Font {
  public:
   static constexpr int kAtlasWidth = 1024;
-  static constexpr int kAtlasHeight = 512;
-  static constexpr float kBakeSize = 40;  // pixel height the glyphs are baked at
+  static constexpr int kAtlasHeight = 1024;
+  static constexpr float kBakeSize = 72;  // pixel height the glyphs are baked at (mipmapped)
 
   struct Quad {
     float x0, y0, x1, y1;  // window pixels

@@ -56,6 +56,7 @@ namespace patrol {
   X(PFNGLBINDTEXTUREPROC, BindTexture)                         \
   X(PFNGLTEXIMAGE2DPROC, TexImage2D)                           \
   X(PFNGLTEXPARAMETERIPROC, TexParameteri)                     \
+  X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)                   \
   X(PFNGLDELETETEXTURESPROC, DeleteTextures)                   \
   X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                     \
   X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                 \
