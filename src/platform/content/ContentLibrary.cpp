@@ -469,6 +469,8 @@ struct ContentLibrary::Impl {
 
   // Per scene being read.
   int sceneFile = -1;
+  std::size_t rawObjects = 0;
+  bool rawOver = false;
   TemplateScope scope;
   std::size_t budget = 0;
   bool overBudget = false;
@@ -588,6 +590,14 @@ struct ContentLibrary::Impl {
 
   std::optional<RawObject> readObject(const YAML::Node& n, int file, int depth) {
     Loc loc = at(n, file);
+    // YAML aliases can repeat a subtree without repeating its text, so count what is read.
+    if (++rawObjects > kMaxObjects) {
+      if (!rawOver)
+        error(loc, "the file holds more than " + std::to_string(kMaxObjects) + " objects",
+              "split it (aliases such as *name count once per use)");
+      rawOver = true;
+      return std::nullopt;
+    }
     if (depth > kMaxObjectDepth) {
       error(loc, "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels",
             "move these children higher up the tree");
@@ -1459,6 +1469,8 @@ struct ContentLibrary::Impl {
 
   std::shared_ptr<SceneSpec> readScene(const std::string& fileName, std::string_view text) {
     int file = sceneFile = addFile(fileName);
+    rawObjects = 0;
+    rawOver = false;
     if (text.size() > kMaxFileBytes) {
       error({file, 0, 0}, "the file is larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB",
             "split it into templates in included files");

@@ -278,6 +278,11 @@ TEST(ContentLibrary, BrokenFilesGiveClearMessagesAndNeverCrash) {
   }
   bigFanOut += "objects: [{template: T, name: Root}]\n";
 
+  std::string aliasBomb = "objects:\n  - &l0 {name: n}\n";
+  for (int i = 1; i <= 30; ++i)
+    aliasBomb += "  - &l" + std::to_string(i) + " {name: n, children: [*l" + std::to_string(i - 1) +
+                 ", *l" + std::to_string(i - 1) + "]}\n";
+
   const std::vector<BrokenCase> cases = {
       {"truncated", "objects:\n  - name: A\n    components: [{kind: TestProbe, speed: 1",
        "YAML syntax", 4},
@@ -294,6 +299,7 @@ TEST(ContentLibrary, BrokenFilesGiveClearMessagesAndNeverCrash) {
       {"object not a map", "objects:\n  - A", "an object must be a map", 3},
       {"deep flow nesting", deepFlow.c_str(), "nesting deeper than 200 levels", 2},
       {"deep object nesting", deepObjects.c_str(), "objects nested deeper than 32 levels", 67},
+      {"alias explosion", aliasBomb.c_str(), "the file holds more than 100000 objects", 0},
       {"template explosion", bigFanOut.c_str(), "more than 100000 objects", 0},
       {"duplicate sibling",
        "objects:\n  - name: A\n    children:\n      - name: B\n      - name: B",
