@@ -15,6 +15,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
+#include "platform/ui/Sprite.h"
 #include "platform/ui/UiLayout.h"
 
 namespace patrol {
@@ -311,8 +312,12 @@ void Renderer::drawWorld(const Runtime& runtime, int width, int height) {
     forEachLive(runtime, [&](GameObject& o) {
       for (auto& c : o.components()) {
         auto* mesh = dynamic_cast<MeshRenderer*>(c.get());
-        if (!mesh || !mesh->enabled() || mesh->color.a <= 0) continue;
-        if ((mesh->color.a < 1) != (pass == 1)) continue;
+        if (!mesh || !mesh->enabled()) continue;
+        Color tint = mesh->color;
+        // A marker's sprite colours its shape, so the game's tint changes show in the world.
+        if (auto* sprite = o.getComponent<Sprite>(); sprite && sprite->enabled())
+          tint = sprite->color;
+        if (tint.a <= 0 || (tint.a < 1) != (pass == 1)) continue;
         auto shape = parseMeshShape(mesh->shape);
         if (!shape) continue;
         const GpuMesh& gpu = meshes_[static_cast<std::size_t>(*shape)];
@@ -320,7 +325,7 @@ void Renderer::drawWorld(const Runtime& runtime, int width, int height) {
         glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
         gl_.UniformMatrix4fv(modelLoc, 1, GL_FALSE, glm::value_ptr(model));
         gl_.UniformMatrix3fv(normalLoc, 1, GL_FALSE, glm::value_ptr(normal));
-        float color[4] = {mesh->color.r, mesh->color.g, mesh->color.b, mesh->color.a};
+        float color[4] = {tint.r, tint.g, tint.b, tint.a};
         gl_.Uniform4fv(colorLoc, 1, color);
         gl_.BindVertexArray(gpu.vao);
         gl_.DrawElements(GL_TRIANGLES, gpu.count, GL_UNSIGNED_INT, nullptr);

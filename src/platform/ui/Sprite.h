@@ -1,4 +1,6 @@
 // A flat image on an object (a checkpoint marker, an icon); its tint colour is game-visible.
+// On a UI object the tint multiplies the UiRect's fill; on a world object with a MeshRenderer
+// the tint is the colour the shape is drawn in. (Images themselves are not drawn yet.)
 #pragma once
 
 #include <string>
