@@ -14,6 +14,7 @@ constexpr float kGravity = 9.81f;
 // Side forces act this far (as a fraction) below the centre of mass: enough to feel, too little
 // to roll the car over in a hard turn.
 constexpr float kRollInfluence = 0.1f;
+constexpr float kCoastDeceleration = 1.5f;  // m/s^2 with neither throttle nor brake
 
 float clamp01(float v) {
   return std::clamp(std::isfinite(v) ? v : 0.0f, 0.0f, 1.0f);
@@ -195,6 +196,13 @@ void Vehicle::beforeStep(PhysicsWorld& world, float dt) {
   }
   if (grounded == 0) return;
 
+  // Every wheel works from the same state of the body, then all impulses go in together, so
+  // the order of the wheels does not pull the vehicle to one side.
+  struct Push {
+    btVector3 impulse, at;
+  };
+  std::vector<Push> pushes;
+  pushes.reserve(wheels_.size() * 2);
   for (std::size_t i = 0; i < wheels_.size(); ++i) {
     Wheel& w = wheels_[i];
     const Contact& c = contacts[i];
@@ -206,7 +214,7 @@ void Vehicle::beforeStep(PhysicsWorld& world, float dt) {
     float force =
         share * (suspensionStiffness * c.compression - suspensionDamping * vPoint.dot(c.normal));
     force = std::max(force, 0.0f);
-    body->applyImpulse(c.normal * (force * dt), rel);
+    pushes.push_back({c.normal * (force * dt), rel});
 
     // The tyre's own axes on the ground.
     btVector3 wf = w.steered ? fwd.rotate(up, degToRad(steer_)) : fwd;
@@ -227,8 +235,8 @@ void Vehicle::beforeStep(PhysicsWorld& world, float dt) {
       float limit = brakeFraction * braking * share * dt;
       lon += std::clamp(stop, -limit, limit);
     } else if (idle) {
-      // Rolling resistance, and a parked vehicle stays parked.
-      float limit = (std::fabs(vFwd) < 1 ? braking : 0.4f) * share * dt;
+      // Engine braking and rolling resistance; a vehicle at walking pace is held still.
+      float limit = (std::fabs(vFwd) < 1 ? braking : kCoastDeceleration) * share * dt;
       lon += std::clamp(stop, -limit, limit);
     }
     // Friction circle: a tyre gives so much grip, shared between pushing and cornering.
@@ -239,9 +247,11 @@ void Vehicle::beforeStep(PhysicsWorld& world, float dt) {
       lat *= cap / total;
     }
     btVector3 at = rel - up * (rel.dot(up) * (1 - kRollInfluence));
-    body->applyImpulse(wf * lon + side * lat, at);
+    pushes.push_back({wf * lon + side * lat, at});
     w.spin = std::fmod(w.spin + (locked ? 0.0f : vLong / wheelRadius * dt), 2 * kPi);
   }
+  for (const Push& p : pushes)
+    body->applyImpulse(p.impulse, p.at);
 }
 
 void Vehicle::afterStep(PhysicsWorld&, float dt) {
