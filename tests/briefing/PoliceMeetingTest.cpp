@@ -201,7 +201,9 @@ TEST_F(PoliceMeetingStation, ADutysPanelComesASecondAfterItsButtonWithTheRoomSil
     w.rt.setMasterVolume(1);
     w.trace.clear();
     double t0 = w.rt.time();
-    (meeting->*d.button)();
+    // Through a local reference: GCC 12's sanitizers mis-instrument `member->*handler`.
+    PoliceMeeting& controller = *meeting;
+    (controller.*d.button)();
     EXPECT_EQ(w.count("play", "click"), 1u);
     w.untilTime(t0 + 1 - 0.05);
     EXPECT_FALSE(w.active(d.panel));
@@ -216,7 +218,8 @@ TEST_F(PoliceMeetingStation, ADutysPanelComesASecondAfterItsButtonWithTheRoomSil
 
 TEST_F(PoliceMeetingStation, TheModeHandlersStoreTheDuty) {
   for (const DutyCase& d : kDuties) {
-    (meeting->*d.mode)();
+    PoliceMeeting& controller = *meeting;
+    (controller.*d.mode)();
     EXPECT_EQ(w.rt.settingsStore().getInt("mode"), d.modeValue);
   }
   EXPECT_EQ(w.count("play", "click"), 0u);
@@ -247,7 +250,8 @@ TEST_F(PoliceMeetingStation, AcceptingOrDecliningSoundsAgainShowsTheReplyThenLea
     w.rt.setMasterVolume(0);  // as the duty panel left it
     w.trace.clear();
     double t0 = w.rt.time();
-    (meeting->*c.handler)();
+    PoliceMeeting& controller = *meeting;
+    (controller.*c.handler)();
     EXPECT_FLOAT_EQ(w.rt.masterVolume(), 1);
     EXPECT_TRUE(w.active(c.reply));
     EXPECT_EQ(w.count("play", "click"), 0u);

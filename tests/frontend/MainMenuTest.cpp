@@ -184,7 +184,9 @@ TEST_F(MainMenuScene, PanelsSwapWithTheirBanners) {
   for (std::size_t i = 0; i < walk.size(); ++i) {
     SCOPED_TRACE(i);
     w.trace.clear();
-    (menu->*walk[i].handler)();
+    // Through a local reference: GCC 12's sanitizers mis-instrument `member->*handler`.
+    MainMenu& controller = *menu;
+    (controller.*walk[i].handler)();
     EXPECT_EQ(w.count("play", "click"), 1u);
     EXPECT_EQ(w.active("Play"), walk[i].play);
     EXPECT_EQ(w.active("Setting"), walk[i].setting);
