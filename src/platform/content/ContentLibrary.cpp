@@ -96,6 +96,8 @@ struct RawValue {
   RawValue() = default;
   RawValue(YAML::Node n, int f) : node(std::move(n)), file(f) {}
   RawValue(const RawValue&) = default;
+  // noexcept, so that vectors of raw objects move them on growth instead of copying subtrees.
+  RawValue(RawValue&& o) noexcept : node(o.node), file(o.file) {}
   // A YAML::Node assigned to writes through to the node it refers to, which would change the
   // template an instance was copied from; rebinding keeps every copy independent.
   RawValue& operator=(const RawValue& o) {
@@ -124,6 +126,20 @@ struct RawObject {
   std::vector<RawObject> children;
   Loc loc;
 
+  // A copy of this object's own keys and components; the children are expanded one by one.
+  RawObject withoutChildren() const {
+    RawObject out;
+    out.name = name;
+    out.tag = tag;
+    out.active = active;
+    out.position = position;
+    out.rotation = rotation;
+    out.scale = scale;
+    out.templ = templ;
+    out.components = components;
+    out.loc = loc;
+    return out;
+  }
   std::optional<std::string> nameText() const {
     if (name && name->node.IsScalar()) return name->node.Scalar();
     return std::nullopt;
@@ -805,8 +821,7 @@ struct ContentLibrary::Impl {
       return std::nullopt;
     }
     if (!o.templ) {
-      RawObject out = o;
-      out.children.clear();
+      RawObject out = o.withoutChildren();
       for (auto& c : o.children)
         if (auto e = expand(c, depth + 1)) out.children.push_back(std::move(*e));
       return out;
