@@ -884,6 +884,7 @@ struct ContentLibrary::Impl {
         ++i;
       if (i == base.components.size()) {
         base.components.push_back(oc);
+        matched.push_back(true);  // an added component is not a template's to match again
         continue;
       }
       matched[i] = true;
@@ -1439,7 +1440,16 @@ struct ContentLibrary::Impl {
       std::vector<std::string> names;
       for (auto& [k, v] : info->handlers)
         names.push_back(k);
-      error(h.loc, cls + " has no handler \"" + handler + "\"" + didYouMean(handler, names),
+      std::string hint = didYouMean(handler, names);
+      if (hint.empty()) {
+        // A handler written under the wrong class is a likely slip too.
+        for (auto& k : registry.kinds())
+          if (auto* other = registry.find(k); other && other->handlers.count(handler)) {
+            hint = " (did you mean \"" + k + "." + handler + "\"?)";
+            break;
+          }
+      }
+      error(h.loc, cls + " has no handler \"" + handler + "\"" + hint,
             "handlers of " + cls + ": " + joinNames(names, 60));
       return;
     }

@@ -334,6 +334,9 @@ TEST(ContentLibrary, BrokenFilesGiveClearMessagesAndNeverCrash) {
        "objects:\n  - name: M\n    components: [{kind: TestController}]\n"
        "  - name: B\n    components: [{kind: Button, on_press: [TestController.pres]}]",
        "TestController has no handler \"pres\" (did you mean \"press\"?)", 6},
+      {"handler under the wrong class",
+       "objects:\n  - name: B\n    components: [{kind: Button, on_press: TestProbe.choose}]",
+       "TestProbe has no handler \"choose\" (did you mean \"TestController.choose\"?)", 4},
       {"unknown handler class",
        "objects:\n  - name: B\n    components: [{kind: Button, on_press: TestControler.press}]",
        "unknown handler class \"TestControler\" (did you mean \"TestController\"?)", 4},
