@@ -57,22 +57,29 @@ class VideoSession {
 // A window with a current OpenGL 3.3 core context (or OpenGL ES 3.0 where that is all there is).
 class GlWindow {
  public:
-  GlWindow(const std::string& title, int w, int h, Uint32 flags) {
-    for (int attempt = 0; attempt < 2 && !context_; ++attempt) {
-      bool es = attempt == 1;
+  GlWindow(const std::string& title, int w, int h, Uint32 flags, bool smooth) {
+    // Best first: desktop core profile with 4x multisampling, then without, then ES 3.0.
+    struct Try {
+      bool es;
+      int samples;
+    };
+    for (Try t : {Try{false, smooth ? 4 : 0}, Try{false, 0}, Try{true, 0}}) {
       SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
-                          es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+                          t.es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
       SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-      SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+      SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, t.es ? 0 : 3);
       SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
       SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-      if (window_) SDL_DestroyWindow(window_);
+      SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, t.samples > 0 ? 1 : 0);
+      SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, t.samples);
       window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
                                  h, flags | SDL_WINDOW_OPENGL);
-      if (!window_) break;
-      context_ = SDL_GL_CreateContext(window_);
+      if (window_) context_ = SDL_GL_CreateContext(window_);
+      if (context_) return;
+      error_ = SDL_GetError();
+      if (window_) SDL_DestroyWindow(window_);
+      window_ = nullptr;
     }
-    if (!window_ || !context_) error_ = SDL_GetError();
   }
   ~GlWindow() {
     if (context_) SDL_GL_DeleteContext(context_);
@@ -184,12 +191,12 @@ int runWindow(Runtime& rt, const WindowOptions& o) {
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (shooting) flags |= SDL_WINDOW_HIDDEN;
-  GlWindow win(o.title, o.width, o.height, flags);
+  GlWindow win(o.title, o.width, o.height, flags, !shooting);
   if (!win.ok()) {
     std::cerr << "patrolshift: cannot make an OpenGL 3.3 window (" << win.error() << ")\n";
     return 1;
   }
-  bool vsync = !shooting && SDL_GL_SetSwapInterval(1) == 0;
+  if (!shooting) SDL_GL_SetSwapInterval(1);
   Renderer renderer;
   std::string error;
   if (!renderer.init(glLoader, uiFontFile(o.contentDir), &error)) {
@@ -369,11 +376,10 @@ int runWindow(Runtime& rt, const WindowOptions& o) {
     }
     SDL_GL_SwapWindow(win.window());
 
-    // Without vertical sync (or a display that paces it) keep to the display's rate.
-    if (!vsync) {
-      double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
-      if (spent < target) SDL_Delay(static_cast<Uint32>((target - spent) * 1000));
-    }
+    // Keep to the display's rate when vertical sync does not (none, or a driver that ignores
+    // it): a frame that came in well under the display's period waits out the rest.
+    double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
+    if (spent < target * 0.9) SDL_Delay(static_cast<Uint32>((target - spent) * 1000));
     if (o.maxSeconds > 0 && elapsed >= o.maxSeconds) running = false;
   }
   for (SDL_GameController* pad : pads)
@@ -389,7 +395,7 @@ bool captureFrame(Runtime& rt, int width, int height, std::vector<std::uint8_t>&
     if (error) *error = "no video driver: " + video.error();
     return false;
   }
-  GlWindow win("Patrol Shift", 64, 64, SDL_WINDOW_HIDDEN);
+  GlWindow win("Patrol Shift", 64, 64, SDL_WINDOW_HIDDEN, false);
   if (!win.ok()) {
     if (error) *error = "no OpenGL 3.3 context: " + win.error();
     return false;
