@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iostream>
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Runtime.h"
@@ -242,7 +243,11 @@ const SoundClip* Mixer::clip(const std::string& name) {
       // Needs SDL's audio conversion only, which works without the audio subsystem.
       made = loadWav(contentDir_ + "/" + name);
     }
-    // A missing clip is remembered too, so a bad name is not looked up every frame.
+    // A missing clip is remembered too, so a bad name is not looked up (or told) every frame.
+    if (!made)
+      std::cerr << "patrolshift: no sound \"" << name
+                << "\": name a WAV file under the content folder, or one of tone:<hz>, siren, "
+                   "horn, click, engine, music\n";
     it = clips_.emplace(name, std::move(made)).first;
   }
   return it->second.get();

@@ -9,6 +9,7 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
+#include <iostream>
 
 #include "platform/core/Runtime.h"
 #include "platform/render/Camera.h"
@@ -319,7 +320,15 @@ void Renderer::drawWorld(const Runtime& runtime, int width, int height) {
           tint = sprite->color;
         if (tint.a <= 0 || (tint.a < 1) != (pass == 1)) continue;
         auto shape = parseMeshShape(mesh->shape);
-        if (!shape) continue;
+        if (!shape) {
+          // Said once per name, so the level designer hears of it without a flood.
+          if (badShapes_.insert(mesh->shape).second)
+            std::cerr << "patrolshift: MeshRenderer on \"" << o.path() << "\" has shape \""
+                      << mesh->shape
+                      << "\", which is not drawn; use box, sphere, cylinder, plane, capsule or "
+                         "cone\n";
+          continue;
+        }
         const GpuMesh& gpu = meshes_[static_cast<std::size_t>(*shape)];
         glm::mat4 model = modelMatrix(o.transform());
         glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,7 @@ class Renderer {
   Font font_;
   std::string fontError_;
   std::vector<float> uiVertices_;
+  std::set<std::string> badShapes_;
 };
 
 // Writes RGBA pixels (top row first) as a PNG; false if the file cannot be written.
