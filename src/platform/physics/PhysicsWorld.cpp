@@ -202,6 +202,9 @@ struct PhysicsWorld::Impl {
     world.setGravity(btVector3(0, -9.81f, 0));
     // Only moving objects need their bounds refreshed each step; the static city stays put.
     world.setForceUpdateAllAabbs(false);
+    // The tree of static bounds is built well enough as bodies go in; re-optimising a share of
+    // it every step would make each step cost more the bigger the city.
+    broadphase.m_fupdates = 0;
   }
   ~Impl() {
     for (Actor* a : allActors())
