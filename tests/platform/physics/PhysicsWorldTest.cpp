@@ -129,6 +129,34 @@ TEST_F(PhysicsTriggers, RammingAKinematicJeepStartsOneCollisionPerContact) {
   EXPECT_GT(jeep->getComponent<PathFollower>()->distance(), 0);
 }
 
+// Stop zones see the traffic: cars moved by path followers, with a kinematic body or none.
+TEST(PhysicsKinematic, PathDrivenCarsMeetTriggerVolumesWithOrWithoutABody) {
+  for (bool withBody : {true, false}) {
+    SCOPED_TRACE(withBody ? "kinematic body" : "collider only");
+    test::PhysicsTestWorld pw;
+    GameObject* zone = nullptr;
+    pw.w.addScene("Road", [&](Scene& s) {
+      test::makeRoad(s);
+      zone = &test::makeBox(s, "StopZone", {0, 1, 20}, {8, 2, 3}, true).gameObject();
+      zone->getComponent<BoxCollider>()->isStatic = true;
+      zone->addComponent<test::ContactLog>();
+      GameObject& route = s.createObject("Route");
+      route.addComponent<Path>().points = {{0, 0.8f, 0}, {0, 0.8f, 60}};
+      GameObject& car = s.createObject("TrafficCar");
+      if (withBody) test::addBody(car, 1000).isKinematic = true;
+      car.addComponent<BoxCollider>().size = {2, 1.6f, 4.4f};
+      auto& follower = car.addComponent<PathFollower>();
+      follower.path.bind(&route);
+      follower.speed = 9;
+      follower.loop = false;
+    });
+    pw.w.load("Road");
+    pw.w.seconds(5);
+    EXPECT_EQ(logOf(*zone).events,
+              (std::vector<std::string>{"enter TrafficCar", "exit TrafficCar"}));
+  }
+}
+
 // A computer-driven body waits against a car parked at a wall instead of squeezing it through.
 TEST(PhysicsKinematic, APathDrivenBodyPushesNothingThroughAWall) {
   test::PhysicsTestWorld pw;
