@@ -1277,7 +1277,20 @@ struct ContentLibrary::Impl {
         out.push_back(spec.objects[static_cast<std::size_t>(c)].name);
       return out;
     };
-    auto resolvePath = [&](const std::string& path, Loc loc, const std::string& what) -> int {
+    // Objects are in tree order, so the subtree of i is the range [i, subtreeEnd[i]).
+    std::vector<int> subtreeEnd(spec.objects.size());
+    for (std::size_t i = 0; i < spec.objects.size(); ++i)
+      subtreeEnd[i] = static_cast<int>(i) + 1;
+    for (std::size_t i = spec.objects.size(); i-- > 0;)
+      if (int p = spec.objects[i].parent; p >= 0)
+        subtreeEnd[static_cast<std::size_t>(p)] =
+            std::max(subtreeEnd[static_cast<std::size_t>(p)], subtreeEnd[i]);
+
+    // A path is looked up from the binding component's own object outwards: in its subtree,
+    // then its parent's, up to the whole scene. The first level where it names anything decides,
+    // and there it must name one object; so a template's slots find the instance's own parts.
+    auto resolvePath = [&](const std::string& path, Loc loc, const std::string& what,
+                           int owner) -> int {
       std::vector<std::string> segs;
       std::size_t start = 0;
       while (true) {
@@ -1293,17 +1306,37 @@ struct ContentLibrary::Impl {
           return -1;
         }
       }
-      // From a root first; otherwise the first segment is a name unique in the scene.
-      int at = childNamed(-1, segs[0]);
-      if (at >= 0) {
-        std::size_t i = 1;
-        int here = at;
-        while (i < segs.size() && (here = childNamed(at, segs[i])) >= 0) {
-          at = here;
-          ++i;
+      std::string failure;
+      auto follow = [&](int from) {
+        int cur = from;
+        for (std::size_t i = 1; i < segs.size(); ++i) {
+          int next = childNamed(cur, segs[i]);
+          if (next < 0) {
+            if (failure.empty())
+              failure = "\"" + fullPath(cur) + "\" has no child named \"" + segs[i] + "\"" +
+                        didYouMean(segs[i], childNames(cur));
+            return -1;
+          }
+          cur = next;
         }
-        if (i == segs.size()) return at;
-      }
+        return cur;
+      };
+      auto ambiguous = [&](const std::vector<int>& matches) {
+        std::vector<std::string> paths;
+        for (int m : matches)
+          paths.push_back(fullPath(m));
+        if (segs.size() == 1)
+          error(loc,
+                what + ": " + std::to_string(matches.size()) + " objects are named \"" + segs[0] +
+                    "\" (" + joinNames(paths) + ")",
+                "write the full path of the one you mean");
+        else
+          error(loc,
+                what + ": path \"" + path + "\" names more than one object (" + joinNames(paths) +
+                    ")",
+                "write the full path from the root");
+        return -1;
+      };
       auto found = byName.find(segs[0]);
       if (found == byName.end()) {
         error(loc,
@@ -1312,44 +1345,30 @@ struct ContentLibrary::Impl {
               "bind an existing object by its path or unique name");
         return -1;
       }
-      if (found->second.size() > 1 && segs.size() == 1) {
-        std::vector<std::string> paths;
-        for (int i : found->second)
-          paths.push_back(fullPath(i));
-        error(loc,
-              what + ": " + std::to_string(found->second.size()) + " objects are named \"" +
-                  segs[0] + "\" (" + joinNames(paths) + ")",
-              "write the full path of the one you mean");
-        return -1;
+      const std::vector<int>& named = found->second;  // ascending, as objects are numbered
+      for (int level = owner; level >= 0;
+           level = spec.objects[static_cast<std::size_t>(level)].parent) {
+        auto first = std::lower_bound(named.begin(), named.end(), level);
+        auto last =
+            std::lower_bound(first, named.end(), subtreeEnd[static_cast<std::size_t>(level)]);
+        std::vector<int> matches;
+        for (auto it = first; it != last; ++it)
+          if (int m = follow(*it); m >= 0) matches.push_back(m);
+        if (matches.size() == 1) return matches[0];
+        if (matches.size() > 1) return ambiguous(matches);
       }
-      // With several objects of that name, a longer path may still pick one of them.
-      int match = -1;
-      std::string failure;
-      for (int startAt : found->second) {
-        int cur = startAt;
-        std::size_t i = 1;
-        for (; i < segs.size(); ++i) {
-          int next = childNamed(cur, segs[i]);
-          if (next < 0) break;
-          cur = next;
-        }
-        if (i == segs.size()) {
-          if (match >= 0) {
-            error(loc,
-                  what + ": path \"" + path + "\" names more than one object (" + fullPath(match) +
-                      ", " + fullPath(cur) + ")",
-                  "write the full path from the root");
-            return -1;
-          }
-          match = cur;
-        } else if (failure.empty()) {
-          failure = "\"" + fullPath(cur) + "\" has no child named \"" + segs[i] + "\"" +
-                    didYouMean(segs[i], childNames(cur));
-        }
-      }
-      if (match < 0)
-        error(loc, what + ": unresolved path \"" + path + "\": " + failure, "fix the path");
-      return match;
+      // The whole scene: a path from a root wins, else the name must lead to one object.
+      if (int root = childNamed(-1, segs[0]); root >= 0)
+        if (int m = follow(root); m >= 0) return m;
+      std::vector<int> matches;
+      for (int n : named)
+        if (int m = follow(n);
+            m >= 0 && std::find(matches.begin(), matches.end(), m) == matches.end())
+          matches.push_back(m);
+      if (matches.size() == 1) return matches[0];
+      if (matches.size() > 1) return ambiguous(matches);
+      error(loc, what + ": unresolved path \"" + path + "\": " + failure, "fix the path");
+      return -1;
     };
 
     std::map<std::string, std::vector<int>, std::less<>> byKind;
@@ -1381,7 +1400,7 @@ struct ContentLibrary::Impl {
             ss.targets.push_back(-1);
             continue;
           }
-          int target = resolvePath(path, loc, entry);
+          int target = resolvePath(path, loc, entry, cs.object);
           if (target >= 0 && (se.componentSlot || se.componentList)) {
             bool ok = false;
             std::vector<std::string> kinds;

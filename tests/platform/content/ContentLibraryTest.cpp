@@ -205,6 +205,7 @@ objects:
       - kind: TestProbe
         speed: 9
       - kind: TestOther
+      - kind: TestOther
     children:
       - name: Camera
         active: false
@@ -225,7 +226,7 @@ objects:
   EXPECT_FLOAT_EQ(f.component<TestProbe>("Shot1").speed, 1);
   EXPECT_FLOAT_EQ(f.component<TestProbe>("Shot2").speed, 9);
   EXPECT_EQ(f.component<TestProbe>("Shot2").count, 3);  // the fields not overridden stay
-  EXPECT_EQ(two.components().size(), 2u);               // TestOther added
+  EXPECT_EQ(two.components().size(), 3u);               // both TestOthers added
   EXPECT_EQ(one.components().size(), 1u);
 
   EXPECT_TRUE(f.world.object("Shot1/Camera").activeSelf());
@@ -234,6 +235,32 @@ objects:
   EXPECT_EQ(f.component<TestProbe>("Shot2/Subtitle").label, "Two");
   EXPECT_EQ(two.children().size(), 3u);
   EXPECT_EQ(one.children().size(), 2u);
+}
+
+TEST(ContentLibrary, ATemplatesSlotsFindTheInstancesOwnParts) {
+  ContentFixture f;
+  f.add("Cars", R"(scene: Cars
+templates:
+  Car:
+    components: [{kind: TestController, Probe: Wheel, Panel: Car/Body}]
+    children:
+      - {name: Wheel, components: [{kind: TestProbe}]}
+      - {name: Body}
+objects:
+  - {template: Car, name: Car}
+  - name: Street
+    children: [{template: Car, name: Car}]
+  - {name: Manager, components: [{kind: TestController, Panel: Street/Car/Body}]}
+)");
+  f.world.load("Cars");
+  GameObject& first = f.world.object("Car");
+  GameObject& second = f.world.object("Street/Car");
+  auto& a = *first.getComponent<TestController>();
+  auto& b = *second.getComponent<TestController>();
+  EXPECT_EQ(&a.Probe.get(), first.findPath("Wheel")->getComponent<TestProbe>());
+  EXPECT_EQ(&b.Probe.get(), second.findPath("Wheel")->getComponent<TestProbe>());
+  EXPECT_EQ(&b.Panel.get(), second.findPath("Body"));
+  EXPECT_EQ(&f.component<TestController>("Manager").Panel.get(), second.findPath("Body"));
 }
 
 TEST(ContentLibrary, UnboundSlotsAreWarningsNotErrors) {
