@@ -186,7 +186,7 @@ bool Renderer::init(Gl::Loader loader, const std::string& fontFile, std::string*
   if (!gl_.load(loader, error)) return false;
   auto* version = reinterpret_cast<const char*>(gl_.GetString(GL_VERSION));
   bool es = version && std::strstr(version, "OpenGL ES");
-  header_ = es ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n";
+  header_ = es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
   worldProgram_ = compile(kWorldVertex, kWorldFragment, error);
   if (!worldProgram_) return false;
   uiProgram_ = compile(kUiVertex, kUiFragment, error);

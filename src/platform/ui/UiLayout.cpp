@@ -110,7 +110,10 @@ class Builder {
     }
     // A subtitle: a dark strip along the bottom, the line kept readable on it.
     float s = frame_.scale;
-    UiBox strip{frame_.width * 0.12f, frame_.height - 130 * s, frame_.width * 0.76f, 100 * s};
+    // Two shots speaking at once stack their lines rather than print over each other.
+    float rise = static_cast<float>(subtitles_.size() / 2) * 110 * s;
+    UiBox strip{frame_.width * 0.12f, frame_.height - 130 * s - rise, frame_.width * 0.76f,
+                100 * s};
     subtitles_.push_back({UiDraw::Kind::Fill, strip, {0, 0, 0, 0.55f}, {}, 0, {}, {}});
     d.box = {strip.x + 16 * s, strip.y, strip.w - 32 * s, strip.h};
     d.halign = HAlign::Center;

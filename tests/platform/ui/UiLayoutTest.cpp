@@ -184,6 +184,12 @@ TEST(UiLayout, ALabelWithoutARectangleIsASubtitleAlongTheBottom) {
   EXPECT_EQ(f.draws[2].text, "Officer, we have a call.");
   EXPECT_GT(f.draws[2].box.y, 720 * 0.7f);
   EXPECT_GT(f.draws[2].color.r, 0.9f);  // the default dark text is made readable on the strip
+
+  // A second line at the same time goes above the first, not over it.
+  w.object("Shot1").addChild("Line2").addComponent<Label>().text = "Copy that.";
+  UiFrame g = layoutUi(w.rt, 1280, 720);
+  ASSERT_EQ(g.draws.size(), 5u);
+  EXPECT_LE(g.draws[3].box.y + g.draws[3].box.h, g.draws[1].box.y);
 }
 
 }  // namespace
