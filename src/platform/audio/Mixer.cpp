@@ -141,13 +141,13 @@ bool safeRelative(std::string_view path) {
 }
 
 std::unique_ptr<SoundClip> loadWav(const std::string& file) {
-  SDL_AudioSpec spec;
+  SDL_AudioSpec wav;
   Uint8* data = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV(file.c_str(), &spec, &data, &length)) return nullptr;
+  if (!SDL_LoadWAV(file.c_str(), &wav, &data, &length)) return nullptr;
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1,
-                        Mixer::kRate) < 0) {
+  if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_F32SYS, 1, Mixer::kRate) <
+      0) {
     SDL_FreeWAV(data);
     return nullptr;
   }
