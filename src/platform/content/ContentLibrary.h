@@ -89,9 +89,8 @@ class ContentLibrary {
   // For a list slot of the scene's one component of `kind`: the number of entries the file gives.
   std::optional<std::size_t> listSlotSize(const ListSlotRef& ref) const;
 
-  struct Impl;
-
  private:
+  struct Impl;
   std::unique_ptr<Impl> impl_;
   std::map<std::string, std::shared_ptr<const content::SceneSpec>, std::less<>> scenes_;
   std::vector<Diagnostic> diagnostics_;
