@@ -35,6 +35,7 @@ void Vehicle::inspect(Inspector& in) {
   PATROL_FIELD(in, suspensionDamping);
   PATROL_FIELD(in, wheelHeight);
   PATROL_FIELD(in, flipResetSeconds);
+  PATROL_FIELD(in, resetKind);
   PATROL_SLOT(in, hornSound);
   PATROL_SLOT(in, wheelModels);
 }
@@ -108,6 +109,16 @@ void Vehicle::onDisable() {
 
 void Vehicle::onDestroy() {
   unlisten();
+}
+
+void Vehicle::onTriggerEnter(Collider& other) {
+  if (resetKind.empty()) return;
+  GameObject& place = other.gameObject();
+  for (auto& c : place.components())
+    if (c->kind() == resetKind) {
+      setResetPoint(place);
+      return;
+    }
 }
 
 void Vehicle::update() {

@@ -2,6 +2,7 @@
 // throttle, brake, steering and handbrake, with a horn and a reset to the last checkpoint.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/audio/AudioSource.h"
@@ -39,6 +40,9 @@ class Vehicle : public Behaviour, public PhysicsWorld::StepListener {
   float suspensionDamping = 8;     // damper rate per kilogram carried (1/s)
   float wheelHeight = 0;           // height of the spring tops in the body's local space
   float flipResetSeconds = 3;      // lying on its side this long puts it back on the road; 0 never
+  // Entering a trigger volume whose object carries a component of this kind makes that volume
+  // the reset point (the checkpoints of a route); empty: only setResetPoint does.
+  std::string resetKind = "CheckPoint";
   ComponentSlot<AudioSource> hornSound;  // optional
   ObjectListSlot wheelModels;            // optional: drawn wheels, in the order of wheels()
 
@@ -76,6 +80,7 @@ class Vehicle : public Behaviour, public PhysicsWorld::StepListener {
   void onEnable() override;
   void onDisable() override;
   void onDestroy() override;
+  void onTriggerEnter(Collider& other) override;
 
  private:
   void listen();

@@ -98,6 +98,28 @@ TEST_F(VehicleBike, ResetPutsItBackOnTheRoadUprightAtTheLastCheckpoint) {
   EXPECT_LT(bike->gameObject().getComponent<Rigidbody>()->velocity.length(), 0.05f);
 }
 
+// Marks a volume as a checkpoint for the vehicle, as the game's checkpoints do by their kind.
+class Gate : public Component {
+ public:
+  PATROL_COMPONENT(Gate)
+};
+
+TEST_F(VehicleBike, PassingACheckpointMakesItTheResetPoint) {
+  GameObject* gate = nullptr;
+  build([&](Scene& s) {
+    gate = &test::makeBox(s, "T1CP2", {0, 1, 20}, {8, 3, 1}, true).gameObject();
+    gate->addComponent<Gate>();
+    test::makeBox(s, "Hydrant", {0, 1, 30}, {8, 3, 1}, true);  // a volume, not a checkpoint
+  });
+  bike->resetKind = "Gate";
+  bike->input.throttle = 1;
+  w.seconds(5);
+  ASSERT_GT(bike->transform().position().z, 40);
+  EXPECT_EQ(bike->resetPosition(), gate->transform().position());
+  bike->resetToLastPoint();
+  EXPECT_NEAR(bike->transform().position().z, 20, 1e-4);
+}
+
 TEST_F(VehicleBike, TheResetKeyOfTheInputServiceWorksOnPress) {
   build();
   VehicleInput shared;
