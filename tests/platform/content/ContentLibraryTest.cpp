@@ -292,6 +292,9 @@ struct BrokenCase {
 // Each broken file gives an error that says what is wrong, at the line where it is.
 TEST(ContentLibrary, BrokenFilesGiveClearMessagesAndNeverCrash) {
   const std::string deepFlow = "objects: " + std::string(5000, '[') + "\n";
+  std::string deepBlock = "objects:\n";
+  for (int i = 0; i < 300; ++i)
+    deepBlock += std::string(static_cast<std::size_t>(i) + 2, ' ') + "k:\n";
   std::string deepObjects = "objects:\n";
   for (int i = 0; i < 40; ++i) {
     std::string pad(static_cast<std::size_t>(i) * 4, ' ');
@@ -325,6 +328,7 @@ TEST(ContentLibrary, BrokenFilesGiveClearMessagesAndNeverCrash) {
       {"objects not a list", "objects: {name: A}", "objects must be a list", 2},
       {"object not a map", "objects:\n  - A", "an object must be a map", 3},
       {"deep flow nesting", deepFlow.c_str(), "nesting deeper than 200 levels", 2},
+      {"deep indentation", deepBlock.c_str(), "nesting deeper than 200 levels", 202},
       {"deep object nesting", deepObjects.c_str(), "objects nested deeper than 32 levels", 67},
       {"alias explosion", aliasBomb.c_str(), "the file holds more than 100000 objects", 0},
       {"template explosion", bigFanOut.c_str(), "more than 100000 objects", 0},
