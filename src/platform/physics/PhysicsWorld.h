@@ -22,6 +22,14 @@ struct RayHit {
   ShapeCollider* collider = nullptr;
 };
 
+// Who meets whom: dynamic bodies meet everything; kinematic bodies (and colliders without a
+// body that are not marked static, which follow their objects) meet dynamic bodies and
+// triggers; static colliders and triggers meet only bodies. A collider belongs to the nearest
+// Rigidbody on its object or above it; without one it is static. Notifications go to the
+// collider's object (and to its body's object, if that is another); after each step, in order
+// of collider id: trigger exits, then trigger entries and collision starts. A solid contact
+// lasts until the two are a quarter metre apart, so pressing on against a body that gives way
+// starts one collision, not one per bump. The world must not outlive its runtime.
 class PhysicsWorld final : public FixedStepSystem {
  public:
   // Work done around every step by something that drives bodies (the vehicles).
