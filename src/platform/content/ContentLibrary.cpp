@@ -35,13 +35,13 @@ struct Loc {
 using FieldValue = std::variant<float, int, bool, std::string, Vec3, Color, std::vector<Vec3>,
                                 std::vector<float>, std::vector<std::string>>;
 
-struct SlotSpec {
+struct SlotDef {
   std::vector<std::pair<std::string, Loc>> paths;  // as written; "" for an entry left unbound
   std::vector<int> targets;                        // object indices, -1 unbound
   Loc loc;
 };
 
-struct HandlerSpec {
+struct HandlerDef {
   std::string text;  // as written
   Loc loc;
   std::string handler;  // "Class.handler"
@@ -50,17 +50,17 @@ struct HandlerSpec {
   std::function<void(Component&, int)> call;
 };
 
-struct ComponentSpec {
+struct ComponentDef {
   const ComponentInfo* info = nullptr;
   int object = -1;
   bool enabled = true;
   std::map<std::string, FieldValue, std::less<>> fields;
-  std::map<std::string, SlotSpec, std::less<>> slots;
-  std::vector<HandlerSpec> onPress;
+  std::map<std::string, SlotDef, std::less<>> slots;
+  std::vector<HandlerDef> onPress;
   Loc loc;
 };
 
-struct ObjectSpec {
+struct ObjectDef {
   std::string name;
   std::string tag{state::tag::kUntagged};
   bool active = true;
@@ -75,10 +75,10 @@ struct ObjectSpec {
 
 // One scene file after templates are expanded and every name is resolved: objects in tree
 // order (a parent before its children), so building is one pass.
-struct SceneSpec {
+struct SceneDef {
   std::string name;
-  std::vector<ObjectSpec> objects;
-  std::vector<ComponentSpec> components;
+  std::vector<ObjectDef> objects;
+  std::vector<ComponentDef> components;
 };
 
 }  // namespace content
@@ -272,25 +272,25 @@ class SchemaReader final : public Inspector {
 // built objects (slots pass).
 class Applier final : public Inspector {
  public:
-  Applier(const ComponentSpec& spec, const std::vector<GameObject*>& objects, bool slots)
-      : spec_(spec), objects_(objects), slots_(slots) {}
+  Applier(const ComponentDef& def, const std::vector<GameObject*>& objects, bool slots)
+      : def_(def), objects_(objects), slots_(slots) {}
 
   void slot(std::string_view n, ObjectSlot& s) override {
-    if (const SlotSpec* ss = find(n); ss && !ss->targets.empty()) s.bind(object(ss->targets[0]));
+    if (const SlotDef* ss = find(n); ss && !ss->targets.empty()) s.bind(object(ss->targets[0]));
   }
   void slot(std::string_view n, ObjectListSlot& s) override {
-    const SlotSpec* ss = find(n);
+    const SlotDef* ss = find(n);
     if (!ss) return;
     s.resize(ss->targets.size());
     for (std::size_t i = 0; i < ss->targets.size(); ++i)
       s.items()[i].bind(object(ss->targets[i]));
   }
   void slot(std::string_view n, ComponentSlotBase& s) override {
-    if (const SlotSpec* ss = find(n); ss && !ss->targets.empty())
+    if (const SlotDef* ss = find(n); ss && !ss->targets.empty())
       bindComponent(s, object(ss->targets[0]));
   }
   void slot(std::string_view n, ComponentListSlotBase& s) override {
-    const SlotSpec* ss = find(n);
+    const SlotDef* ss = find(n);
     if (!ss) return;
     s.resize(ss->targets.size());
     for (std::size_t i = 0; i < ss->targets.size(); ++i)
@@ -310,14 +310,14 @@ class Applier final : public Inspector {
   template <class T>
   void set(std::string_view n, T& v) {
     if (slots_) return;
-    auto it = spec_.fields.find(n);
-    if (it == spec_.fields.end()) return;
+    auto it = def_.fields.find(n);
+    if (it == def_.fields.end()) return;
     if (const T* p = std::get_if<T>(&it->second)) v = *p;
   }
-  const SlotSpec* find(std::string_view n) const {
+  const SlotDef* find(std::string_view n) const {
     if (!slots_) return nullptr;
-    auto it = spec_.slots.find(n);
-    return it == spec_.slots.end() ? nullptr : &it->second;
+    auto it = def_.slots.find(n);
+    return it == def_.slots.end() ? nullptr : &it->second;
   }
   GameObject* object(int i) const {
     return i >= 0 && static_cast<std::size_t>(i) < objects_.size() ? objects_[i] : nullptr;
@@ -328,16 +328,16 @@ class Applier final : public Inspector {
       if (s.bind(c.get()) && s.bound()) return;
   }
 
-  const ComponentSpec& spec_;
+  const ComponentDef& def_;
   const std::vector<GameObject*>& objects_;
   bool slots_;
 };
 
-void build(const SceneSpec& spec, Scene& scene) {
-  std::vector<GameObject*> objects(spec.objects.size(), nullptr);
-  std::vector<Component*> components(spec.components.size(), nullptr);
-  for (std::size_t i = 0; i < spec.objects.size(); ++i) {
-    const ObjectSpec& os = spec.objects[i];
+void build(const SceneDef& def, Scene& scene) {
+  std::vector<GameObject*> objects(def.objects.size(), nullptr);
+  std::vector<Component*> components(def.components.size(), nullptr);
+  for (std::size_t i = 0; i < def.objects.size(); ++i) {
+    const ObjectDef& os = def.objects[i];
     GameObject* parent = os.parent >= 0 ? objects[static_cast<std::size_t>(os.parent)] : nullptr;
     GameObject& o = parent ? parent->addChild(os.name) : scene.createObject(os.name);
     objects[i] = &o;
@@ -347,7 +347,7 @@ void build(const SceneSpec& spec, Scene& scene) {
     o.transform().localScale = os.scale;
     o.setActiveQuiet(os.active);
     for (int ci : os.components) {
-      const ComponentSpec& cs = spec.components[static_cast<std::size_t>(ci)];
+      const ComponentDef& cs = def.components[static_cast<std::size_t>(ci)];
       Component* c = o.attachComponent(cs.info->create());
       components[static_cast<std::size_t>(ci)] = c;
       Applier fields(cs, objects, false);
@@ -356,8 +356,8 @@ void build(const SceneSpec& spec, Scene& scene) {
     }
   }
   // Slots and handlers once every object exists, as they may point anywhere in the tree.
-  for (std::size_t ci = 0; ci < spec.components.size(); ++ci) {
-    const ComponentSpec& cs = spec.components[ci];
+  for (std::size_t ci = 0; ci < def.components.size(); ++ci) {
+    const ComponentDef& cs = def.components[ci];
     Component* c = components[ci];
     if (!c) continue;
     if (!cs.slots.empty()) {
@@ -366,7 +366,7 @@ void build(const SceneSpec& spec, Scene& scene) {
     }
     auto* button = dynamic_cast<Button*>(c);
     if (!button) continue;
-    for (const HandlerSpec& h : cs.onPress) {
+    for (const HandlerDef& h : cs.onPress) {
       if (h.target < 0 || !h.call) continue;
       Component* target = components[static_cast<std::size_t>(h.target)];
       Ref<Component> ref(target, target->life());
@@ -1070,9 +1070,9 @@ struct ContentLibrary::Impl {
     }
   }
 
-  std::optional<SlotSpec> readSlot(const SchemaEntry& e, const RawValue& v,
-                                   const std::string& what) {
-    SlotSpec s;
+  std::optional<SlotDef> readSlot(const SchemaEntry& e, const RawValue& v,
+                                  const std::string& what) {
+    SlotDef s;
     s.loc = at(v);
     auto one = [&](const YAML::Node& n) {
       if (n.IsNull())
@@ -1107,21 +1107,21 @@ struct ContentLibrary::Impl {
   }
 
   // ---- Scenes ----
-  void flatten(const RawObject& o, int parent, int depth, SceneSpec& spec,
+  void flatten(const RawObject& o, int parent, int depth, SceneDef& def,
                std::map<std::string, Loc>& siblings) {
     if (depth > kMaxObjectDepth) {
       error(o.loc, "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels",
             "move these children higher up the tree");
       return;
     }
-    if (spec.objects.size() >= kMaxObjects) {
+    if (def.objects.size() >= kMaxObjects) {
       if (!overBudget)
         error(o.loc, "the scene has more than " + std::to_string(kMaxObjects) + " objects",
               "split it");
       overBudget = true;
       return;
     }
-    ObjectSpec obj;
+    ObjectDef obj;
     obj.parent = parent;
     obj.loc = o.loc;
     if (!o.name) {
@@ -1172,17 +1172,17 @@ struct ContentLibrary::Impl {
     if (o.scale)
       if (auto v = vec3(*o.scale, "transform scale")) obj.scale = *v;
 
-    int index = static_cast<int>(spec.objects.size());
-    spec.objects.push_back(std::move(obj));
-    if (parent >= 0) spec.objects[static_cast<std::size_t>(parent)].children.push_back(index);
+    int index = static_cast<int>(def.objects.size());
+    def.objects.push_back(std::move(obj));
+    if (parent >= 0) def.objects[static_cast<std::size_t>(parent)].children.push_back(index);
     for (const RawComponent& rc : o.components)
-      readComponentSpec(rc, index, spec);
+      readComponentDef(rc, index, def);
     std::map<std::string, Loc> children;
     for (const RawObject& c : o.children)
-      flatten(c, index, depth + 1, spec, children);
+      flatten(c, index, depth + 1, def, children);
   }
 
-  void readComponentSpec(const RawComponent& rc, int object, SceneSpec& spec) {
+  void readComponentDef(const RawComponent& rc, int object, SceneDef& def) {
     const ComponentInfo* info = registry.find(rc.kind);
     if (!info) {
       error(rc.loc,
@@ -1191,7 +1191,7 @@ struct ContentLibrary::Impl {
       return;
     }
     Schema& sc = schema(*info);
-    ComponentSpec cs;
+    ComponentDef cs;
     cs.info = info;
     cs.object = object;
     cs.loc = rc.loc;
@@ -1242,47 +1242,47 @@ struct ContentLibrary::Impl {
         cs.fields[e.key] = std::move(*v);
       }
     }
-    int ci = static_cast<int>(spec.components.size());
-    spec.components.push_back(std::move(cs));
-    spec.objects[static_cast<std::size_t>(object)].components.push_back(ci);
+    int ci = static_cast<int>(def.components.size());
+    def.components.push_back(std::move(cs));
+    def.objects[static_cast<std::size_t>(object)].components.push_back(ci);
   }
 
   // Paths, slots and handlers, once the whole tree is known.
-  void resolve(SceneSpec& spec) {
+  void resolve(SceneDef& def) {
     std::map<std::string, std::vector<int>, std::less<>> byName;
-    for (std::size_t i = 0; i < spec.objects.size(); ++i)
-      byName[spec.objects[i].name].push_back(static_cast<int>(i));
+    for (std::size_t i = 0; i < def.objects.size(); ++i)
+      byName[def.objects[i].name].push_back(static_cast<int>(i));
     std::vector<std::string> allNames;
     for (auto& [k, v] : byName)
       allNames.push_back(k);
     auto fullPath = [&](int i) {
       std::string p;
-      for (int o = i; o >= 0; o = spec.objects[static_cast<std::size_t>(o)].parent)
-        p = spec.objects[static_cast<std::size_t>(o)].name + (p.empty() ? "" : "/" + p);
+      for (int o = i; o >= 0; o = def.objects[static_cast<std::size_t>(o)].parent)
+        p = def.objects[static_cast<std::size_t>(o)].name + (p.empty() ? "" : "/" + p);
       return p;
     };
     std::vector<int> roots;
-    for (std::size_t i = 0; i < spec.objects.size(); ++i)
-      if (spec.objects[i].parent < 0) roots.push_back(static_cast<int>(i));
+    for (std::size_t i = 0; i < def.objects.size(); ++i)
+      if (def.objects[i].parent < 0) roots.push_back(static_cast<int>(i));
     auto childNamed = [&](int parent, std::string_view name) {
       const std::vector<int>& list =
-          parent < 0 ? roots : spec.objects[static_cast<std::size_t>(parent)].children;
+          parent < 0 ? roots : def.objects[static_cast<std::size_t>(parent)].children;
       for (int c : list)
-        if (spec.objects[static_cast<std::size_t>(c)].name == name) return c;
+        if (def.objects[static_cast<std::size_t>(c)].name == name) return c;
       return -1;
     };
     auto childNames = [&](int parent) {
       std::vector<std::string> out;
-      for (int c : spec.objects[static_cast<std::size_t>(parent)].children)
-        out.push_back(spec.objects[static_cast<std::size_t>(c)].name);
+      for (int c : def.objects[static_cast<std::size_t>(parent)].children)
+        out.push_back(def.objects[static_cast<std::size_t>(c)].name);
       return out;
     };
     // Objects are in tree order, so the subtree of i is the range [i, subtreeEnd[i]).
-    std::vector<int> subtreeEnd(spec.objects.size());
-    for (std::size_t i = 0; i < spec.objects.size(); ++i)
+    std::vector<int> subtreeEnd(def.objects.size());
+    for (std::size_t i = 0; i < def.objects.size(); ++i)
       subtreeEnd[i] = static_cast<int>(i) + 1;
-    for (std::size_t i = spec.objects.size(); i-- > 0;)
-      if (int p = spec.objects[i].parent; p >= 0)
+    for (std::size_t i = def.objects.size(); i-- > 0;)
+      if (int p = def.objects[i].parent; p >= 0)
         subtreeEnd[static_cast<std::size_t>(p)] =
             std::max(subtreeEnd[static_cast<std::size_t>(p)], subtreeEnd[i]);
 
@@ -1347,7 +1347,7 @@ struct ContentLibrary::Impl {
       }
       const std::vector<int>& named = found->second;  // ascending, as objects are numbered
       for (int level = owner; level >= 0;
-           level = spec.objects[static_cast<std::size_t>(level)].parent) {
+           level = def.objects[static_cast<std::size_t>(level)].parent) {
         auto first = std::lower_bound(named.begin(), named.end(), level);
         auto last =
             std::lower_bound(first, named.end(), subtreeEnd[static_cast<std::size_t>(level)]);
@@ -1372,11 +1372,11 @@ struct ContentLibrary::Impl {
     };
 
     std::map<std::string, std::vector<int>, std::less<>> byKind;
-    for (std::size_t ci = 0; ci < spec.components.size(); ++ci)
-      byKind[spec.components[ci].info->kind].push_back(static_cast<int>(ci));
+    for (std::size_t ci = 0; ci < def.components.size(); ++ci)
+      byKind[def.components[ci].info->kind].push_back(static_cast<int>(ci));
 
-    for (std::size_t ci = 0; ci < spec.components.size(); ++ci) {
-      ComponentSpec& cs = spec.components[ci];
+    for (std::size_t ci = 0; ci < def.components.size(); ++ci) {
+      ComponentDef& cs = def.components[ci];
       Schema& sc = schema(*cs.info);
       std::string where = fullPath(cs.object);
       for (const SchemaEntry& se : sc.entries) {
@@ -1389,7 +1389,7 @@ struct ContentLibrary::Impl {
                "bind it: " + se.name + ": <path of an object named " + se.name + ">");
           continue;
         }
-        SlotSpec& ss = it->second;
+        SlotDef& ss = it->second;
         ss.targets.clear();
         for (std::size_t k = 0; k < ss.paths.size(); ++k) {
           auto& [path, loc] = ss.paths[k];
@@ -1404,8 +1404,8 @@ struct ContentLibrary::Impl {
           if (target >= 0 && (se.componentSlot || se.componentList)) {
             bool ok = false;
             std::vector<std::string> kinds;
-            for (int tc : spec.objects[static_cast<std::size_t>(target)].components) {
-              const ComponentInfo& ti = *spec.components[static_cast<std::size_t>(tc)].info;
+            for (int tc : def.objects[static_cast<std::size_t>(target)].components) {
+              const ComponentInfo& ti = *def.components[static_cast<std::size_t>(tc)].info;
               kinds.push_back(ti.kind);
               if (accepts(*cs.info, se, ti)) ok = true;
             }
@@ -1425,13 +1425,13 @@ struct ContentLibrary::Impl {
                "give it an object path");
       }
 
-      for (HandlerSpec& h : cs.onPress)
-        resolveHandler(h, spec, byKind, fullPath);
+      for (HandlerDef& h : cs.onPress)
+        resolveHandler(h, def, byKind, fullPath);
     }
   }
 
   template <class PathFn>
-  void resolveHandler(HandlerSpec& h, const SceneSpec& spec,
+  void resolveHandler(HandlerDef& h, const SceneDef& def,
                       const std::map<std::string, std::vector<int>, std::less<>>& byKind,
                       const PathFn& fullPath) {
     std::istringstream words(h.text);
@@ -1499,7 +1499,7 @@ struct ContentLibrary::Impl {
     if (owners->second.size() > 1) {
       std::vector<std::string> paths;
       for (int c : owners->second)
-        paths.push_back(fullPath(spec.components[static_cast<std::size_t>(c)].object));
+        paths.push_back(fullPath(def.components[static_cast<std::size_t>(c)].object));
       error(h.loc,
             std::to_string(owners->second.size()) + " " + cls + " components in this scene (" +
                 joinNames(paths) + "): " + name + " needs exactly one",
@@ -1511,7 +1511,7 @@ struct ContentLibrary::Impl {
     h.call = hi->second.call;
   }
 
-  std::shared_ptr<SceneSpec> readScene(const std::string& fileName, std::string_view text) {
+  std::shared_ptr<SceneDef> readScene(const std::string& fileName, std::string_view text) {
     int file = sceneFile = addFile(fileName);
     rawObjects = 0;
     rawOver = false;
@@ -1528,7 +1528,7 @@ struct ContentLibrary::Impl {
       return nullptr;
     }
     std::string stem = fs::path(fileName).stem().string();
-    auto spec = std::make_shared<SceneSpec>();
+    auto def = std::make_shared<SceneDef>();
     std::optional<YAML::Node> objects, templates, include;
     bool named = false;
     forEachKey(*node, file, [&](const std::string& key, Loc kl, const YAML::Node& v) {
@@ -1537,12 +1537,11 @@ struct ContentLibrary::Impl {
           error(at(v, file), "scene must be the scene's name", "write scene: " + stem);
           return;
         }
-        spec->name = v.Scalar();
+        def->name = v.Scalar();
         named = true;
-        if (spec->name != stem)
-          error(at(v, file),
-                "scene \"" + spec->name + "\" is in a file named \"" + stem + ".yaml\"",
-                "name the file after the scene (" + spec->name + ".yaml) or write scene: " + stem);
+        if (def->name != stem)
+          error(at(v, file), "scene \"" + def->name + "\" is in a file named \"" + stem + ".yaml\"",
+                "name the file after the scene (" + def->name + ".yaml) or write scene: " + stem);
       } else if (key == "objects")
         objects = v;
       else if (key == "templates")
@@ -1554,7 +1553,7 @@ struct ContentLibrary::Impl {
     });
     if (!named) {
       error({file, 1, 1}, "the file does not say which scene it is", "add scene: " + stem);
-      spec->name = stem;
+      def->name = stem;
     }
 
     scope.clear();
@@ -1589,10 +1588,10 @@ struct ContentLibrary::Impl {
     }
     std::map<std::string, Loc> rootNames;
     for (const RawObject& r : roots)
-      flatten(r, -1, 1, *spec, rootNames);
-    resolve(*spec);
+      flatten(r, -1, 1, *def, rootNames);
+    resolve(*def);
     scope.clear();
-    return spec;
+    return def;
   }
 };
 
@@ -1617,13 +1616,13 @@ bool ContentLibrary::loadSceneText(const std::string& fileName, std::string_view
                                    const fs::path& contentRoot) {
   std::size_t before = errorCount();
   impl_->root = contentRoot;
-  auto spec = impl_->readScene(fileName, text);
-  if (spec) {
-    if (auto it = scenes_.find(spec->name); it != scenes_.end())
-      impl_->error({impl_->sceneFile, 1, 1}, "a second file for scene \"" + spec->name + "\"",
+  auto def = impl_->readScene(fileName, text);
+  if (def) {
+    if (auto it = scenes_.find(def->name); it != scenes_.end())
+      impl_->error({impl_->sceneFile, 1, 1}, "a second file for scene \"" + def->name + "\"",
                    "keep one file per scene");
     else
-      scenes_.emplace(spec->name, std::move(spec));
+      scenes_.emplace(def->name, std::move(def));
   }
   return errorCount() == before;
 }
@@ -1718,8 +1717,8 @@ bool ContentLibrary::loadDirectory(const fs::path& contentDir) {
 std::optional<std::size_t> ContentLibrary::listSlotSize(const ListSlotRef& ref) const {
   auto it = scenes_.find(ref.scene);
   if (it == scenes_.end()) return std::nullopt;
-  const SceneSpec& s = *it->second;
-  for (const ComponentSpec& c : s.components) {
+  const SceneDef& s = *it->second;
+  for (const ComponentDef& c : s.components) {
     if (c.info->kind != ref.kind) continue;
     auto slot = c.slots.find(ref.slot);
     return slot == c.slots.end() ? 0 : slot->second.paths.size();
@@ -1734,8 +1733,8 @@ void ContentLibrary::checkRules() {
     if (!longer || !shorter || *longer >= *shorter) continue;
     // Point at the list that is too short, or at its component when the list is not written.
     content::Loc loc;
-    const SceneSpec& s = *scenes_.find(r.longer.scene)->second;
-    for (const ComponentSpec& c : s.components) {
+    const SceneDef& s = *scenes_.find(r.longer.scene)->second;
+    for (const ComponentDef& c : s.components) {
       if (c.info->kind != r.longer.kind) continue;
       auto slot = c.slots.find(r.longer.slot);
       loc = slot == c.slots.end() ? c.loc : slot->second.loc;
@@ -1776,8 +1775,8 @@ void ContentLibrary::instantiate(std::string_view name, Scene& scene) const {
 SceneBuilder ContentLibrary::builder(std::string_view name) const {
   auto it = scenes_.find(name);
   if (it == scenes_.end()) return [](Scene&) {};
-  std::shared_ptr<const SceneSpec> spec = it->second;
-  return [spec](Scene& scene) { build(*spec, scene); };
+  std::shared_ptr<const SceneDef> def = it->second;
+  return [def](Scene& scene) { build(*def, scene); };
 }
 
 void ContentLibrary::addScenesTo(Runtime& runtime) const {

@@ -39,7 +39,7 @@ struct ListLengthRule {
 };
 
 namespace content {
-struct SceneSpec;
+struct SceneDef;
 }
 
 class ContentLibrary {
@@ -92,7 +92,7 @@ class ContentLibrary {
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
-  std::map<std::string, std::shared_ptr<const content::SceneSpec>, std::less<>> scenes_;
+  std::map<std::string, std::shared_ptr<const content::SceneDef>, std::less<>> scenes_;
   std::vector<Diagnostic> diagnostics_;
   std::vector<ListLengthRule> rules_;
   GameConfig config_;
