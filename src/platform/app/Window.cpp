@@ -18,6 +18,7 @@
 #include "platform/ui/AdOverlay.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PointerInput.h"
+#include "platform/ui/TouchControl.h"
 #include "platform/ui/UiLayout.h"
 
 namespace patrol {
@@ -354,6 +355,7 @@ int runWindow(Runtime& rt, const WindowOptions& o) {
     }
     pointer.updateHeld();
     readVehicleInput(vehicle, pads);
+    applyTouchControls(ui, vehicle);
 
     Uint64 now = SDL_GetPerformanceCounter();
     double dt = static_cast<double>(now - last) / freq;

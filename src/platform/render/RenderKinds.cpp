@@ -2,6 +2,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TouchControl.h"
 #include "platform/ui/UiRect.h"
 
 namespace patrol {
@@ -12,6 +13,7 @@ void registerRenderComponents(ComponentRegistry& registry) {
   registry.add<Light>();
   registry.add<UiRect>();
   registry.add<Label>();
+  registry.add<TouchControl>();
 }
 
 }  // namespace patrol

@@ -8,7 +8,9 @@
 #include "platform/ads/ScreenAds.h"
 #include "platform/ui/AdOverlay.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/TouchControl.h"
 #include "platform/ui/UiRect.h"
+#include "platform/vehicle/VehicleInput.h"
 #include "support/TestWorld.h"
 
 namespace patrol {
@@ -95,6 +97,29 @@ TEST_F(UiPointerTest, AnInterstitialTakesTheClickAndClosesWithIt) {
   input.up(PointerInput::kMouse, 50, 650);
   frame();
   EXPECT_EQ(log, std::vector<std::string>{"Left"});
+}
+
+TEST_F(UiPointerTest, HeldDrivingControlsDriveAlongWithTheKeyboard) {
+  left->gameObject().addComponent<TouchControl>().action = "left";
+  right->gameObject().addComponent<TouchControl>().action = "throttle";
+  auto drive = [&](VehicleInput keys) {
+    input.updateHeld();
+    applyTouchControls(ui, keys);
+    return keys;
+  };
+  EXPECT_EQ(drive({}).throttle, 0);
+  input.down(1, 50, 650);
+  input.down(2, 150, 650);
+  VehicleInput both = drive({});
+  EXPECT_EQ(both.steer, -1);
+  EXPECT_EQ(both.throttle, 1);
+  // Steering right on the keyboard while the left control is held cancels out.
+  VehicleInput keys;
+  keys.steer = 1;
+  EXPECT_EQ(drive(keys).steer, 0);
+  // A control that cannot be pressed does not drive.
+  right->setInteractableQuiet(false);
+  EXPECT_EQ(drive({}).throttle, 0);
 }
 
 }  // namespace
