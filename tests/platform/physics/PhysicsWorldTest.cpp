@@ -298,6 +298,30 @@ TEST(PhysicsWorldMirror, ADynamicBoxFallsOntoTheRoadAndRestsThere) {
   EXPECT_LT(crate->getComponent<Rigidbody>()->velocity.length(), 0.05f);
 }
 
+TEST(PhysicsWorldMirror, CollidersOnChildrenMoveWithTheirBodyAndTellBothObjects) {
+  test::PhysicsTestWorld pw;
+  GameObject* truck = nullptr;
+  GameObject* bed = nullptr;
+  pw.w.addScene("Road", [&](Scene& s) {
+    test::makeRoad(s);
+    test::makeBox(s, "Puddle", {0, 0.25f, 0}, {4, 0.5f, 4}, true).isStatic = true;
+    truck = &s.createObject("Truck");
+    truck->transform().localPosition = {0, 3, 0};
+    test::addBody(*truck, 500);
+    truck->addComponent<ContactLog>();
+    bed = &truck->addChild("Bed");
+    bed->transform().localPosition = {0, 0.5f, 0};
+    bed->addComponent<BoxCollider>().size = {2, 1, 2};
+    bed->addComponent<ContactLog>();
+  });
+  pw.w.load("Road");
+  pw.w.seconds(3);
+  EXPECT_NEAR(truck->transform().position().y, 0, 0.03);  // the bed rests on the road
+  std::vector<std::string> expected{"enter Puddle", "hit Road"};
+  EXPECT_EQ(logOf(*bed).events, expected);
+  EXPECT_EQ(logOf(*truck).events, expected);
+}
+
 TEST(PhysicsWorldMirror, AWorldMadeAfterTheSceneTakesInItsColliders) {
   test::TestWorld w;
   w.addScene("Gate", [&](Scene& s) { test::makeBox(s, "Barrier", {0, 1, 5}, {4, 2, 1}); });
