@@ -7,6 +7,7 @@
 #include "frontend/CityLevelSelect.h"
 #include "platform/content/Check.h"
 #include "platform/content/EngineKinds.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "state/Catalogue.h"
 
 namespace patrol {
@@ -37,7 +38,10 @@ Game::Game() {
   addGameContentRules(*content_);
 }
 
-Game::~Game() = default;
+Game::~Game() {
+  // The scene's colliders tell the physics world they leave; let them, then drop the world.
+  runtime_.setFixedStepSystem(nullptr);
+}
 
 bool Game::init(const GameOptions& options, std::ostream& err) {
   bool ok = content_->loadDirectory(options.contentDir);
@@ -54,6 +58,7 @@ bool Game::init(const GameOptions& options, std::ostream& err) {
     return false;
   }
   content_->addScenesTo(runtime_);
+  physics_ = std::make_unique<PhysicsWorld>(runtime_);
   if (!options.memorySettings) {
     fs::path data = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
     runtime_.setSettingsStore(std::make_unique<FileSettings>(data));

@@ -12,6 +12,8 @@
 
 namespace patrol {
 
+class PhysicsWorld;
+
 struct GameOptions {
   std::filesystem::path contentDir;  // the content folder (scenes/, game.yaml)
   std::filesystem::path dataDir;     // where the settings file lives; empty: the user's data folder
@@ -42,6 +44,7 @@ class Game {
   ComponentRegistry registry_;
   std::unique_ptr<ContentLibrary> content_;
   Runtime runtime_;
+  std::unique_ptr<PhysicsWorld> physics_;
 };
 
 }  // namespace patrol

@@ -5,7 +5,10 @@
 
 #include "Game.h"
 #include "GameComponents.h"
+#include "autoplay/AutoplayBot.h"
+#include "platform/app/DesktopApp.h"
 #include "platform/app/Headless.h"
+#include "platform/app/Window.h"
 #include "platform/content/Check.h"
 #include "platform/content/EngineKinds.h"
 
@@ -69,14 +72,18 @@ int main(int argc, char** argv) {
   patrol::HeadlessHooks hooks;
   hooks.describeScene = [&](patrol::Runtime&) { return game.describeScene(); };
   if (run->parsed()) {
-    if (headless.autoplay) {
-      std::cerr << "patrolshift: the autoplay bot is not part of this build yet\n";
-      return 2;
-    }
-    return patrol::runHeadless(game.runtime(), headless, nullptr, hooks);
+    std::unique_ptr<patrol::AutoplayBot> bot;
+    if (headless.autoplay) bot = std::make_unique<patrol::AutoplayBot>(std::cout);
+    return patrol::runHeadless(game.runtime(), headless, bot.get(), hooks);
   }
 
-  std::cerr << "patrolshift: the window is not part of this build yet; running headless for 60 s\n";
-  headless.maxSeconds = 60;
-  return patrol::runHeadless(game.runtime(), headless, nullptr, hooks);
+  patrol::WindowOptions window;
+  window.contentDir = contentDir;
+  window.dataDir = dataDir.empty() ? patrol::defaultDataDir().string() : dataDir;
+  window.applicationId = game.content().config().applicationId.empty()
+                             ? window.applicationId
+                             : game.content().config().applicationId;
+  patrol::DesktopApp app(window.applicationId);
+  game.runtime().setAppBackend(&app);
+  return patrol::runWindow(game.runtime(), window);
 }

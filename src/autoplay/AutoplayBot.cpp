@@ -95,6 +95,14 @@ bool AutoplayBot::press(Runtime& rt, const std::string& handler, std::optional<i
   return true;
 }
 
+bool AutoplayBot::pressOnce(Runtime& rt, const std::string& handler, std::optional<int> arg) {
+  std::string key = arg ? handler + " " + std::to_string(*arg) : handler;
+  if (pressedThisScene_.count(key)) return false;
+  if (!press(rt, handler, arg)) return false;
+  pressedThisScene_.insert(key);
+  return true;
+}
+
 bool AutoplayBot::beforeFrame(Runtime& rt) {
   if (!registered_) {
     rt.setService<VehicleInput>(&input_);
@@ -106,6 +114,7 @@ bool AutoplayBot::beforeFrame(Runtime& rt) {
   SceneRef scene = rt.activeScene();
   if (scene.loadId != sceneLoad_) {
     sceneLoad_ = scene.loadId;
+    pressedThisScene_.clear();
     cooldown_ = kPressCooldown;
     lastProgressTime_ = rt.time();
     reversingFrames_ = 0;
@@ -126,14 +135,14 @@ bool AutoplayBot::beforeFrame(Runtime& rt) {
 
 void AutoplayBot::menus(Runtime& rt, const std::string& scene) {
   if (scene == state::kMainMenu) {
-    press(rt, "MainMenu.StartButton");
+    pressOnce(rt, "MainMenu.StartButton");
   } else if (scene == state::kModeSelect) {
-    press(rt, "ModeSelect.CareerMode");
+    pressOnce(rt, "ModeSelect.CareerMode");
   } else if (scene == state::kCityLevelSelect) {
     if (!active(rt, "SelectButton") && !active(rt, "loadingpanel")) {
-      press(rt, "CityLevelSelect.levelselect", 0);
+      pressOnce(rt, "CityLevelSelect.levelselect", 0);
     } else {
-      press(rt, "CityLevelSelect.Slectbutton");
+      pressOnce(rt, "CityLevelSelect.Slectbutton");
     }
   }
 }
@@ -147,19 +156,20 @@ void AutoplayBot::briefing(Runtime& rt) {
                                            "acceptancepanelvillage"};
   int d = static_cast<int>(duty_);
   if (active(rt, kPanel[d])) {
-    press(rt, kAccept[d]);
+    pressOnce(rt, kAccept[d]);
     return;
   }
   if (active(rt, "RolePanel")) {
-    press(rt, kDutyButton[d]);
+    pressOnce(rt, kDutyButton[d]);
     return;
   }
   if (active(rt, "StationOpenBarrier")) {
-    press(rt, "PoliceMeeting.StationBarrier");
+    pressOnce(rt, "PoliceMeeting.StationBarrier");
     return;
   }
-  if (!active(rt, "UI")) {
-    press(rt, "PoliceMeeting.startButton");
+  // Start once; later the briefing itself hides and shows the controls.
+  if (!pressedThisScene_.count("PoliceMeeting.startButton")) {
+    pressOnce(rt, "PoliceMeeting.startButton");
     return;
   }
   GameObject* target = nullptr;
@@ -266,6 +276,9 @@ void AutoplayBot::career(Runtime& rt) {
                             "CareerGamePlay.Entry1F", "CareerGamePlay.Entry2F"})
     if (press(rt, entry)) return;
 
+  // A player drives once the level hands over the controls (the village has no cut-scenes).
+  bool controls = duty_ == Duty::Village || active(rt, "BikeUI") || active(rt, "CarUI");
+  if (!controls) return;
   GameObject* vehicle = playerVehicle(rt);
   drive(rt, vehicle ? driveTarget(rt, *vehicle) : nullptr);
 }
@@ -323,10 +336,12 @@ void AutoplayBot::drive(Runtime& rt, GameObject* target) {
   float angle = std::atan2(cross(fwd, dir).y, dot(fwd, dir));
   float speed = body ? body->velocity.length() : 0;
 
-  // Unstick: when no progress for a while, back up with the wheel the other way.
+  // Unstick as a player would: back up with the wheel the other way; stalled again, put the
+  // vehicle back on the road at the last checkpoint (the reset control).
   if (flatDistance(pos, lastPos_) > 2.0f) {
     lastPos_ = pos;
     lastProgressTime_ = rt.time();
+    stuckCount_ = 0;
   }
   if (reversingFrames_ > 0) {
     --reversingFrames_;
@@ -335,9 +350,13 @@ void AutoplayBot::drive(Runtime& rt, GameObject* target) {
     return;
   }
   if (rt.time() - lastProgressTime_ > 4.0) {
-    reversingFrames_ = 90;
     lastProgressTime_ = rt.time();
-    if (rt.time() - levelStart_ > 60 && speed < 0.5f) input_.reset = true;
+    if (++stuckCount_ >= 2) {
+      input_.reset = true;
+      stuckCount_ = 0;
+    } else {
+      reversingFrames_ = 90;
+    }
     return;
   }
 

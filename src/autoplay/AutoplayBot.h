@@ -5,6 +5,7 @@
 
 #include <iosfwd>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,8 @@ class AutoplayBot final : public Player {
   void drive(Runtime& rt, GameObject* target);
   GameObject* driveTarget(Runtime& rt, GameObject& vehicle) const;
   bool press(Runtime& rt, const std::string& handler, std::optional<int> arg = std::nullopt);
+  // Presses a control only once per load of a scene, as a player waits for it to take effect.
+  bool pressOnce(Runtime& rt, const std::string& handler, std::optional<int> arg = std::nullopt);
   void finishLevel(Runtime& rt, const std::string& outcome);
   std::string levelName(Runtime& rt) const;
   int levelCount(Runtime& rt) const;
@@ -58,6 +61,7 @@ class AutoplayBot final : public Player {
   bool abandoned_ = false;
   int cooldown_ = 0;  // frames to let a press take effect before the next action
   std::uint64_t sceneLoad_ = 0;
+  std::set<std::string> pressedThisScene_;
   bool levelOpen_ = false;
   std::string currentLevel_;
   double levelStart_ = 0;
@@ -66,6 +70,7 @@ class AutoplayBot final : public Player {
   Vec3 lastPos_;
   double lastProgressTime_ = 0;
   int reversingFrames_ = 0;
+  int stuckCount_ = 0;  // stalls in a row without progress
   std::vector<LevelResult> results_;
 };
 
