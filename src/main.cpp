@@ -36,6 +36,14 @@ int main(int argc, char** argv) {
 
   CLI::App* play = cli.add_subcommand("play", "Open the game in a window (the default)");
   play->add_option("--data-dir", dataDir, "Where the settings are saved");
+  std::string screenshot;
+  double screenshotAfter = 0;
+  std::string playScene;
+  play->add_option("--start-scene", playScene, "Start in this scene instead of the start-up scene");
+  play->add_option("--screenshot", screenshot,
+                   "Play this long hidden, save a PNG of the last frame, quit");
+  play->add_option("--screenshot-after", screenshotAfter, "Seconds of game before the screenshot")
+      ->check(CLI::NonNegativeNumber);
 
   patrol::HeadlessOptions headless;
   bool headlessFlag = false;
@@ -83,6 +91,9 @@ int main(int argc, char** argv) {
   window.applicationId = game.content().config().applicationId.empty()
                              ? window.applicationId
                              : game.content().config().applicationId;
+  window.screenshot = screenshot;
+  window.startScene = playScene;
+  window.screenshotAfter = screenshotAfter;
   patrol::DesktopApp app(window.applicationId);
   game.runtime().setAppBackend(&app);
   return patrol::runWindow(game.runtime(), window);
