@@ -1,0 +1,132 @@
+# Lays out scenes/PoliceMeeting.yaml: python3 content/tools/scenegen/briefing.py
+import os
+from career import *
+from main import police_car, vehicle_ui
+
+HEADER = '''# The police station briefing: drive up to the station gate, sound the horn, drive in to the
+# meeting point, meet the inspector, then choose a duty and accept or decline it.
+#
+# Layout (y up, metres): the car starts at (0, -60) on the station road (along +z); the horn
+# volume is at z 0, the barrier at z 10, the meeting point at z 32 in the yard, the station house
+# beyond it. All three stand on the straight road, so the drive is a straight line.
+#
+# Laid out by content/tools/scenegen/briefing.py (run it again after changing it), or edit this
+# file by hand. A shot's props are its children, placed in the frame of the shot's own camera.
+scene: PoliceMeeting
+include: [shared/ui.yaml, shared/world.yaml]
+templates:
+  DriveButton:
+    template: Btn
+    components:
+      - {kind: UiRect, size: [140, 140, 0], color: [0.1, 0.1, 0.1, 0.55]}
+'''
+
+def duty_panels():
+    out = []
+    for key, title, blurb, yes, no, _, _ in [
+        ('', 'Traffic duty', 'Ride the police motorbike through the city: speeders, stolen cars, crashes and lost children. Five calls are waiting.',
+         'acceptTraf', 'notacceptTraf', 'Traffic duty accepted. Collect your helmet and the motorbike keys.', 'You turned down traffic duty. Back to headquarters.'),
+        ('forest', 'Forest duty', 'Drive the police car through the forest reserve with Rex the dog: hikers, poachers, a tiger and a monkey.',
+         'acceptfor', 'notacceptfor', 'Forest duty accepted. Rex is already waiting in the car.', 'You turned down forest duty. Back to headquarters.'),
+        ('village', 'Village duty', 'Patrol the quiet village lanes in your own police car and check every corner before dark.',
+         'acceptvil', 'notacceptvil', 'Village duty accepted. The village car is fuelled and ready.', 'You turned down village duty. Back to headquarters.')]:
+        panel = 'acceptancepanel' + key
+        out.append(O(panel, template='Dialog', children=[
+            O('Title', comps=[C('Label', text=title)]), O('Text', comps=[C('Label', text=blurb)]),
+            btn(panel + 'Accept', 'Accept', ['PoliceMeeting.' + yes], offset=(-170, 140), size=(300, 70), color=(0.1, 0.6, 0.2, 1)),
+            btn(panel + 'Decline', 'Decline', ['PoliceMeeting.' + no], offset=(170, 140), size=(300, 70), color=(0.6, 0.12, 0.12, 1))]))
+    for n, t in [('accepttraffic', 'Traffic duty accepted. Collect your helmet and the motorbike keys.'),
+                 ('notaccepttraffic', 'You turned down traffic duty. Back to headquarters.'),
+                 ('acceptforest', 'Forest duty accepted. Rex is already waiting in the car.'),
+                 ('notacceptforest', 'You turned down forest duty. Back to headquarters.'),
+                 ('acceptvillage', 'Village duty accepted. The village car is fuelled and ready.'),
+                 ('notacceptvillage', 'You turned down village duty. Back to headquarters.')]:
+        out.append(O(n, template='Panel', children=[O('Title', comps=[C('Label', text=t)])]))
+    return out
+
+def build():
+    roots = []
+    manager = O('Manager', comps=[C('PoliceMeeting',
+        UI=P('UI'), MainCamera=P('MainCamera'), tranisitionPanel=P('tranisitionPanel'), StartButton=P('StartButton'),
+        StationOpenBarrier=P('StationOpenBarrier'), barrieranimator=P('barrieranimator'), Players=P('Players'),
+        Advertisement=P('Advertisement'), OfficerCome=P('OfficerCome'), EnviournmentPolice=P('EnviournmentPolice'),
+        RolePanel=P('RolePanel'), acceptancepanel=P('acceptancepanel'), accepttraffic=P('accepttraffic'),
+        notaccepttraffic=P('notaccepttraffic'), acceptancepanelforest=P('acceptancepanelforest'), acceptforest=P('acceptforest'),
+        notacceptforest=P('notacceptforest'), acceptancepanelvillage=P('acceptancepanelvillage'), acceptvillage=P('acceptvillage'),
+        notacceptvillage=P('notacceptvillage'),
+        levels=[P('RolePanel/TrafficDuty'), P('RolePanel/ForestDuty'), P('RolePanel/VillageDuty')],
+        click=P('Manager/click'), hornopen=P('Manager/hornopen'))],
+        children=[O('click', comps=[C('AudioSource', clip='sounds/click.wav')]),
+                  O('hornopen', comps=[C('AudioSource', clip='sounds/horn.wav')])])
+    roots.append(manager)
+    roots.append(O('Sun', rot=(50, 30, 0), comps=[C('Light')]))
+    # the player's car: the UI (driving controls) rides with it
+    ui = O('UI', template='Canvas', children=[
+        O('SteerLeft', template='DriveButton', comps=[C('UiRect', anchor=[0, 1, 0], offset=[40, -40, 0]), C('Button', label='<')]),
+        O('SteerRight', template='DriveButton', comps=[C('UiRect', anchor=[0, 1, 0], offset=[200, -40, 0]), C('Button', label='>')]),
+        O('Brake', template='DriveButton', comps=[C('UiRect', anchor=[1, 1, 0], offset=[-200, -40, 0]), C('Button', label='Brake')]),
+        O('Throttle', template='DriveButton', comps=[C('UiRect', anchor=[1, 1, 0], offset=[-40, -40, 0]), C('Button', label='Go')]),
+        text('Hint', 'Drive up to the station gate.', offset=(0, 30), size=(900, 50), fsize=26, anchor=(0.5, 0))])
+    car = police_car('Players', (0, -60), 0, 'MainCamera', ui, manager=False,
+                     comment='The player\'s police car; the driving camera rides behind it.')
+    car.active = True
+    car.comps.append(C('PlayerPoliceMeeting', manager=P('Manager')))
+    roots.append(car)
+    # the station grounds
+    w = O('Station')
+    w.add(O('Ground', template='Building', pos=(0, -0.5, 0), scale=(240, 1, 240), comps=[C('MeshRenderer', color=[0.36, 0.5, 0.3, 1])]))
+    w.add(O('StationRoad', template='Road', pos=(0, 0.02, -25), scale=(10, 1, 110)))
+    w.add(O('Yard', template='Road', pos=(0, 0.015, 30), scale=(44, 1, 40), comps=[C('MeshRenderer', color=[0.4, 0.4, 0.42, 1])]))
+    w.add(O('StationHouse', template='Building', pos=(0, 6, 62), scale=(40, 12, 16), comps=[C('MeshRenderer', color=[0.2, 0.3, 0.6, 1])]))
+    w.add(O('StationSign', template='Prop', pos=(0, 13.5, 53.8), scale=(16, 2.4, 0.3), comps=[C('MeshRenderer', color=[1, 1, 1, 1])]))
+    w.add(O('Door', template='Prop', pos=(0, 1.5, 53.9), scale=(3, 3, 0.2), comps=[C('MeshRenderer', color=[0.3, 0.2, 0.1, 1])]))
+    w.add(O('FenceW', template='Building', pos=(-18, 1, 10), scale=(24, 2, 0.5), comps=[C('MeshRenderer', color=[0.3, 0.3, 0.35, 1])]))
+    w.add(O('FenceE', template='Building', pos=(18, 1, 10), scale=(24, 2, 0.5), comps=[C('MeshRenderer', color=[0.3, 0.3, 0.35, 1])]))
+    w.add(O('barrieranimator', pos=(-5, 1.1, 10), comps=[C('Animation', enabled=False, times=[0, 2], rotations=[[0, 0, 0], [0, 0, 80]])],
+            children=[O('Arm', pos=(5, 0, 0), scale=(10, 0.25, 0.25), comps=[C('MeshRenderer', color=[0.9, 0.15, 0.15, 1])]),
+                      O('Post', pos=(0, -0.55, 0), scale=(0.5, 1.1, 0.5), comps=[C('MeshRenderer', color=[0.2, 0.2, 0.2, 1])])]))
+    w.add(O('GateHouse', template='Building', pos=(-9, 1.5, 6), scale=(3, 3, 3), comps=[C('MeshRenderer', color=[0.3, 0.35, 0.6, 1])]))
+    for k, (x, z) in enumerate([(-30, -30), (30, -10), (-35, 30), (35, 30), (-30, 80), (30, 85)]):
+        w.add(O('Tree%d' % (k + 1), template='Tree', pos=(x, 0, z)))
+    for k, (x, z, c) in enumerate([(-14, 40, (0.8, 0.1, 0.1, 1)), (-10, 40, (0.9, 0.9, 0.9, 1)), (12, 44, (0.1, 0.3, 0.8, 1))]):
+        w.add(O('ParkedCar%d' % (k + 1), template='CarBody', pos=(x, 0, z), children=[O('Body', comps=[C('MeshRenderer', color=list(c))])],
+                comps=[C('BoxCollider', isStatic=True, size=[2, 1.6, 4.4], center=[0, 0.8, 0])]))
+    w.add(O('HornPoint', template='Gate', tag='HornOpenPoliceBarrier', pos=(0, 0, 0)))
+    w.add(O('MeetingPoint', template='Gate', tag='PoliceMeeting', pos=(0, 0, 32),
+            children=[O('Mark', pos=(0, 0.04, 0), scale=(6, 1, 2), comps=[C('MeshRenderer', shape='plane', color=[0.85, 0.75, 0.2, 1])])]))
+    roots.append(w)
+    # the two shots of the meeting
+    officer_walk = {'times': [0, 8, 15], 'pos': [(0, 0, 53), (2.5, 0, 40), (2.5, 0, 40)]}
+    roots.append(shot('OfficerCome', (7, 2.2, 30), (1.5, 1.3, 44),
+                      "Inspector Sharma walks out to meet you. 'Welcome to Central Police Station, officer. We have work for you.'",
+                      [person((0, 0, 53), (0.1, 0.12, 0.3, 1), name='Inspector', yaw=180, anim=officer_walk)]))
+    # the surroundings: the camera sweeps round the station on its own animation
+    frames = [(-45, 22, -10), (0, 28, -25), (45, 22, -10)]
+    env = shot('EnviournmentPolice', frames[0], (0, 0, 45),
+               'The station looks after the city streets, the forest reserve and the villages. Where will you serve today?')
+    env.comps.append(C('Animation', times=[0, 5, 10], positions=[list(f) for f in frames], rotations=[list(look(f, (0, 0, 45))) for f in frames]))
+    roots.append(env)
+    # the screen
+    canvas = O('Canvas', template='Canvas', children=[
+        btn('StartButton', 'Start engine', ['PoliceMeeting.startButton'], offset=(20, 20), size=(220, 60), anchor=(0, 0), color=(0.1, 0.6, 0.2, 1)),
+        btn('StationOpenBarrier', 'Sound the horn', ['PoliceMeeting.StationBarrier'], offset=(0, 120), size=(320, 90)),
+        btn('SkipButton', 'Skip', ['PoliceMeeting.skipstation'], offset=(-20, 20), size=(150, 60), anchor=(1, 0)),
+        O('Advertisement', template='Dialog', children=[O('Title', comps=[C('Label', text='Advertisement')]),
+                                                         O('Text', comps=[C('Label', text='Your duty starts right after this message.')])]),
+        O('RolePanel', template='Panel', children=[
+            O('Title', comps=[C('Label', text="Inspector Sharma: 'Choose your duty, officer.'")]),
+            btn('TrafficDuty', 'Traffic duty', ['PoliceMeeting.Trafficmode', 'PoliceMeeting.trafficbutton'], offset=(-380, 0), size=(320, 160)),
+            btn('ForestDuty', 'Forest duty', ['PoliceMeeting.Forestmode', 'PoliceMeeting.Forestbutton'], offset=(0, 0), size=(320, 160)),
+            btn('VillageDuty', 'Village duty', ['PoliceMeeting.Villagemode', 'PoliceMeeting.Villagebutton'], offset=(380, 0), size=(320, 160))]),
+        *duty_panels(),
+        O('tranisitionPanel', template='Fade')])
+    canvas.children[1].active = False
+    roots.append(canvas)
+    lines = HEADER.rstrip('\n').split('\n') + ['objects:']
+    for r in roots: lines += r.lines(2)
+    open(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'scenes', 'PoliceMeeting.yaml'), 'w').write('\n'.join(lines) + '\n')
+    # the drive: a straight line along x = 0 from the start through both volumes
+    for p in [(0, -60), (0, 0), (0, 32)]:
+        assert abs(p[0]) < 1
+
+build()

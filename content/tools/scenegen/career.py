@@ -1,0 +1,135 @@
+# Shots, call panels, checkpoint chains and gates: the pieces every level is made of.
+import math, random
+from yamlgen import *
+from world import *
+
+random.seed(2026)
+P = path
+problems = []
+
+# ------------------------------------------------------------------ shots
+STAGE = (0.0, 0.0, 3000.0)   # a bare stage far from every world, for staged close-ups
+
+def prop_obj(pr, frame, idx):
+    name = pr.get('name', 'Prop%d' % idx)
+    wp = pr['pos']
+    lp = frame.point(wp)
+    wr = pr.get('rot', (0, pr.get('yaw', 0), 0))
+    lr = frame.rotation(wr)
+    comps = []
+    if 'anim' in pr:
+        an = pr['anim']
+        kw = {'times': an['times']}
+        if 'pos' in an: kw['positions'] = [list(frame.point(p)) for p in an['pos']]
+        if 'yaw' in an: kw['rotations'] = [list(frame.rotation((0, y, 0))) for y in an['yaw']]
+        if an.get('loop'): kw['loop'] = True
+    if pr.get('template'):
+        o = O(name, template=pr['template'], pos=lp, rot=lr)
+        if pr.get('color'):
+            o.children.append(O('Body', comps=[C('MeshRenderer', color=list(pr['color']))]))
+    else:
+        o = O(name, pos=lp, rot=lr, scale=pr.get('scale', (1, 1, 1)),
+              comps=[C('MeshRenderer', shape=pr.get('shape', 'box'),
+                       color=list(pr.get('color', (0.8, 0.8, 0.8, 1))))])
+    if 'anim' in pr:
+        o.comps.append(C('Animation', **kw))
+    return o
+
+def person(pos, color=(0.15, 0.2, 0.5, 1), name=None, yaw=0, anim=None):
+    # pos is where the feet are; a negative height marks a child (1.1 m tall)
+    child = pos[1] < 0
+    lift = 0.55 if child else 0.9
+    d = {'shape': 'capsule', 'pos': (pos[0], lift, pos[2]),
+         'scale': (0.8, 1.1, 0.8) if child else (1.2, 1.8, 1.2), 'color': color, 'yaw': yaw}
+    if name: d['name'] = name
+    if anim:
+        anim = dict(anim)
+        if 'pos' in anim: anim['pos'] = [(p[0], lift, p[2]) for p in anim['pos']]
+        d['anim'] = anim
+    return d
+
+def box(pos, scale, color, name=None, yaw=0, shape='box', anim=None):
+    d = {'shape': shape, 'pos': pos, 'scale': scale, 'color': color, 'yaw': yaw}
+    if name: d['name'] = name
+    if anim: d['anim'] = anim
+    return d
+
+def car(pos, yaw, color, name='Car', anim=None):
+    d = {'template': 'CarBody', 'pos': pos, 'yaw': yaw, 'color': color, 'name': name}
+    if anim: d['anim'] = anim
+    return d
+
+def shot(name, eye, target, text, props=(), fov=None, comment=None):
+    rot = look(eye, target)
+    fr = Frame(eye, rot)
+    comps = [C('Camera', **({'fieldOfView': fov} if fov else {})), C('Label', text=text)]
+    if not fov: comps = comps[1:]
+    o = O(name, template='Shot', pos=eye, rot=rot, comps=comps, comment=comment)
+    for i, pr in enumerate(props):
+        o.children.append(prop_obj(pr, fr, i))
+    # name clash guard among siblings
+    names = [c.name for c in o.children]
+    assert len(names) == len(set(names)), (name, names)
+    return o
+
+def S(p):  # stage-relative point
+    return (STAGE[0] + p[0], STAGE[1] + p[1], STAGE[2] + p[2])
+
+def stage_shot(name, eye, target, text, props=(), comment=None, ground=(0.35, 0.55, 0.3, 1)):
+    ps = [box(S((0, -0.05, 0)), (120, 0.1, 120), ground, name='Ground')]
+    for pr in props:
+        pr = dict(pr)
+        pr['pos'] = S(pr['pos'])
+        if 'anim' in pr and 'pos' in pr['anim']:
+            an = dict(pr['anim']); an['pos'] = [S(p) for p in an['pos']]; pr['anim'] = an
+        ps.append(pr)
+    return shot(name, S(eye), S(target), text, ps, comment=comment)
+
+# ------------------------------------------------------------------ UI helpers
+def text(name, s, offset=(0, 0), size=(900, 60), fsize=30, anchor=(0.5, 0.5), color=(1, 1, 1, 1)):
+    return O(name, template='Text', comps=[
+        C('UiRect', anchor=[anchor[0], anchor[1], 0], offset=[offset[0], offset[1], 0],
+          size=[size[0], size[1], 0]),
+        C('Label', text=s, size=fsize, color=list(color))])
+
+def btn(name, label, handlers, offset=(0, 0), size=(280, 64), anchor=(0.5, 0.5), color=None,
+        interactable=None):
+    ui = dict(anchor=[anchor[0], anchor[1], 0], offset=[offset[0], offset[1], 0], size=[size[0], size[1], 0])
+    if color: ui['color'] = list(color)
+    b = dict(label=label, on_press=handlers if len(handlers) > 1 else handlers[0])
+    if interactable is not None: b['interactable'] = interactable
+    return O(name, template='Btn', comps=[C('UiRect', **ui), C('Button', **b)])
+
+def call_panel(name, who, msg, yes, no):
+    return O(name, template='CallPanel', children=[
+        O('Title', comps=[C('Label', text=who)]),
+        O('Text', comps=[C('Label', text=msg)]),
+        O('Accept', comps=[C('Button', on_press='CareerGamePlay.' + yes)]),
+        O('Decline', comps=[C('Button', on_press='CareerGamePlay.' + no)]),
+    ])
+
+# ------------------------------------------------------------------ gates
+def cp_chain(prefix, pts, after):
+    """Checkpoints at pts[1:] (pts[0] is the start). Returns (objects, names). The last one's
+    Next is `after` (an object name)."""
+    objs = []
+    names = ['%sCP%d' % (prefix, i) for i in range(1, len(pts))]
+    for i in range(1, len(pts)):
+        n = names[i - 1]
+        nxt = names[i] if i < len(names) else after
+        yaw = heading(pts[i - 1], pts[i])
+        o = O(n, template='CheckPointGate', pos=(pts[i][0], 0, pts[i][1]), rot=(0, yaw, 0),
+              active=True if i == 1 else None,
+              comps=[C('CheckPoint', first=P(n + '/Marker'), Next=P(nxt))])
+        objs.append(o)
+    return objs, names
+
+def gate(name, tag, p, frm, active=None, color=(0.95, 0.75, 0.1, 1)):
+    yaw = heading(frm, p)
+    return O(name, template='Gate', tag=tag, pos=(p[0], 0, p[1]), rot=(0, yaw, 0), active=active,
+             children=[O('Beacon', pos=(0, 5, 0), scale=(1.2, 10, 1.2),
+                         comps=[C('MeshRenderer', shape='cylinder', color=list(color))])])
+
+def fails(prefix, spots):
+    return [O('%sFail%d' % (prefix, i + 1), template='FailVolume', pos=(p[0], 0, p[1]),
+              rot=(0, yaw, 0)) for i, (p, yaw) in enumerate(spots)]

@@ -1,0 +1,169 @@
+# The city world of the traffic duty.
+from career import *
+
+# ================================================================== the city (traffic duty)
+CW = 14  # road width
+city_roads = []
+for x in (-100, 0, 100):
+    city_roads.append(Road('z', x, -141, 141, CW))
+for z in (-100, 0, 100):
+    city_roads.append(Road('x', z, -141, 141, CW))
+RING = 135
+ring_roads = [Road('z', RING, -141, 141, 12), Road('z', -RING, -141, 141, 12),
+              Road('x', RING, -141, 141, 12), Road('x', -RING, -141, 141, 12)]
+# Station driveways: station 1 north of Central Street at x=-50, station 2 south of it at x=50.
+drive1 = Road('z', -50, 0, 64, 10)
+drive2 = Road('z', 50, -64, 0, 10)
+route_roads = city_roads + [drive1, drive2]   # the ring is for computer traffic only
+all_city_roads = city_roads + ring_roads + [drive1, drive2]
+
+BIKE_START = (0, -115)
+
+def city_world():
+    w = O('CityMode', active=False, comment='The city: a grid of avenues and streets inside a ring road for the traffic.')
+    ground = O('Ground', template='Building', pos=(0, -0.5, 0), scale=(340, 1, 340),
+               comps=[C('MeshRenderer', color=[0.36, 0.5, 0.3, 1])])
+    w.add(ground)
+    roads = O('Roads')
+    for i, r in enumerate(city_roads + ring_roads):
+        cx, cz = r.center()
+        sc = (r.length(), 1, r.w) if r.axis == 'x' else (r.w, 1, r.length())
+        roads.add(O('Road%d' % (i + 1), template='Road', pos=(cx, 0.02, cz), scale=sc))
+    for i, r in enumerate([drive1, drive2]):
+        cx, cz = r.center()
+        roads.add(O('Driveway%d' % (i + 1), template='Road', pos=(cx, 0.02, cz),
+                    scale=(r.w, 1, r.length())))
+    for i, j in enumerate(junctions(city_roads + ring_roads)):
+        roads.add(O('Junction%d' % (i + 1), template='Junction', pos=(j[0], 0.03, j[1]),
+                    scale=(j[2], 1, j[2])))
+    w.add(roads)
+
+    # Buildings: the blocks between the roads, kept 5 m back from every road edge.
+    blds = O('Buildings')
+    obstacles = []
+    spans = [(-129, -107), (-93, -7), (7, 93), (107, 129)]
+    colors = [(0.62, 0.6, 0.56, 1), (0.55, 0.6, 0.68, 1), (0.7, 0.62, 0.5, 1), (0.5, 0.52, 0.55, 1)]
+    n = 0
+    def reserved(r):
+        # station grounds, the crash site and the tow truck's yard stay open
+        for keep in [(-93, 7, -7, 93), (7, -93, 93, -7), (107, 80, 160, 130)]:
+            if rects_overlap(r, keep): return True
+        return False
+    for xs in spans:
+        for zs in spans:
+            wide_x = xs[1] - xs[0] > 40; wide_z = zs[1] - zs[0] > 40
+            cells_x = [(xs[0] + 5, xs[0] + 5 + 32), (xs[1] - 37, xs[1] - 5)] if wide_x else [(xs[0] + 2, xs[1] - 2)]
+            cells_z = [(zs[0] + 5, zs[0] + 5 + 32), (zs[1] - 37, zs[1] - 5)] if wide_z else [(zs[0] + 2, zs[1] - 2)]
+            for cx in cells_x:
+                for cz in cells_z:
+                    r = (cx[0], cz[0], cx[1], cz[1])
+                    if reserved(r): continue
+                    h = random.choice([10, 14, 18, 24, 30, 38])
+                    n += 1
+                    sx, sz = cx[1] - cx[0], cz[1] - cz[0]
+                    blds.add(O('Block%d' % n, template='Building',
+                               pos=((cx[0] + cx[1]) / 2, h / 2, (cz[0] + cz[1]) / 2),
+                               scale=(sx, h, sz),
+                               comps=[C('MeshRenderer', color=list(random.choice(colors)))]))
+                    obstacles.append(r)
+    # a skyline outside the ring
+    for i, (x, z) in enumerate([(-160, -60), (-160, 60), (160, -60), (60, 160), (-60, 160), (0, -160), (-100, -160), (100, -160)]):
+        h = random.choice([30, 40, 50])
+        blds.add(O('Tower%d' % (i + 1), template='Building', pos=(x, h / 2, z), scale=(16, h, 16),
+                   comps=[C('MeshRenderer', color=[0.45, 0.5, 0.58, 1])]))
+    w.add(blds)
+
+    # Police stations: a yard behind a barrier, the station house at the back.
+    st = O('Stations')
+    for k, (x, sgn, anim_name) in enumerate([(-50, 1, 'barrieranimatorstation1'), (50, -1, 'barrieranimatorstation2')]):
+        k1 = k + 1
+        house = O('Station%dHouse' % k1, template='Building', pos=(x, 6, sgn * 80), scale=(44, 12, 18),
+                  comps=[C('MeshRenderer', color=[0.2, 0.3, 0.6, 1])])
+        sign = O('Station%dSign' % k1, template='Prop', pos=(x, 13, sgn * 70.8), scale=(14, 2.2, 0.3),
+                 comps=[C('MeshRenderer', color=[1, 1, 1, 1])])
+        # fences either side of the gate (a gap of 12 m for the driveway)
+        f1 = O('Station%dFenceW' % k1, template='Building', pos=(x - 24, 1, sgn * 30), scale=(36, 2, 0.5),
+               comps=[C('MeshRenderer', color=[0.3, 0.3, 0.35, 1])])
+        f2 = O('Station%dFenceE' % k1, template='Building', pos=(x + 24, 1, sgn * 30), scale=(36, 2, 0.5),
+               comps=[C('MeshRenderer', color=[0.3, 0.3, 0.35, 1])])
+        obstacles += [(x - 42, sgn * 30 - 0.25, x - 6, sgn * 30 + 0.25),
+                      (x + 6, sgn * 30 - 0.25, x + 42, sgn * 30 + 0.25),
+                      (x - 22, sgn * 80 - 9, x + 22, sgn * 80 + 9)]
+        yard = O('Station%dYard' % k1, template='Road', pos=(x, 0.015, sgn * 50), scale=(40, 1, 38),
+                 comps=[C('MeshRenderer', color=[0.4, 0.4, 0.42, 1])])
+        # The barrier pivots at the west post; its animation swings the arm up.
+        bar = O(anim_name, pos=(x - 5, 1.1, sgn * 30), comps=[
+            C('Animation', enabled=False, times=[0, 2], rotations=[[0, 0, 0], [0, 0, 80]])],
+            children=[O('Arm', pos=(5, 0, 0), scale=(10, 0.25, 0.25),
+                        comps=[C('MeshRenderer', color=[0.9, 0.15, 0.15, 1])]),
+                      O('Post', pos=(0, -0.55, 0), scale=(0.5, 1.1, 0.5),
+                        comps=[C('MeshRenderer', color=[0.2, 0.2, 0.2, 1])])])
+        st.add(house, sign, f1, f2, yard, bar)
+    w.add(st)
+
+    # Computer traffic: cars round the ring, halted by the lights at the ring's junctions.
+    traffic = O('Traffic', comment='Cars drive the ring road clockwise; the lights at its junctions\nstop them for a while (the stop zone drops away when the light turns green).')
+    L = RING + 3
+    ring_pts = [[L, 0, -L], [L, 0, L], [-L, 0, L], [-L, 0, -L]]
+    traffic.add(O('RingPath', comps=[C('Path', points=ring_pts, closed=True)]))
+    colors = [(0.85, 0.8, 0.2, 1), (0.2, 0.5, 0.85, 1), (0.9, 0.9, 0.9, 1), (0.3, 0.7, 0.35, 1), (0.6, 0.3, 0.7, 1)]
+    ring_len = 8 * L
+    for i in range(5):
+        nm = 'TrafficCar%d' % (i + 1)
+        traffic.add(O(nm, template='TrafficCar', pos=tuple(ring_pts[0]), comps=[
+            C('PathFollower', path=P('RingPath'), speed=8 + i % 3, startDistance=round(ring_len * i / 5 + 20, 1)),
+            C('Rotatewheels', FL=P(nm + '/FL'), BL=P(nm + '/BL'), FR=P(nm + '/FR'), BR=P(nm + '/BR'))],
+            children=[O('Body', comps=[C('MeshRenderer', color=list(colors[i]))])]))
+    # stop zones just before four junctions of the ring, one on each side
+    zones = [((L, -12), 0), ((12, L), -90), ((-L, 12), 180), ((-12, -L), 90)]
+    for i, ((x, z), yaw) in enumerate(zones):
+        here = [x, 0, z]; away = [x, -40, z]
+        traffic.add(O('StopZone%d' % (i + 1), pos=(x, 0, z), rot=(0, yaw, 0), comps=[
+            C('BoxCollider', isTrigger=True, size=[5, 3, 3], center=[0, 1.5, 0]),
+            C('TrafficStop'),
+            C('Animation', times=[0, 5 + i, 5.05 + i, 12 + i, 12.05 + i], positions=[here, here, away, away, here], loop=True)]))
+        traffic.add(O('Light%d' % (i + 1), template='Prop', pos=(x + 4 * math.cos(math.radians(yaw)), 2.5, z - 4 * math.sin(math.radians(yaw))),
+                      scale=(0.4, 5, 0.4), comps=[C('MeshRenderer', shape='cylinder', color=[0.15, 0.15, 0.15, 1])]))
+    w.add(traffic)
+
+    # The crash site: a bus broken down at the east end of North Street; two racers crash into it.
+    crash = O('CrashSite')
+    crash.add(O('Bus', tag='Bus', pos=(124, 0, 100), rot=(0, 90, 0), comps=[
+        C('BoxCollider', isStatic=True, size=[3, 3.4, 11], center=[0, 1.7, 0])],
+        children=[O('Shell', pos=(0, 1.8, 0), scale=(3, 3, 11), comps=[C('MeshRenderer', color=[0.95, 0.65, 0.1, 1])]),
+                  O('Windows', pos=(0, 2.6, 0), scale=(3.05, 0.8, 10), comps=[C('MeshRenderer', color=[0.2, 0.25, 0.3, 1])])]))
+    obstacles.append((118, 98, 130, 102))
+    racers = [('RacerA', [[132, 0, 20], [132, 0, 94], [126, 0, 100]], 14, (0.85, 0.1, 0.1, 1)),
+              ('RacerB', [[129, 0, 150], [129, 0, 106], [124, 0, 101]], 13, (0.1, 0.1, 0.1, 1))]
+    for nm, pts, sp, col in racers:
+        crash.add(O(nm + 'Path', comps=[C('Path', points=pts)]))
+        crash.add(O(nm, template='CarBody', pos=tuple(pts[0]), comps=[
+            C('Rigidbody', isKinematic=True, useGravity=False),
+            C('BoxCollider', isTrigger=True, size=[2, 1.6, 4.4], center=[0, 0.8, 0]),
+            C('PathFollower', path=P(nm + 'Path'), speed=sp, loop=False),
+            C('Rotatewheels', FL=P(nm + '/FL'), BL=P(nm + '/BL'), FR=P(nm + '/FR'), BR=P(nm + '/BR'), speed=720),
+            C('AccidentRacers', Fire=P(nm + '/Fire'), bomb=P(nm + '/Bomb'))],
+            children=[O('Body', comps=[C('MeshRenderer', color=list(col))]),
+                      O('Fire', active=False, pos=(0, 2.2, 0), scale=(2.2, 3, 2.2), comps=[C('MeshRenderer', shape='cone', color=[1, 0.45, 0.05, 1])]),
+                      O('Bomb', comps=[C('AudioSource', clip='sounds/explosion.wav')])]))
+    # The tow truck waits beyond the ring until the rider calls it (BikeUI's tow button).
+    tow_pts = [[152, 0, 118], [140, 0, 112], [134, 0, 104]]
+    crash.add(O('TowPath', comps=[C('Path', points=tow_pts)]))
+    crash.add(O('TowTruck', template='CarBody', pos=tuple(tow_pts[0]), rot=(0, -120, 0), comps=[
+        C('Rigidbody', isKinematic=True, useGravity=False),
+        C('BoxCollider', size=[2.2, 2.4, 6], center=[0, 1.2, 0]),
+        C('PathFollower', enabled=False, path=P('TowPath'), speed=5, loop=False),
+        C('Rotatewheels', FL=P('TowTruck/FL'), BL=P('TowTruck/BL'), FR=P('TowTruck/FR'), BR=P('TowTruck/BR'), speed=300)],
+        children=[O('Body', comps=[C('MeshRenderer', color=[0.95, 0.85, 0.1, 1])]),
+                  O('Crane', pos=(0, 2.2, -1.8), rot=(-30, 0, 0), scale=(0.3, 0.3, 3), comps=[C('MeshRenderer', color=[0.2, 0.2, 0.2, 1])])]))
+    crash.add(O('TowDispatch', comps=[C('jeepenable', jeep=P('TowTruck'))]))
+    w.add(crash)
+
+    # The siren control: the rider's siren buttons play one of three siren calls and light the bar.
+    sc = O('SirenControl', comps=[C('AlarmManager', alarms=[P('SirenControl/Wail'), P('SirenControl/Yelp'), P('SirenControl/HiLo')],
+                                    alarmtoplay=P('SirenControl/Wail'), Siren=P('BikePlayer/Siren'))],
+           children=[O('Wail', comps=[C('AudioSource', clip='sounds/alarm1.wav', loop=True)]),
+                     O('Yelp', comps=[C('AudioSource', clip='sounds/alarm2.wav', loop=True)]),
+                     O('HiLo', comps=[C('AudioSource', clip='sounds/alarm3.wav', loop=True)])])
+    w.add(sc)
+    return w, obstacles

@@ -1,0 +1,260 @@
+# The forest world and its five levels.
+from traffic import *
+
+FW = 10
+forest_roads = [Road('z', 0, -146, 146, FW), Road('x', -60, -150, 140, FW), Road('x', 80, -140, 150, FW),
+                Road('z', -100, -60, 80, FW), Road('z', 100, -60, 80, FW)]
+CAR_START = (0, -130)
+TIGER_PTS = [[-40, 0, 82], [70, 0, 82]]
+MONKEY_PTS = [[-40, 0, -58], [90, 0, -58]]
+
+def forest_world():
+    w = O('ForestMode', active=False, comment='The forest: a road through the trees with two crossings, a ranger track each side\nand the two forest stations at the ends of the south and north roads.')
+    w.add(O('ForestGround', template='Building', pos=(0, -0.5, 0), scale=(360, 1, 360),
+            comps=[C('MeshRenderer', color=[0.22, 0.38, 0.18, 1])]))
+    roads = O('ForestRoads')
+    for i, r in enumerate(forest_roads):
+        cx, cz = r.center()
+        sc = (r.length(), 1, r.w) if r.axis == 'x' else (r.w, 1, r.length())
+        roads.add(O('Track%d' % (i + 1), template='Road', pos=(cx, 0.02, cz), scale=sc,
+                    comps=[C('MeshRenderer', color=[0.42, 0.35, 0.25, 1])]))
+    for i, j in enumerate(junctions(forest_roads)):
+        roads.add(O('Crossing%d' % (i + 1), template='Junction', pos=(j[0], 0.03, j[1]), scale=(10, 1, 10),
+                    comps=[C('MeshRenderer', color=[0.45, 0.38, 0.28, 1])]))
+    w.add(roads)
+    obstacles = []
+    # forest stations: station 1F at the west end of the south road, 2F at the east end of the north road
+    st = O('ForestStations')
+    for k, (x, z, sgn, bar) in enumerate([(-150, -60, -1, 'barrieranimatorstation1F'), (150, 80, 1, 'barrieranimatorstation2F')]):
+        k1 = k + 1
+        st.add(O('ForestStation%dHouse' % k1, template='Building', pos=(x + sgn * 10, 4, z), scale=(12, 8, 24),
+                 comps=[C('MeshRenderer', color=[0.45, 0.3, 0.18, 1])]))
+        obstacles.append((x + sgn * 10 - 6, z - 12, x + sgn * 10 + 6, z + 12))
+        bx = sgn * 124
+        st.add(O(bar, pos=(bx, 1.1, z - 5), rot=(0, -90, 0) if sgn < 0 else (0, -90, 0), comps=[
+            C('Animation', enabled=False, times=[0, 2], rotations=[[0, -90, 0], [0, -90, 80]])],
+            children=[O('Arm', pos=(5, 0, 0), scale=(10, 0.25, 0.25), comps=[C('MeshRenderer', color=[0.9, 0.9, 0.1, 1])]),
+                      O('Post', pos=(0, -0.55, 0), scale=(0.5, 1.1, 0.5), comps=[C('MeshRenderer', color=[0.2, 0.2, 0.2, 1])])]))
+        for side in (-1, 1):
+            st.add(O('ForestStation%dFence%s' % (k1, 'S' if side < 0 else 'N'), template='Building', pos=(bx, 1, z + side * 21),
+                     scale=(0.5, 2, 30), comps=[C('MeshRenderer', color=[0.35, 0.25, 0.15, 1])]))
+            obstacles.append((bx - 0.25, z + side * 21 - 15, bx + 0.25, z + side * 21 + 15))
+    w.add(st)
+    # trees, kept 9 m from every road's centre line and out of the station yards
+    trees = O('Trees')
+    n = 0
+    keep_clear = [(-165, -80, -118, -40), (118, 60, 165, 100), (40, -95, 90, -70)]
+    for gx in range(-160, 161, 17):
+        for gz in range(-160, 161, 17):
+            x = gx + random.uniform(-4, 4); z = gz + random.uniform(-4, 4)
+            if any(in_rect((x, z), r.rect(-9)) for r in forest_roads): continue
+            if any(in_rect((x, z), k) for k in keep_clear): continue
+            n += 1
+            trees.add(O('Tree%d' % n, template='Tree', pos=(round(x, 1), 0, round(z, 1)), rot=(0, random.randint(0, 359), 0)))
+            obstacles.append((x - 0.6, z - 0.6, x + 0.6, z + 0.6))
+    w.add(trees)
+    # the tiger's cub waits by the north road; the dog rides in the police car (playerCar/Dog)
+    w.add(O('tigerchild', pos=(-44, 0, 88.5), rot=(0, 200, 0), comment='The tiger cub by the north road: the rangers take it when its mother is caught.',
+            children=[O('Body', pos=(0, 0.35, 0), scale=(0.5, 0.5, 1), comps=[C('MeshRenderer', color=[0.95, 0.55, 0.1, 1])]),
+                      O('Head', pos=(0, 0.55, 0.55), scale=(0.4, 0.4, 0.4), comps=[C('MeshRenderer', shape='sphere', color=[0.95, 0.55, 0.1, 1])])]))
+    return w, obstacles
+
+def animal(name, tag, pts, path_name, color, size, comment, children=()):
+    # path follower and gait both off until the chase; the gait only sways the heading
+    return O(name, tag=tag, pos=tuple(pts[0]), rot=(0, 90, 0), comment=comment, comps=[
+        C('Rigidbody', isKinematic=True, useGravity=False),
+        C('BoxCollider', size=[size[0], size[1], size[2]], center=[0, size[1] / 2, 0]),
+        C('PathFollower', enabled=False, path=P(path_name), speed=7 if 'Tiger' in tag else 6, loop=False),
+        C('Animation', enabled=False, times=[0, 0.25, 0.5], rotations=[[0, 86, 0], [0, 94, 0], [0, 86, 0]], loop=True)],
+        children=[O('Body', pos=(0, size[1] * 0.55, 0), scale=(size[0] * 0.8, size[1] * 0.6, size[2]),
+                    comps=[C('MeshRenderer', color=list(color))]),
+                  O('Head', pos=(0, size[1] * 0.8, size[2] * 0.55), scale=(size[0] * 0.7,) * 3,
+                    comps=[C('MeshRenderer', shape='sphere', color=list(color))])] + list(children))
+
+def forest_level(i, pts, goals, story, stuff=(), fail_pts=None):
+    lvl = O('ForestLevel%d' % i, active=False)
+    route = O('ForestRoute%d' % i)
+    first_goal = goals[0][0]
+    cps, names = cp_chain('F%d' % i, pts, first_goal)
+    route.add(*cps)
+    prev = pts[-1]
+    for gname, tag, gp in goals:
+        route.add(gate(gname, tag, gp, prev, active=False if gname == first_goal else None))
+        prev = gp
+    full = list(pts) + [g[2] for g in goals]
+    spots = fail_spots(fail_pts or full, forest_roads, dist=24)
+    route.add(*fails('F%d' % i, spots))
+    lvl.add(route)
+    for s in stuff: lvl.add(s)
+    lvl.add(O('ForestStory%d' % i, children=story))
+    return lvl, full, [s[0] for s in spots]
+
+RANGER = (0.3, 0.35, 0.15, 1)
+
+def car_start_shot(name, said):
+    x, z = CAR_START
+    return shot(name, (x - 6, 2.4, z + 8), (x, 1, z), said)
+
+def dog_shot(name, said):
+    return stage_shot(name, (1.5, 1.0, -2), (0, 0.5, 0.5), said,
+                      [box((0, 0.45, 0.5), (0.4, 0.4, 0.9), (0.55, 0.35, 0.15, 1), name='Rex'),
+                       box((0, 0.7, 1.0), (0.3, 0.3, 0.3), (0.55, 0.35, 0.15, 1), name='RexHead', shape='sphere',
+                           anim={'times': [0, 0.5, 1], 'pos': [(0, 0.7, 1.0), (0, 0.78, 1.05), (0, 0.7, 1.0)], 'loop': True})],
+                      ground=(0.22, 0.38, 0.18, 1))
+
+def ranger_station(name, said):
+    return stage_shot(name, (2.5, 1.8, -3), (0, 1.2, 2), said,
+                      [box((0, 2, 5), (10, 4, 0.4), (0.45, 0.3, 0.18, 1), name='Wall'), box((0, 0.45, 1.5), (2.5, 0.9, 1), (0.4, 0.28, 0.15, 1), name='Desk'),
+                       person((0, 0, 2.6), RANGER, name='Ranger', yaw=180), box((0.4, 1.65, 2.3), (0.08, 0.15, 0.02), (0.1, 0.1, 0.1, 1), name='Radio')],
+                      ground=(0.22, 0.38, 0.18, 1))
+
+def forest_aerial(name, target, said, dist=90, height=50, yaw=200):
+    e = (target[0] + dist * math.sin(math.radians(yaw)), height, target[1] + dist * math.cos(math.radians(yaw)))
+    return shot(name, e, (target[0], 0, target[1]), said)
+
+def tree_props(spots):
+    out = []
+    for k, (x, z) in enumerate(spots):
+        out.append(box((x, 2.5, z), (0.8, 5, 0.8), (0.4, 0.26, 0.13, 1), name='Trunk%d' % k, shape='cylinder'))
+        out.append(box((x, 7, z), (5, 7, 5), (0.13, 0.4, 0.16, 1), name='Crown%d' % k, shape='cone'))
+    return out
+
+def build_forest():
+    levels, checks = [], []
+    # ---------------- forest level 1: lost hikers, brought to forest station 1
+    pts = [CAR_START, (0, 80), (-100, 80), (-100, -60)]
+    goals = [('ForestStation1Gate', 'StationBarrier1F', (-110, -60)), ('HikersSafe', 'CompleteForest1', (-140, -60))]
+    story = [
+        forest_aerial('Scene011Level1F', (0, 0), 'Dawn over the Green Valley forest reserve.', dist=170, height=80, yaw=200),
+        stage_shot('Scene1Level1F', (4, 2, -5), (0, 1.2, 2), 'Yesterday two hikers, Anil and Sara, left the trail to photograph a rare bird.',
+                   [person((-0.8, 0, 2), (0.7, 0.2, 0.2, 1), name='Anil', anim={'times': [0, 17], 'pos': [(-0.8, 0, 2), (-2, 0, 10)]}),
+                    person((0.8, 0, 2), (0.2, 0.5, 0.7, 1), name='Sara', anim={'times': [0, 17], 'pos': [(0.8, 0, 2), (0, 0, 10)]})] + tree_props([(-5, 6), (4, 8), (-2, 14), (6, 15)]),
+                   ground=(0.22, 0.38, 0.18, 1)),
+        stage_shot('Scene2Level1F', (0, 1.5, -4), (0, 0.8, 2), 'Night fell, their phone died, and they could not find the way back.',
+                   [person((-0.6, 0, 2), (0.7, 0.2, 0.2, 1), name='Anil', yaw=180), person((0.6, 0, 2), (0.2, 0.5, 0.7, 1), name='Sara', yaw=180),
+                    box((0, 0.2, 0.8), (0.5, 0.4, 0.5), (1, 0.5, 0.1, 1), name='Campfire', shape='cone')] + tree_props([(-4, 5), (4, 5)]),
+                   ground=(0.08, 0.12, 0.08, 1)),
+        ranger_station('Scene3Level1F', "Forest Station 1: 'Two hikers have not come back from the north woods.'"),
+        call_panel('PoliceCalling1F', 'Forest Station 1 calling', 'Two hikers are lost near the north road. Drive up the main road, search along the north and west tracks, and bring them to Forest Station 1 in the west.', 'yes1F', 'no1F'),
+        car_start_shot('Scene4Level2D1', "'Understood. Starting the search with Rex.' Follow the checkpoints north."),
+        dog_shot('Scene44Level1F', 'Rex, the police dog, sniffs the air and wags his tail.'),
+        shot('Scene5Level1F', (-128, 4, -48), (-140, 1, -60), 'At Forest Station 1 the hikers are safe at last.',
+             [person((-143, 0, -56), (0.7, 0.2, 0.2, 1), name='Anil'), person((-143, 0, -54), (0.2, 0.5, 0.7, 1), name='Sara')]),
+        stage_shot('Scene6Level1F', (3, 1.8, -3), (0, 1, 1.5), 'The ranger brings blankets and hot tea.',
+                   [person((-0.8, 0, 1.5), (0.7, 0.2, 0.2, 1), name='Anil', yaw=180), person((0.8, 0, 1.5), (0.2, 0.5, 0.7, 1), name='Sara', yaw=180),
+                    person((0, 0, 3), RANGER, name='Ranger', yaw=180)], ground=(0.45, 0.35, 0.25, 1)),
+        stage_shot('Scene7Level1F', (1.5, 1.7, -2), (0, 1.4, 1.5), "Sara: 'We thought we would spend another night out there. Thank you!'",
+                   [person((0, 0, 1.5), (0.2, 0.5, 0.7, 1), name='Sara', yaw=180)], ground=(0.45, 0.35, 0.25, 1)),
+        dog_shot('Scene8Level1F', 'Rex gets a well-earned biscuit. Good boy!'),
+    ]
+    l, full, f = forest_level(1, pts, goals, story)
+    levels.append(l); checks.append(('forest level 1', full, f))
+
+    # ---------------- forest level 2: the poachers' camp
+    pts = [CAR_START, (0, 80), (100, 80), (100, -60)]
+    goals = [('PoacherCamp', 'CompleteForest2', (64, -60))]
+    camp = O('PoacherCampSite', children=[
+        O('Tent1', template='Prop', pos=(58, 1, -78), rot=(0, 20, 0), scale=(4, 2, 4), comps=[C('MeshRenderer', shape='cone', color=[0.3, 0.35, 0.2, 1])]),
+        O('Tent2', template='Prop', pos=(70, 1, -80), scale=(4, 2, 4), comps=[C('MeshRenderer', shape='cone', color=[0.3, 0.3, 0.25, 1])]),
+        O('PoacherTruck', template='CarBody', pos=(64, 0, -74), rot=(0, 90, 0), children=[O('Body', comps=[C('MeshRenderer', color=[0.3, 0.25, 0.2, 1])])])])
+    story = [
+        forest_aerial('Scene1Level2F', (64, -75), 'Gunshots ring out deep in the forest, near the south road.', dist=110, height=45, yaw=160),
+        stage_shot('Scene2Level2F', (2, 1.2, -3), (0, 0.3, 1.5), 'A ranger finds a wire snare and fresh tyre tracks leading east.',
+                   [box((0, 0.1, 1.5), (0.8, 0.05, 0.8), (0.6, 0.6, 0.6, 1), name='Snare'), person((-1.5, 0, 1), RANGER, name='Ranger', yaw=90),
+                    box((0.8, 0.01, 4), (0.3, 0.02, 8), (0.2, 0.15, 0.1, 1), name='Tracks')] + tree_props([(-4, 6), (5, 7)]), ground=(0.22, 0.38, 0.18, 1)),
+        call_panel('PoliceCalling2F', 'Forest Station 2 calling', 'Poachers are camping by the south road. Drive north, take the east track down and catch them at their camp.', 'yes2F', 'no2F'),
+        car_start_shot('Scene4Level2D2F', "'On my way. Keep your heads down.' Follow the checkpoints north, then east."),
+        dog_shot('Scene44Level12F', 'Rex picks up the scent of gun oil.'),
+        shot('Scene5Level2F', (54, 3, -66), (64, 1, -77), 'You surprise the poachers at their camp. They drop their rifles.',
+             [person((60, 0, -76), (0.3, 0.25, 0.2, 1), name='Poacher1', yaw=-30), person((67, 0, -75), (0.35, 0.3, 0.2, 1), name='Poacher2', yaw=30)]),
+        stage_shot('Scene6Level2F', (4, 2, -4), (0, 0.8, 1.5), 'Snares and guns are seized and the poachers go to the cells.',
+                   [box((0, 0.4, 1.5), (2, 0.8, 1), (0.4, 0.3, 0.2, 1), name='Crate'), box((0, 0.85, 1.5), (1.6, 0.1, 0.15), (0.15, 0.15, 0.15, 1), name='Rifle'),
+                    person((-2, 0, 1), COP, name='Officer', yaw=90)], ground=(0.22, 0.38, 0.18, 1)),
+    ]
+    l, full, f = forest_level(2, pts, goals, story, stuff=[camp])
+    levels.append(l); checks.append(('forest level 2', full, f))
+
+    # ---------------- forest level 3: the tiger on the north road
+    pts = [CAR_START, (0, -60), (-100, -60), (-100, 80)]
+    goals = [('TigerSighting', 'ChaseTiger', (-72, 80))]
+    tiger_path = O('TigerPath', comps=[C('Path', points=TIGER_PTS)])
+    tiger = animal('ChaseTiger', 'TigerCatchLevel3', TIGER_PTS, 'TigerPath', (0.95, 0.55, 0.1, 1), (1.2, 1.3, 2.6),
+                   'The tiger: runs east along the north road (7 m/s, slower than the car) once the chase\nstarts; running into her ends the level.')
+    story = [
+        shot('Scene1Level3F', (-55, 4, 70), (-42, 1, 84), 'A tigress and her cub have wandered out of the reserve onto the north road.'),
+        stage_shot('Scene2Level3F', (0, 2, -8), (0, 1, 2), 'Cars are stuck on both sides. The tigress is frightened, and a frightened tiger is dangerous.',
+                   [car((-6, 0, 2), 90, (0.8, 0.8, 0.8, 1), name='CarA'), car((6, 0, 2), -90, (0.3, 0.3, 0.7, 1), name='CarB'),
+                    box((0, 0.7, 2), (1.2, 1.2, 2.6), (0.95, 0.55, 0.1, 1), name='Tiger', anim={'times': [0, 1, 2], 'yaw': [0, 30, 0], 'loop': True})], ground=(0.42, 0.35, 0.25, 1)),
+        call_panel('PoliceCalling3F', 'Forest Station 1 calling', 'A tiger is loose on the north road. Drive there along the west track and turn her back towards the reserve. Nudge her gently with the car to stop her.', 'yes3F', 'no3F'),
+        car_start_shot('Scene4Level2D3F', "'Heading for the north road. Rangers, stand by.' Follow the checkpoints."),
+        dog_shot('Scene44Level13F', 'Rex goes very quiet in the back seat. He can smell the tiger.'),
+        shot('Scene5Level3F', (-62, 3, 74), (-41, 1, 82), 'There she is, with her cub by the roadside.'),
+        stage_shot('Tigerrunning', (-4, 1.5, -6), (0, 0.8, 2), 'The tigress bolts east down the road! Catch up with her.',
+                   [box((0, 0.7, 2), (1.2, 1.2, 2.6), (0.95, 0.55, 0.1, 1), name='Tiger', yaw=90, anim={'times': [0, 3.5], 'pos': [(-2, 0.7, 2), (22, 0.7, 2)]})], ground=(0.42, 0.35, 0.25, 1)),
+        stage_shot('Scene6Level3F', (3, 1.5, -4), (0, 0.7, 2), 'You block her path and she stops, panting, in front of the car.',
+                   [box((0, 0.7, 2), (1.2, 1.2, 2.6), (0.95, 0.55, 0.1, 1), name='Tiger', yaw=90), car((-4, 0, 2), 90, (0.1, 0.1, 0.3, 1), name='PoliceCar')], ground=(0.42, 0.35, 0.25, 1)),
+        stage_shot('Scene7Level13F', (6, 2.5, -6), (0, 1, 2), 'The rangers calm her and carry mother and cub back to the reserve.',
+                   [box((0, 1.4, 3), (2.4, 2.8, 6), (0.3, 0.35, 0.15, 1), name='RangerTruck', anim={'times': [0, 5, 11], 'pos': [(0, 1.4, 3), (0, 1.4, 3), (0, 1.4, 20)]}),
+                    person((-2, 0, 0), RANGER, name='Ranger1', yaw=45), person((2, 0, 0), RANGER, name='Ranger2', yaw=-45)], ground=(0.42, 0.35, 0.25, 1)),
+    ]
+    l, full, f = forest_level(3, pts, goals, story, stuff=[tiger_path, tiger], fail_pts=pts + [(-72, 80), (70, 80)])
+    levels.append(l); checks.append(('forest level 3', full + [tuple([-40, 82]), (70, 82)], f))
+
+    # ---------------- forest level 4: the forest fire, family brought to forest station 2
+    pts = [CAR_START, (0, -60), (100, -60), (100, 80)]
+    goals = [('ForestStation2Gate', 'StationBarrier2F', (110, 80)), ('FamilySafe', 'CompleteForest4', (140, 80))]
+    story = [
+        forest_aerial('Scene1Level4F', (110, 20), 'Smoke rises over the east ridge of the forest.', dist=120, height=60, yaw=250),
+        stage_shot('Scene2Level4F', (3, 1.5, -5), (0, 0.8, 2), 'A campfire left burning has set the dry grass alight.',
+                   [box((0, 0.5, 2), (1.2, 1, 1.2), (1, 0.45, 0.05, 1), name='Flames', shape='cone', anim={'times': [0, 12], 'pos': [(0, 0.5, 2), (0, 0.5, 2)]}),
+                    box((3, 0.8, 4), (3, 1.6, 3), (1, 0.35, 0.05, 1), name='Spread', shape='cone', anim={'times': [0, 6, 12], 'pos': [(3, -2, 4), (3, 0.8, 4), (3, 0.8, 4)]})] + tree_props([(-4, 6), (5, 8)]), ground=(0.5, 0.45, 0.2, 1)),
+        stage_shot('Scene3Level4F', (0, 2, -6), (0, 1, 2), 'A family is trapped at the picnic site as the fire closes in.',
+                   [person((-1, 0, 2), (0.6, 0.3, 0.3, 1), name='Father'), person((0.5, 0, 2), (0.3, 0.3, 0.6, 1), name='Mother'), person((1.5, -0.6, 2), (0.9, 0.8, 0.2, 1), name='Boy'),
+                    box((0, 1.5, 7), (12, 3, 2), (1, 0.4, 0.05, 1), name='FireLine', shape='cone')], ground=(0.5, 0.45, 0.2, 1)),
+        ranger_station('Scene4Level4F', "Forest Station 2: 'Fire on the east track! Any unit, please help.'"),
+        call_panel('PoliceCalling4F', 'Forest Station 2 calling', 'A fire is spreading near the east track. Drive in along the south road, pick up the family at the picnic site and bring them through the gate of Forest Station 2.', 'yes4F', 'no4F'),
+        car_start_shot('Scene4Level2D4F', "'On my way, hold on!' South road east, then north up the east track."),
+        dog_shot('Scene44Level14F', 'Rex barks at the smell of smoke.'),
+        shot('Scene5Level4F', (128, 4, 92), (140, 1, 80), 'You drive the family through the smoke into Forest Station 2.',
+             [person((143, 0, 84), (0.6, 0.3, 0.3, 1), name='Father'), person((144, 0, 86), (0.3, 0.3, 0.6, 1), name='Mother')]),
+        forest_aerial('Scene6Level4F', (110, 40), 'Fire crews and rangers fight the blaze from the station all afternoon.', dist=100, height=55, yaw=290),
+        stage_shot('Scene7Level14F', (3, 1.6, -4), (0, 1, 1.5), 'By evening the fire is out, and everyone is safe.',
+                   [person((-1, 0, 1.5), (0.6, 0.3, 0.3, 1), name='Father', yaw=180), person((0, 0, 1.5), (0.3, 0.3, 0.6, 1), name='Mother', yaw=180),
+                    person((1, -0.6, 1.5), (0.9, 0.8, 0.2, 1), name='Boy', yaw=180)], ground=(0.45, 0.35, 0.25, 1)),
+    ]
+    l, full, f = forest_level(4, pts, goals, story)
+    levels.append(l); checks.append(('forest level 4', full, f))
+
+    # ---------------- forest level 5: the monkey with the tourist's bag
+    pts = [CAR_START, (0, 80), (-100, 80), (-100, -60)]
+    goals = [('MonkeySighting', 'ChaseMonkey', (-72, -60))]
+    monkey_trail = O('pathwaymonkey', active=False, comps=[C('Path', points=MONKEY_PTS)],
+                     comment="The monkey's way east along the south road: its path, and a trail of\nbananas that shows once the chase begins.",
+                     children=[O('Banana%d' % k, template='Prop', pos=(x, 0.15, -56.5), rot=(0, 40, 0), scale=(0.6, 0.2, 0.2),
+                                 comps=[C('MeshRenderer', color=[1, 0.9, 0.1, 1])]) for k, x in enumerate(range(-30, 91, 15))])
+    baby = O('MonkeyChild', pos=(0, 0.9, -0.2), children=[O('Body', scale=(0.3, 0.3, 0.3), comps=[C('MeshRenderer', shape='sphere', color=[0.35, 0.22, 0.12, 1])])])
+    bag = O('Bag', pos=(0.4, 0.4, 0.2), scale=(0.3, 0.3, 0.2), comps=[C('MeshRenderer', color=[0.8, 0.1, 0.5, 1])])
+    monkey = animal('chaseMonkey', 'MonkeyCatchLevel5', MONKEY_PTS, 'pathwaymonkey', (0.4, 0.26, 0.14, 1), (0.7, 0.9, 0.9),
+                    'The monkey with the stolen bag and her baby on her back: flees east (6 m/s) once the chase\nstarts; running into her ends the level.', children=[baby, bag])
+    story = [
+        stage_shot('Scene1Level5F', (3, 1.6, -5), (0, 0.8, 2), "At the picnic site a monkey snatches a tourist's bag.",
+                   [person((-1.5, 0, 2), (0.9, 0.6, 0.6, 1), name='Tourist', anim={'times': [0, 1, 2], 'yaw': [0, 40, 0], 'loop': True}),
+                    box((0, 0.45, 2), (0.7, 0.9, 0.9), (0.4, 0.26, 0.14, 1), name='Monkey', anim={'times': [0, 6, 14], 'pos': [(0, 0.45, 2), (0, 0.45, 2), (10, 0.45, 6)]}),
+                    box((0.5, 0.5, 2), (0.3, 0.3, 0.2), (0.8, 0.1, 0.5, 1), name='Bag', anim={'times': [0, 6, 14], 'pos': [(0.5, 0.5, 2), (0.5, 0.5, 2), (10.5, 0.5, 6)]}),
+                    box((0, 0.4, 3.5), (3, 0.8, 1.2), (0.5, 0.35, 0.2, 1), name='Table')], ground=(0.3, 0.5, 0.25, 1)),
+        stage_shot('Scene2Level5F', (0, 1.7, -3), (0, 1.3, 1.5), "The tourist, Ms. Lee: 'My passport and my plane ticket are in that bag!'",
+                   [person((0, 0, 1.5), (0.9, 0.6, 0.6, 1), name='Tourist', yaw=180)], ground=(0.3, 0.5, 0.25, 1)),
+        call_panel('PoliceCalling5F', 'Forest Station 1 calling', "A monkey ran off with a tourist's bag towards the south road. Drive round by the north and west tracks and catch up with her.", 'yes5F', 'no5F'),
+        car_start_shot('Scene4Level2D5F', "'Monkey business. I'm on my way.' Follow the checkpoints north."),
+        dog_shot('Scene44Level15F', 'Rex is very excited about the monkey.'),
+        shot('Scene3Level5F', (-58, 3, -66), (-40, 1, -58), 'There she is on the south road, bag in hand and her baby on her back.'),
+        stage_shot('mokeyrunning', (-3, 1.2, -5), (0, 0.5, 2), 'She is off! Follow the banana trail and catch her.',
+                   [box((0, 0.45, 2), (0.7, 0.9, 0.9), (0.4, 0.26, 0.14, 1), name='Monkey', yaw=90, anim={'times': [0, 2.5], 'pos': [(-2, 0.45, 2), (12, 0.45, 2)]})], ground=(0.42, 0.35, 0.25, 1)),
+        stage_shot('Scene4Level5F', (3, 2, -4), (0, 2, 3), 'The monkey drops the bag and scampers up a tree with her baby. The passport is safe!',
+                   [box((0, 0.15, 1), (0.3, 0.3, 0.2), (0.8, 0.1, 0.5, 1), name='Bag'),
+                    box((0, 0.45, 3), (0.7, 0.9, 0.9), (0.4, 0.26, 0.14, 1), name='Monkey', anim={'times': [0, 3, 7], 'pos': [(0, 0.45, 3), (0, 4, 3.5), (0, 4, 3.5)]})] + tree_props([(0, 4)]),
+                   ground=(0.42, 0.35, 0.25, 1)),
+    ]
+    l, full, f = forest_level(5, pts, goals, story, stuff=[monkey_trail, monkey], fail_pts=pts + [(-72, -60), (90, -60)])
+    levels.append(l); checks.append(('forest level 5', full + [(-40, -58), (90, -58)], f))
+    return levels, checks

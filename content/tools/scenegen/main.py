@@ -1,0 +1,147 @@
+# The vehicles, the village and its levels, and the panels over the career scene.
+from forest import *
+
+VW = 10
+village_roads = [Road('x', -60, -65, 65, VW), Road('x', 60, -65, 65, VW), Road('z', -60, -100, 65, VW), Road('z', 60, -100, 65, VW)]
+
+def vehicle_ui(prefix, canvas_name, ui_name, extra_buttons, ui_active=False):
+    """A canvas riding with a vehicle: the pause button (always there while the vehicle is) and
+    the driving controls, which the level scripts show and hide."""
+    ui = O(ui_name, template='Canvas', active=ui_active)
+    ui.add(O(prefix + 'SteerLeft', template='DriveButton', comps=[C('UiRect', anchor=[0, 1, 0], offset=[40, -40, 0]), C('Button', label='<')]),
+           O(prefix + 'SteerRight', template='DriveButton', comps=[C('UiRect', anchor=[0, 1, 0], offset=[200, -40, 0]), C('Button', label='>')]),
+           O(prefix + 'Brake', template='DriveButton', comps=[C('UiRect', anchor=[1, 1, 0], offset=[-200, -40, 0]), C('Button', label='Brake')]),
+           O(prefix + 'Throttle', template='DriveButton', comps=[C('UiRect', anchor=[1, 1, 0], offset=[-40, -40, 0]), C('Button', label='Go')]))
+    ui.add(*extra_buttons)
+    canvas = O(canvas_name, template='Canvas', children=[
+        btn(prefix + 'PauseButton', 'II', ['CareerGamePlay.pause'], offset=(-20, 20), size=(70, 70), anchor=(1, 0)), ui])
+    return canvas
+
+def bike():
+    horn_btn = btn('BikeHornButton', 'Horn', ['CareerGamePlay.hornsound1'], offset=(-40, -180), size=(140, 70), anchor=(1, 1))
+    siren_on = btn('SirenOnButton', 'Siren', ['AlarmManager.alarmplay'], offset=(20, 110), size=(140, 56), anchor=(0, 0))
+    siren_off = btn('SirenOffButton', 'Siren off', ['AlarmManager.AlarmStop'], offset=(170, 110), size=(140, 56), anchor=(0, 0))
+    tow = btn('TowButton', 'Call tow truck', ['jeepenable.jeepstart'], offset=(20, 176), size=(290, 56), anchor=(0, 0))
+    canvas = vehicle_ui('Bike', 'BikeCanvas', 'BikeUI', [horn_btn, siren_on, siren_off, tow])
+    x, z = BIKE_START
+    return O('BikePlayer', tag='Player', active=False, pos=(x, 0.7, z), rot=(0, 0, 0),
+             comment="The police motorbike of the traffic duty. It starts at the south end of Centre Avenue\nfor every traffic level; the chase camera (MainCamera) rides behind it.",
+             comps=[C('Rigidbody', mass=260, keepUpright=True),
+                    C('BoxCollider', size=[0.7, 1.1, 2.1], center=[0, 0.45, 0]),
+                    C('PoliceBike', hornSound=P('BikePlayer/Horn'), wheelModels=[P('BikePlayer/Lean/FrontWheel'), P('BikePlayer/Lean/RearWheel')], leanModel=P('BikePlayer/Lean')),
+                    C('PlayerGamePlay', manager=P('Manager'))],
+             children=[O('Lean', children=[
+                           O('Frame', pos=(0, 0.1, 0), scale=(0.45, 0.5, 1.6), comps=[C('MeshRenderer', color=[0.95, 0.95, 0.95, 1])]),
+                           O('Tank', pos=(0, 0.45, 0.25), scale=(0.5, 0.35, 0.7), comps=[C('MeshRenderer', color=[0.1, 0.2, 0.6, 1])]),
+                           O('Rider', pos=(0, 1.05, -0.15), scale=(0.55, 1.0, 0.55), comps=[C('MeshRenderer', shape='capsule', color=[0.1, 0.12, 0.3, 1])]),
+                           O('Helmet', pos=(0, 1.65, -0.05), scale=(0.34, 0.34, 0.34), comps=[C('MeshRenderer', shape='sphere', color=[1, 1, 1, 1])]),
+                           O('FrontWheel', pos=(0, -0.3, 0.72), children=[O('Tyre', rot=(0, 0, 90), scale=(0.7, 0.15, 0.7), comps=[C('MeshRenderer', shape='cylinder', color=[0.05, 0.05, 0.05, 1])])]),
+                           O('RearWheel', pos=(0, -0.3, -0.72), children=[O('Tyre', rot=(0, 0, 90), scale=(0.7, 0.15, 0.7), comps=[C('MeshRenderer', shape='cylinder', color=[0.05, 0.05, 0.05, 1])])])]),
+                       O('Siren', pos=(0, 1.1, -0.9), scale=(0.35, 0.15, 0.15), comps=[C('PoliceSiren', sound=P('SirenControl/Wail')), C('MeshRenderer', color=[0.1, 0.3, 1, 1])]),
+                       O('Horn', comps=[C('AudioSource', clip='sounds/horn.wav')]),
+                       O('MainCamera', pos=(0, 3.2, -7.5), rot=(12, 0, 0), comps=[C('Camera', depth=0, fieldOfView=62)]),
+                       canvas])
+
+def police_car(name, pos, yaw, camera_name, canvas, extra_children=(), manager=True, comment=None):
+    comps = [C('Rigidbody', mass=1300),
+             C('BoxCollider', size=[1.9, 1.1, 4.4], center=[0, 0.45, 0]),
+             C('PoliceCar', hornSound=P(name + '/Horn'), wheelModels=[P(name + '/WheelFL'), P(name + '/WheelFR'), P(name + '/WheelRL'), P(name + '/WheelRR')])]
+    if manager: comps.append(C('PlayerGamePlay', manager=P('Manager')))
+    wheels = []
+    for wn, (wx, wz) in [('WheelFL', (-0.8, 1.3)), ('WheelFR', (0.8, 1.3)), ('WheelRL', (-0.8, -1.3)), ('WheelRR', (0.8, -1.3))]:
+        wheels.append(O(wn, pos=(wx, -0.3, wz), children=[O('Tyre', rot=(0, 0, 90), scale=(0.7, 0.25, 0.7), comps=[C('MeshRenderer', shape='cylinder', color=[0.05, 0.05, 0.05, 1])])]))
+    return O(name, tag='Player', active=False, pos=(pos[0], 0.7, pos[1]), rot=(0, yaw, 0), comment=comment, comps=comps,
+             children=[O('Body', pos=(0, 0.35, 0), scale=(1.85, 0.7, 4.3), comps=[C('MeshRenderer', color=[0.95, 0.95, 0.97, 1])]),
+                       O('Stripe', pos=(0, 0.4, 0), scale=(1.87, 0.2, 3), comps=[C('MeshRenderer', color=[0.1, 0.25, 0.7, 1])]),
+                       O('Cabin', pos=(0, 0.95, -0.3), scale=(1.65, 0.55, 2.2), comps=[C('MeshRenderer', color=[0.15, 0.18, 0.22, 1])]),
+                       O('LightBar', pos=(0, 1.3, -0.2), scale=(1.2, 0.15, 0.3), comps=[C('MeshRenderer', color=[0.1, 0.3, 1, 1])]),
+                       O('Horn', comps=[C('AudioSource', clip='sounds/horn.wav')]),
+                       O(camera_name, pos=(0, 3.4, -8.5), rot=(12, 0, 0), comps=[C('Camera', depth=0, fieldOfView=62)])]
+             + wheels + list(extra_children) + [canvas])
+
+def forest_car():
+    horn_btn = btn('CarHornButton', 'Horn', ['CareerGamePlay.hornsound1'], offset=(-40, -180), size=(140, 70), anchor=(1, 1))
+    canvas = vehicle_ui('Car', 'CarCanvas', 'CarUI', [horn_btn])
+    dog = O('Dog', active=False, pos=(0, 0.95, -1.6), comment='Rex the police dog rides in the back once the drive starts.',
+            children=[O('DogBody', scale=(0.35, 0.35, 0.8), comps=[C('MeshRenderer', color=[0.55, 0.35, 0.15, 1])]),
+                      O('DogHead', pos=(0, 0.3, 0.4), scale=(0.3, 0.3, 0.3), comps=[C('MeshRenderer', shape='sphere', color=[0.55, 0.35, 0.15, 1])])])
+    return police_car('playerCar', CAR_START, 0, 'CarCamera', canvas, extra_children=[dog],
+                      comment='The police car of the forest duty. It starts at the south end of the main forest road\nfor every forest level.')
+
+def village_level(i, start, pts_after, story_lines):
+    lvl = O('VillageLevel%d' % i, active=False)
+    carname = 'VillageCar%d' % i
+    ui = vehicle_ui('Village%d' % i, 'VillageCanvas%d' % i, 'VillageUI%d' % i,
+                    [btn('Village%dHornButton' % i, 'Horn', ['CareerGamePlay.hornsound1'], offset=(-40, -180), size=(140, 70), anchor=(1, 1))], ui_active=True)
+    carobj = police_car(carname, start, 0, 'VillageCamera%d' % i, ui)
+    carobj.active = None  # active with its level
+    lvl.add(carobj)
+    done = O('VillageDone%d' % i, template='Dialog', children=[
+        O('Title', comps=[C('Label', text='Patrol complete')]),
+        O('Text', comps=[C('Label', text=story_lines[1])]),
+        btn('Village%dNextButton' % i, 'Next patrol', ['CareerGamePlay.next'], offset=(-150, 140), size=(260, 64)),
+        btn('Village%dHomeButton' % i, 'Main menu', ['CareerGamePlay.home'], offset=(150, 140), size=(260, 64))])
+    pts = [start] + pts_after
+    cps, names = cp_chain('V%d' % i, pts, done.name)
+    route = O('VillageRoute%d' % i, children=cps)
+    lvl.add(route, O('VillageBrief%d' % i, template='Text', comps=[C('UiRect', anchor=[0.5, 0, 0], offset=[0, 30, 0], size=[1000, 50, 0]), C('Label', text=story_lines[0], size=24)]), done)
+    return lvl, pts
+
+def village_world():
+    w = O('VillageMode', active=False, comment='The village: a square loop of lanes round the green, houses inside and out.')
+    w.add(O('VillageGround', template='Building', pos=(0, -0.5, 0), scale=(300, 1, 300), comps=[C('MeshRenderer', color=[0.4, 0.55, 0.3, 1])]))
+    lanes = O('Lanes')
+    for i, r in enumerate(village_roads):
+        cx, cz = r.center()
+        sc = (r.length(), 1, r.w) if r.axis == 'x' else (r.w, 1, r.length())
+        lanes.add(O('Lane%d' % (i + 1), template='Road', pos=(cx, 0.02, cz), scale=sc, comps=[C('MeshRenderer', color=[0.35, 0.33, 0.3, 1])]))
+    w.add(lanes)
+    houses = O('Houses')
+    obstacles = []
+    spots = [(-30, -30), (30, -30), (-30, 30), (30, 30), (-100, 0), (100, 0), (0, 100), (-100, 100), (100, 100), (-100, -110), (100, -110), (0, -110)]
+    for k, (x, z) in enumerate(spots):
+        h = random.choice([5, 6, 7])
+        houses.add(O('House%d' % (k + 1), template='Building', pos=(x, h / 2, z), scale=(12, h, 10),
+                     comps=[C('MeshRenderer', color=list(random.choice([(0.85, 0.8, 0.7, 1), (0.75, 0.55, 0.45, 1), (0.9, 0.9, 0.85, 1)])))]))
+        obstacles.append((x - 6, z - 5, x + 6, z + 5))
+    houses.add(O('Church', template='Building', pos=(0, 6, 0), scale=(10, 12, 16), comps=[C('MeshRenderer', color=[0.8, 0.78, 0.72, 1])]))
+    obstacles.append((-5, -8, 5, 8))
+    w.add(houses)
+    return w, obstacles
+
+def hud():
+    h = O('HUD', template='Canvas', comment='Panels over the whole career scene. Later siblings draw on top: the transition last.')
+    h.add(btn('Skip', 'Skip >>', ['CareerGamePlay.skip'], offset=(-20, 100), size=(160, 60), anchor=(1, 0)))
+    h.children[-1].active = False
+    for n, tag_, title, msg, handler in [('StationEntry1', 'Entry1', 'Police Station 1', 'The gate is closed. Sound the horn to be let in.', 'Entry1'),
+                                         ('StationEntry2', 'Entry2', 'Police Station 2', 'The gate is closed. Sound the horn to be let in.', 'Entry2'),
+                                         ('StationEntry1F', 'Entry1F', 'Forest Station 1', 'The gate is closed. Sound the horn for the ranger.', 'Entry1F'),
+                                         ('StationEntry2F', 'Entry2F', 'Forest Station 2', 'The gate is closed. Sound the horn for the ranger.', 'Entry2F')]:
+        h.add(O(n, template='Dialog', children=[O('Title', comps=[C('Label', text=title)]), O('Text', comps=[C('Label', text=msg)]),
+                                               btn(n + 'Button', 'Sound the horn', ['CareerGamePlay.' + handler], offset=(0, 130), size=(300, 70))]))
+    h.add(O('AdvertizementPanel', template='Dialog', children=[O('Title', comps=[C('Label', text='Advertisement')]),
+                                                               O('Text', comps=[C('Label', text='A short advertisement follows. Your duty starts right after it.')])]))
+    h.add(O('Complete', template='Panel', children=[
+        O('Title', comps=[C('Label', text='Level complete!')]),
+        O('Text', template='Text', comps=[C('Label', text='Well done, officer. Ready for the next call?')]),
+        btn('NextButton', 'Next level', ['CareerGamePlay.next'], offset=(0, 40), size=(320, 72), color=(0.1, 0.6, 0.2, 1)),
+        btn('CompleteRestartButton', 'Play again', ['CareerGamePlay.restart'], offset=(-180, 140), size=(300, 64)),
+        btn('CompleteHomeButton', 'Main menu', ['CareerGamePlay.home'], offset=(180, 140), size=(300, 64))],
+        comps=[C('AdsController')]))
+    h.add(O('Fail', template='Panel', children=[
+        O('Title', comps=[C('Label', text='You left the route')]),
+        O('Text', template='Text', comps=[C('Label', text='Control lost track of you, officer. Stay on the marked route.')]),
+        btn('RetryButton', 'Try again', ['CareerGamePlay.retry'], offset=(-180, 80), size=(300, 72), color=(0.1, 0.6, 0.2, 1)),
+        btn('FailHomeButton', 'Main menu', ['CareerGamePlay.home'], offset=(180, 80), size=(300, 72))],
+        comps=[C('AdsController')]))
+    h.add(O('Pause', template='Panel', children=[
+        O('Title', comps=[C('Label', text='Paused')]),
+        btn('ResumeButton', 'Resume', ['CareerGamePlay.resume'], offset=(0, -60), size=(320, 72), color=(0.1, 0.6, 0.2, 1)),
+        btn('PauseRestartButton', 'Restart level', ['CareerGamePlay.restart'], offset=(-180, 40), size=(300, 64)),
+        btn('PauseHomeButton', 'Main menu', ['CareerGamePlay.home'], offset=(180, 40), size=(300, 64)),
+        text('ControlsText', 'Driving controls', offset=(0, 120), size=(600, 40), fsize=26),
+        btn('SteeringButton', 'Steering wheel', ['CareerGamePlay.steering'], offset=(-160, 180), size=(280, 60)),
+        btn('ButtonsButton', 'Buttons', ['CareerGamePlay.buttons'], offset=(160, 180), size=(280, 60))],
+        comps=[C('AdsController')]))
+    h.add(O('Transition', template='Fade'))
+    return h

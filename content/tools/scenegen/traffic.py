@@ -1,0 +1,196 @@
+# The five traffic levels: routes through the city and the stories of their cut-scenes.
+from city import *
+
+CONTROL_ROOM = [box((0, 1.5, 6), (10, 3, 0.3), (0.15, 0.2, 0.3, 1), name='Wall'),
+                box((0, 2, 5.8), (6, 1.5, 0.1), (0.2, 0.5, 0.9, 1), name='Screens'),
+                box((0, 0.4, 2), (3, 0.8, 1.2), (0.45, 0.3, 0.2, 1), name='Desk'),
+                person((0, 0, 3.2), (0.2, 0.25, 0.45, 1), name='Dispatcher', yaw=180)]
+
+def control_room(name, said):
+    return stage_shot(name, (2.5, 1.8, -3), (0, 1.2, 3), said, CONTROL_ROOM)
+
+def bike_start_shot(name, said):
+    # the rider at the start line, seen from the kerb
+    x, z = BIKE_START
+    return shot(name, (x + 6, 2.2, z + 7), (x, 1.0, z), said)
+
+def aerial(name, target, said, dist=90, height=60, yaw=200):
+    e = (target[0] + dist * math.sin(math.radians(yaw)), height, target[1] + dist * math.cos(math.radians(yaw)))
+    return shot(name, e, (target[0], 0, target[1]), said)
+
+def traffic_level(i, pts, goals, extra_fails_pts=None, story=None, stuff=()):
+    """Builds TrafficLevel<i>: route (checkpoints, goals, fail volumes) and its story objects."""
+    lvl = O('TrafficLevel%d' % i, active=False)
+    route = O('Route%d' % i)
+    first_goal = goals[0][0]
+    cps, names = cp_chain('T%d' % i, pts, first_goal)
+    route.add(*cps)
+    prev = pts[-1]
+    for gname, tag, gp in goals:
+        route.add(gate(gname, tag, gp, prev, active=False if gname == first_goal else None))
+        prev = gp
+    # Goals after the first one are active from the start but only reached after it; keep
+    # them on the line from the one before.
+    full = list(pts) + [g[2] for g in goals]
+    spots = fail_spots(extra_fails_pts or full, route_roads)
+    route.add(*fails('T%d' % i, spots))
+    lvl.add(route)
+    for s in stuff: lvl.add(s)
+    lvl.add(O('Story%d' % i, children=story or []))
+    return lvl, full, [s[0] for s in spots]
+
+RED = (0.85, 0.08, 0.08, 1); GREEN = (0.15, 0.45, 0.2, 1); BLUE = (0.15, 0.3, 0.8, 1)
+COP = (0.1, 0.12, 0.3, 1); YELLOW = (0.95, 0.8, 0.1, 1); CIV = (0.6, 0.4, 0.3, 1)
+
+def build_traffic():
+    levels = []
+    checks = []
+    # ---------------- level 1: the speeding car
+    pts = [BIKE_START, (0, -100), (100, -100), (100, 0)]
+    goals = [('SpeederStopped', 'CompleteTraffic1', (70, 0))]
+    story = [
+        aerial('Scene11Level1', (0, -20), 'Morning in the city. Officer, your traffic shift starts at the south gate of Centre Avenue.', dist=150, height=70, yaw=210),
+        shot('Scene111Level1', (20, 4, -14), (0, 1, 0), 'A red sports car tears down Central Street at twice the speed limit.',
+             [car((-90, 0, -3), 90, RED, name='RedCar', anim={'times': [0, 3, 7, 12.5], 'pos': [(-90, 0, -3), (-60, 0, -3), (40, 0, -3), (170, 0, -3)]})]),
+        shot('Scene1111Level1', (88, 3, -20), (100, 1, -2), 'It runs the red light at East Junction and only just misses a woman on the crossing.',
+             [person((104, 0, -6), (0.8, 0.3, 0.5, 1), name='Woman', yaw=-90, anim={'times': [0, 4, 15], 'pos': [(108, 0, -6), (104, 0, -6), (104, 0, -6)]}),
+              car((40, 0, -3), 90, RED, name='RedCar', anim={'times': [0, 3, 15], 'pos': [(40, 0, -3), (100, 0, -3), (140, 0, -3)]})]),
+        control_room('Scene11111Level1', "Control room: 'All units, a red sports car is speeding east on Central Street. Nearest unit, respond.'"),
+        call_panel('PoliceCalling', 'Control calling Unit 7', 'A red sports car is racing through the city. Ride up Centre Avenue, follow the blue checkpoints to East Junction and stop it on Central Street.', 'yes1', 'no1'),
+        bike_start_shot('Scene111111Level1', "'Unit 7, responding.' Follow the blue checkpoints: north, then east along Market Road."),
+        shot('Scene2Level1', (60, 2.5, -12), (62, 1, 2), 'You flag the red car down at the kerb of Central Street.',
+             [car((58, 0, 4), -90, RED, name='RedCar'), person((61, 0, 1.5), COP, name='Officer')]),
+        shot('Scene3Level1', (63, 1.7, 0), (58, 1.2, 4), "'Licence and papers, please. Do you know how fast you were going?'",
+             [car((58, 0, 4), -90, RED, name='RedCar'), person((59.5, 0, 2.2), CIV, name='Driver', yaw=180)]),
+        shot('Scene4Level1', (54, 2, -4), (58, 1, 4), 'The driver admits he was racing to a party. The woman on the crossing was nearly killed.',
+             [car((58, 0, 4), -90, RED, name='RedCar'), person((56, 0, 1), CIV, name='Driver', yaw=45), person((58.5, 0, 0), COP, name='Officer', yaw=-60)]),
+        shot('Scene5Level1', (60, 1.8, -2), (57, 1.2, 1), 'You write the fine and take his licence for a month.',
+             [person((56, 0, 1), CIV, name='Driver', yaw=90), person((58, 0, 1), COP, name='Officer', yaw=-90),
+              box((57, 1.2, 1), (0.3, 0.4, 0.05), (1, 1, 1, 1), name='Ticket')]),
+        aerial('Scene6Level1', (60, 0), 'Central Street is safe again. Good work, officer.', dist=120, height=55, yaw=160),
+    ]
+    l, full, f = traffic_level(1, pts, goals, story=story)
+    levels.append(l); checks.append(('traffic level 1', full, f))
+
+    # ---------------- level 2: the stolen jeep
+    pts = [BIKE_START, (0, -100), (-100, -100), (-100, 0)]
+    goals = [('JeepSpotted', 'ChaseJeep', (-78, 0))]
+    jeep_pts = [[-50, 0, -3], [95, 0, -3]]
+    jeep = O('jeepchase', template='CarBody', tag='PoliceCatchLevel2', pos=tuple(jeep_pts[0]), rot=(0, 90, 0),
+             comment='The stolen jeep: waits on Central Street until the chase starts, then flees east\nslower than the motorbike (7 m/s); the catch is the motorbike running into it.',
+             comps=[C('Rigidbody', isKinematic=True, useGravity=False),
+                    C('BoxCollider', size=[2.1, 2, 4.6], center=[0, 1, 0]),
+                    C('PathFollower', enabled=False, path=P('JeepPath'), speed=7, loop=False),
+                    C('Rotatewheels', enabled=False, FL=P('jeepchase/FL'), BL=P('jeepchase/BL'), FR=P('jeepchase/FR'), BR=P('jeepchase/BR'), speed=500)],
+             children=[O('Body', comps=[C('MeshRenderer', color=list(GREEN))]),
+                       O('Roof', pos=(0, 1.9, -0.4), scale=(1.8, 0.15, 2.4), comps=[C('MeshRenderer', color=[0.1, 0.3, 0.12, 1])])])
+    jeep_path = O('JeepPath', comps=[C('Path', points=jeep_pts)])
+    story = [
+        shot('Scene1Level2', (-38, 3, -114), (-50, 1, -104), 'Old Town market, noon. Mr. Rao parks his new green jeep and goes shopping.',
+             [car((-50, 0, -104), 90, GREEN, name='Jeep'), person((-47, 0, -108), CIV, name='Owner', yaw=180, anim={'times': [0, 8], 'pos': [(-47, 0, -107), (-44, 0, -116)]})]),
+        shot('Scene2Level2', (-38, 3, -114), (-50, 1, -104), 'Two men force the door and drive off in it.',
+             [car((-50, 0, -104), 90, GREEN, name='Jeep', anim={'times': [0, 4, 12], 'pos': [(-50, 0, -104), (-50, 0, -104), (-10, 0, -104)]}),
+              person((-51, 0, -106.5), (0.1, 0.1, 0.1, 1), name='Thief1', anim={'times': [0, 3.5, 3.6], 'pos': [(-53, 0, -107), (-51, 0, -106), (-51, -5, -106)]}),
+              person((-49, 0, -106.5), (0.1, 0.1, 0.1, 1), name='Thief2', anim={'times': [0, 3.5, 3.6], 'pos': [(-47, 0, -108), (-49, 0, -106), (-49, -5, -106)]})]),
+        stage_shot('Scene3Level2', (2, 1.7, -3), (0, 1.3, 1), "Mr. Rao calls the police: 'My jeep! It was stolen right in front of the market!'",
+                   [person((0, 0, 1), CIV, name='Owner', yaw=180), box((0.35, 1.6, 0.8), (0.08, 0.15, 0.02), (0.1, 0.1, 0.1, 1), name='Phone'),
+                    box((0, 2, 6), (14, 4, 0.5), (0.7, 0.6, 0.45, 1), name='Market')]),
+        call_panel('PoliceCalling2', 'Control calling Unit 7', 'A green jeep was stolen from Old Town market and was seen heading for Central Street. Follow the checkpoints along West Avenue and find it.', 'yes2', 'no2'),
+        bike_start_shot('Scene4Level2', "'Unit 7, on my way.' Ride west along Market Road, then north up West Avenue."),
+        shot('ChaseJeep', (-66, 3, -9), (-50, 1, -3), "There it is! The stolen jeep on Central Street. The thieves spot you and speed off. Ram it to stop it!"),
+        aerial('Scene5Level2', (20, 0), 'You ram the jeep and it skids to a halt.', dist=70, height=40, yaw=200),
+        stage_shot('Scene6Level2', (0, 2, -6), (0, 1, 1), 'The two thieves climb out with their hands up.',
+                   [car((0, 0, 3), 90, GREEN, name='Jeep'), person((-1.5, 0, 0.5), (0.1, 0.1, 0.1, 1), name='Thief1', yaw=180),
+                    person((1, 0, 0.5), (0.1, 0.1, 0.1, 1), name='Thief2', yaw=180), person((0, 0, -2.5), COP, name='Officer')]),
+        stage_shot('Scene7Level2', (4, 2, -5), (0, 1, 2), "Mr. Rao gets his jeep back. 'Thank you, officer! You were faster than the thieves.'",
+                   [car((0, 0, 3), 90, GREEN, name='Jeep'), person((-1, 0, 0.5), CIV, name='Owner', yaw=90), person((1, 0, 0.5), COP, name='Officer', yaw=-90)]),
+    ]
+    l, full, f = traffic_level(2, pts, goals, extra_fails_pts=pts + [(-78, 0), (-50, 0), (95, 0)], story=story, stuff=[jeep_path, jeep])
+    levels.append(l); checks.append(('traffic level 2', full + [(-50, -3), (95, -3)], f))
+
+    # ---------------- level 3: the bus crash
+    pts = [BIKE_START, (0, 0), (100, 0), (100, 100)]
+    goals = [('CrashScene', 'CompleteTraffic3', (110, 100))]
+    story = [
+        shot('Scene1Level3', (110, 6, 86), (124, 1, 100), 'East end of North Street, by the ring road: a city bus has broken down across the road.'),
+        stage_shot('Scene2Level3', (14, 5, -6), (0, 1, 4), 'Two street racers come flying round the ring road, far too fast to stop.',
+                   [box((0, 1.7, 4), (11, 3, 3), (0.95, 0.65, 0.1, 1), name='Bus'),
+                    car((30, 0, 0), -90, (0.85, 0.1, 0.1, 1), name='RedRacer', anim={'times': [0, 4, 14.5], 'pos': [(40, 0, 1), (6, 0, 2), (6, 0, 2)]}),
+                    car((-30, 0, 0), 90, (0.1, 0.1, 0.1, 1), name='BlackRacer', anim={'times': [0, 4.5, 14.5], 'pos': [(-40, 0, 1), (-6, 0, 2), (-6, 0, 2)]}),
+                    box((0, -5, 2), (3, 4, 3), (1, 0.45, 0.05, 1), name='Fire', shape='cone', anim={'times': [0, 4.6, 4.7, 14.5], 'pos': [(6, -6, 2), (6, -6, 2), (6, 2, 2), (6, 2, 2)]})]),
+        shot('Scene3Level3', (108, 9, 78), (126, 1, 100), "Both cars hit the bus and catch fire. Passengers are trapped inside and the ring road is blocked."),
+        call_panel('PoliceCalling3', 'Control calling Unit 7', 'A bus crash at the east end of North Street! Ride up Centre Avenue, follow the checkpoints and secure the scene until the fire crew arrives.', 'yes3', 'no3'),
+        bike_start_shot('Scene4Level3', "'Unit 7, on my way to the crash.' North to Central Street, then east and north again."),
+        shot('Scene5Level3', (104, 3, 90), (124, 1, 100), 'You reach the crash. Smoke pours from the wrecked cars.'),
+        stage_shot('Scene6Level3', (8, 2.5, -6), (0, 1, 2), 'You help the passengers off the bus, one by one.',
+                   [box((0, 1.7, 4), (11, 3, 3), (0.95, 0.65, 0.1, 1), name='Bus'), person((-2, 0, 1), CIV, name='Passenger1', anim={'times': [0, 8], 'pos': [(-2, 0, 2), (-2, 0, -4)]}),
+                    person((0, 0, 1), (0.3, 0.6, 0.3, 1), name='Passenger2', anim={'times': [0, 2, 9], 'pos': [(0, 0, 2), (0, 0, 2), (0, 0, -4)]}), person((2, 0, 0), COP, name='Officer', yaw=-90)]),
+        stage_shot('Scene7Level3', (-12, 4, -10), (0, 1, 3), 'The fire crew arrives and puts out the burning cars.',
+                   [box((0, 1.7, 4), (11, 3, 3), (0.95, 0.65, 0.1, 1), name='Bus'), box((-8, 1.6, -2), (2.6, 3.2, 8), (0.85, 0.05, 0.05, 1), name='FireEngine', yaw=20),
+                    box((6, 1.5, 2), (3, 3, 3), (1, 0.45, 0.05, 1), name='Fire', shape='cone', anim={'times': [0, 10, 11], 'pos': [(6, 1.5, 2), (6, 1.5, 2), (6, -5, 2)]}),
+                    person((-4, 0, 0), (0.7, 0.6, 0.1, 1), name='Firefighter')]),
+        stage_shot('Scene8Level3', (0, 1.8, -4), (0, 1.2, 1), 'The two racers are shaken but unhurt, and under arrest.',
+                   [person((-1, 0, 1), (0.1, 0.1, 0.1, 1), name='RacerA', yaw=180), person((1, 0, 1), (0.6, 0.1, 0.1, 1), name='RacerB', yaw=180), person((0, 0, -1.5), COP, name='Officer')]),
+        aerial('Scene9Level3', (110, 100), 'North Street is open again and every passenger is safe. Fine work, officer.', dist=90, height=50, yaw=230),
+    ]
+    l, full, f = traffic_level(3, pts, goals, story=story)
+    levels.append(l); checks.append(('traffic level 3', full, f))
+
+    # ---------------- level 4: the drunk driver, taken to station 1
+    pts = [BIKE_START, (0, -100), (-100, -100), (-100, 0), (-50, 0)]
+    goals = [('Station1Gate', 'StationBarrier1', (-50, 12)), ('Station1Booking', 'CompleteTraffic4', (-50, 52))]
+    zig = {'times': [0, 3, 6, 9, 12, 14.5], 'pos': [(-103, 0, -90), (-97, 0, -75), (-103, 0, -60), (-97, 0, -45), (-103, 0, -30), (-99, 0, -20)], 'yaw': [20, -20, 20, -20, 20, 0]}
+    story = [
+        shot('Scene2Level4D', (-90, 4, -100), (-100, 1, -60), 'Saturday night. A blue hatchback weaves across both lanes of West Avenue.',
+             [car((-103, 0, -90), 0, BLUE, name='Hatchback', anim=zig)]),
+        stage_shot('Scene1Level4', (5, 2, -5), (0, 0.8, 2), 'It clips a parked scooter and sends it spinning.',
+                   [car((-8, 0, 2), 90, BLUE, name='Hatchback', anim={'times': [0, 2, 6], 'pos': [(-12, 0, 2), (0, 0, 2), (8, 0, 2.5)]}),
+                    box((1, 0.5, 3.5), (0.6, 1, 1.8), (0.9, 0.9, 0.1, 1), name='Scooter', anim={'times': [0, 2, 3], 'pos': [(1, 0.5, 3.5), (1, 0.5, 3.5), (2.5, 0.3, 6)], 'yaw': [0, 0, 120]})]),
+        stage_shot('Scene5Level3D', (-6, 3, -6), (0, 1, 3), 'Then it mounts the pavement outside the cinema and stops against a lamp post.',
+                   [car((0, 0.2, 3), 30, BLUE, name='Hatchback'), box((1.5, 2.5, 5.5), (0.25, 5, 0.25), (0.3, 0.3, 0.3, 1), name='LampPost', shape='cylinder'),
+                    box((0, 4, 10), (16, 8, 1), (0.5, 0.2, 0.4, 1), name='Cinema')]),
+        stage_shot('Scene2Level4', (3, 1.7, -3), (0, 1.2, 1.5), "The driver, Mr. Dutt, staggers out. He has been drinking.",
+                   [car((-1.5, 0, 3), 30, BLUE, name='Hatchback'), person((0.5, 0, 1), CIV, name='Driver', anim={'times': [0, 1, 2, 3, 4], 'yaw': [0, 15, -15, 15, 0], 'loop': True})]),
+        stage_shot('Scene3Level4', (0, 2, -5), (0, 1, 1), 'Passers-by take his keys and keep him there until help comes.',
+                   [person((0, 0, 1), CIV, name='Driver', yaw=180), person((-1.5, 0, 0.5), (0.3, 0.5, 0.3, 1), name='Helper1', yaw=120), person((1.5, 0, 0.5), (0.7, 0.7, 0.2, 1), name='Helper2', yaw=-120)]),
+        stage_shot('Scene4Level4', (2, 1.7, -3), (0, 1.3, 1), "A traffic warden calls it in: 'We're holding a drunk driver outside the cinema on West Avenue.'",
+                   [person((0, 0, 1), (0.9, 0.8, 0.2, 1), name='Warden', yaw=180), box((0.35, 1.6, 0.8), (0.08, 0.15, 0.02), (0.1, 0.1, 0.1, 1), name='Radio')]),
+        control_room('Scene5Level4', "Control: 'Unit 7, pick up the drunk driver on West Avenue and bring him to Police Station 1.'"),
+        call_panel('PoliceCalling4', 'Control calling Unit 7', 'A drunk driver is being held on West Avenue. Follow the checkpoints to collect him, then take him in through the gate of Police Station 1 on Central Street.', 'yes4', 'no4'),
+        bike_start_shot('Scene111111Level1D', "'Copy that, Unit 7 heading for West Avenue.' The van will follow you to the station."),
+        shot('Scene6Level4', (-40, 4, 38), (-50, 1, 58), 'You ride into Police Station 1 with the van and Mr. Dutt behind you.',
+             [box((-46, 1.3, 44), (2.2, 2.6, 5), (0.9, 0.9, 0.95, 1), name='Van')]),
+        stage_shot('Scene7Level4', (2, 1.8, -3), (0, 1.2, 1.5), 'The duty sergeant books him in. He fails the breath test by a long way.',
+                   [box((0, 0.55, 1.5), (3, 1.1, 0.8), (0.4, 0.3, 0.2, 1), name='Counter'), person((0, 0, 2.5), COP, name='Sergeant', yaw=180), person((0, 0, 0.3), CIV, name='Driver')]),
+        stage_shot('Scene8Level4', (-5, 2.5, -5), (0, 1, 2), 'His licence is taken away and his car is towed to the pound.',
+                   [car((0, 0, 2), 30, BLUE, name='Hatchback', anim={'times': [0, 9], 'pos': [(0, 0, 2), (12, 0, 8)]}),
+                    box((0, 1, 4.5), (2.2, 2, 5), (0.95, 0.85, 0.1, 1), name='Tow', anim={'times': [0, 9], 'pos': [(0, 1, 5), (12, 1, 11)]})]),
+        aerial('Scene9Level4', (-50, 50), 'Nobody was hurt tonight, thanks to you. Shift over, officer.', dist=80, height=45, yaw=150),
+    ]
+    l, full, f = traffic_level(4, pts, goals, story=story)
+    levels.append(l); checks.append(('traffic level 4', full, f))
+
+    # ---------------- level 5: the lost girl, brought to station 2
+    pts = [BIKE_START, (0, -100), (-100, -100), (-100, 100), (0, 100), (0, 0), (50, 0)]
+    goals = [('Station2Gate', 'StationBarrier2', (50, -12)), ('Station2Reunion', 'CompleteTraffic5', (50, -52))]
+    story = [
+        stage_shot('Scene1Level5', (6, 3, -8), (0, 1, 4), 'Half past three at North Street School. The children pour out of the gates.',
+                   [box((0, 4, 10), (20, 8, 1), (0.8, 0.6, 0.4, 1), name='School')] +
+                   [person((x, 0, 4), (0.2 + 0.1 * k, 0.5, 0.8 - 0.1 * k, 1), name='Child%d' % k, anim={'times': [0, 8], 'pos': [(x, 0, 8), (x * 1.5, 0, -2)]}) for k, x in enumerate((-3, -1, 1, 3))]),
+        stage_shot('Scene2Level5', (-5, 2, -6), (0, 1.5, 3), 'Little Mia runs after her kite, and when it lands she cannot find her way back. Her mother is frantic.',
+                   [person((0, 0, 3), (0.9, 0.4, 0.6, 1), name='Mia', anim={'times': [0, 10, 19], 'pos': [(0, -0.6, 3), (10, -0.6, 12), (10, -0.6, 12)]}),
+                    box((0, 4, 4), (1, 1, 0.1), (1, 0.2, 0.2, 1), name='Kite', yaw=45, anim={'times': [0, 10, 12], 'pos': [(0, 4, 4), (10, 5, 13), (11, 0.3, 14)]}),
+                    person((-4, 0, 0), (0.4, 0.3, 0.6, 1), name='Mother', anim={'times': [0, 1, 2, 3], 'yaw': [0, 60, -60, 0], 'loop': True})]),
+        call_panel('PoliceCalling5', 'Control calling Unit 7', 'A seven-year-old girl is missing near North Street School. Patrol West Avenue and North Street past the checkpoints, find her, and bring her to Police Station 2.', 'yes5', 'no5'),
+        bike_start_shot('Scene111111Level1D5', "'Unit 7, starting the search.' West, then all the way up West Avenue to North Street."),
+        shot('Scene3Level5', (60, 3, -20), (50, 1, -40), 'You found Mia by the fountain and bring her to Police Station 2.',
+             [person((48, -0.4, -42), (0.9, 0.4, 0.6, 1), name='Mia')]),
+        stage_shot('Scene4Level5', (3, 1.6, -4), (0, 1, 1.5), 'Her mother is waiting at the gate.',
+                   [person((0, 0, 2), (0.4, 0.3, 0.6, 1), name='Mother', yaw=180, anim={'times': [0, 6], 'pos': [(0, 0, 4), (0, 0, 1)]}), person((0, -0.6, 0), (0.9, 0.4, 0.6, 1), name='Mia')]),
+        stage_shot('Scene5Level5', (2, 1.5, -3), (0, 1, 0.5), "Hugs and tears. 'Thank you, officer! We will never let go of her hand again.'",
+                   [person((-0.4, 0, 0.5), (0.4, 0.3, 0.6, 1), name='Mother', yaw=90), person((0.3, -0.6, 0.5), (0.9, 0.4, 0.6, 1), name='Mia', yaw=-90), person((1.5, 0, 2), COP, name='Officer', yaw=-150)]),
+        aerial('Scene6Level5', (0, 0), 'End of the shift. The city sleeps soundly tonight.', dist=160, height=90, yaw=30),
+    ]
+    l, full, f = traffic_level(5, pts, goals, story=story)
+    levels.append(l); checks.append(('traffic level 5', full, f))
+    return levels, checks
