@@ -1,0 +1,99 @@
+// The whole game, run as players and CI run it: the patrolshift binary, headless.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/core/Settings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int status = -1;
+  std::string output;
+};
+
+// Runs patrolshift with `args`; standard output and error together.
+RunResult runGame(const std::string& args) {
+  std::string command =
+      std::string(PATROL_BINARY) + " --content " + PATROL_CONTENT_DIR + " " + args + " 2>&1";
+  RunResult r;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return r;
+  char buf[4096];
+  while (std::fgets(buf, sizeof buf, pipe))
+    r.output += buf;
+  int raw = ::pclose(pipe);
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return r;
+}
+
+fs::path freshDir(const std::string& name) {
+  fs::path dir =
+      fs::temp_directory_path() / ("patrolshift-" + name + "-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+const std::string kScript =
+    std::string(PATROL_SOURCE_DIR) + "/tests/scripts/traffic-level-1.script";
+
+TEST(Campaign, CheckPassesOnTheShippedContent) {
+  RunResult r = runGame("check");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("0 errors"), std::string::npos) << r.output;
+}
+
+TEST(Campaign, AScriptPlaysFromLaunchToTheFirstTrafficCompletion) {
+  fs::path data = freshDir("script");
+  RunResult r = runGame("run --headless --script " + kScript + " --data-dir " + data.string());
+  EXPECT_EQ(r.status, 0) << r.output;
+  fs::remove_all(data);
+}
+
+TEST(Campaign, TheSameScriptGivesTheSameTraceTwice) {
+  fs::path a = freshDir("trace-a"), b = freshDir("trace-b");
+  RunResult ra = runGame("run --headless --script " + kScript + " --data-dir " + a.string() +
+                         " --trace " + (a / "trace.jsonl").string());
+  RunResult rb = runGame("run --headless --script " + kScript + " --data-dir " + b.string() +
+                         " --trace " + (b / "trace.jsonl").string());
+  ASSERT_EQ(ra.status, 0) << ra.output;
+  ASSERT_EQ(rb.status, 0) << rb.output;
+  std::string ta = readFile(a / "trace.jsonl"), tb = readFile(b / "trace.jsonl");
+  EXPECT_GT(ta.size(), 10000u);
+  EXPECT_TRUE(ta == tb) << "the two traces differ";
+  fs::remove_all(a);
+  fs::remove_all(b);
+}
+
+TEST(Campaign, TheBotCompletesEveryLevelAndProgressIsSaved) {
+  fs::path data = freshDir("autoplay");
+  RunResult r = runGame("run --headless --autoplay --data-dir " + data.string());
+  EXPECT_EQ(r.status, 0) << r.output;
+  for (const char* level : {"traffic level 1", "traffic level 5", "forest level 1",
+                            "forest level 5", "village level 1", "village level 2"})
+    EXPECT_NE(r.output.find(std::string(level) + " "), std::string::npos) << level << "\n"
+                                                                          << r.output;
+  EXPECT_EQ(r.output.find("failed"), std::string::npos) << r.output;
+  patrol::FileSettings settings(data);
+  EXPECT_TRUE(settings.hasKey("mode"));
+  EXPECT_EQ(settings.getInt("Level21"), 1);
+  EXPECT_EQ(settings.getInt("Level23"), 1);
+  fs::remove_all(data);
+}
+
+}  // namespace
