@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "career/CareerGamePlay.h"
+#include "content/ShippedContent.h"
 #include "frontend/CityLevelSelect.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/core/Scene.h"
@@ -57,20 +58,7 @@ void walk(GameObject& o, const std::function<void(GameObject&)>& fn) {
     walk(*c, fn);
 }
 
-// One load of the shipped content shared by the suite.
-struct Shipped {
-  test::TestWorld world;
-  ContentLibrary library{world.registry};
-  bool clean = false;
-  Shipped() {
-    clean = library.loadDirectory(PATROL_CONTENT_DIR);
-    library.addScenesTo(world.rt);
-  }
-  static Shipped& get() {
-    static Shipped s;
-    return s;
-  }
-};
+using test::ShippedContent;
 
 // A point in a box collider's own frame, for "does this line pass through the volume".
 bool insideBox(const BoxCollider& box, Vec3 p, float margin) {
@@ -91,14 +79,18 @@ struct Leg {
 class CareerRoutes : public ::testing::Test {
  protected:
   void SetUp() override {
-    Shipped& s = Shipped::get();
+    ShippedContent& s = ShippedContent::get();
     ASSERT_TRUE(s.clean);
-    s.world.load(std::string(state::kCareerGamePlay));
-    physics_ = std::make_unique<PhysicsWorld>(s.world.rt);
+    world_ = s.world();
+    world_->load(std::string(state::kCareerGamePlay));
+    physics_ = std::make_unique<PhysicsWorld>(world_->rt);
   }
-  void TearDown() override { physics_.reset(); }
+  void TearDown() override {
+    physics_.reset();
+    world_.reset();
+  }
 
-  test::TestWorld& w() { return Shipped::get().world; }
+  test::TestWorld& w() { return *world_; }
 
   // Switches on a duty's world, its vehicle and one level object, as the scene start would.
   void activate(std::initializer_list<const char*> names) {
@@ -212,6 +204,7 @@ class CareerRoutes : public ::testing::Test {
     }
   }
 
+  std::unique_ptr<test::TestWorld> world_;
   std::unique_ptr<PhysicsWorld> physics_;
 };
 
@@ -308,17 +301,19 @@ TEST_F(CareerRoutes, FleeingTargetsWaitStillAndRunSlowerThanThePlayersVehicles) 
 // Each cut-scene shot is an inactive object with its own enabled camera drawn over the driving
 // camera, and a subtitle line.
 TEST(ScenesStory, EveryShotBringsItsOwnCameraAndSubtitle) {
-  Shipped& s = Shipped::get();
-  ASSERT_TRUE(s.clean);
+  ShippedContent& content = ShippedContent::get();
+  ASSERT_TRUE(content.clean);
+  auto world = content.world();
+  test::TestWorld& w = *world;
   struct Case {
     const char* scene;
     std::vector<std::string> shots;
   };
   std::vector<Case> cases{{"PoliceMeeting", {"OfficerCome", "EnviournmentPolice"}},
                           {"CareerGamePlay", {"ChaseJeep", "Tigerrunning", "mokeyrunning"}}};
-  s.world.load("CareerGamePlay");
+  w.load("CareerGamePlay");
   // Every slot of the career controller named Scene... is a shot.
-  CareerGamePlay* career = s.world.object("Manager").getComponent<CareerGamePlay>();
+  CareerGamePlay* career = w.object("Manager").getComponent<CareerGamePlay>();
   ASSERT_NE(career, nullptr);
   struct Names final : Inspector {
     std::vector<std::string> out;
@@ -334,12 +329,12 @@ TEST(ScenesStory, EveryShotBringsItsOwnCameraAndSubtitle) {
   cases[1].shots.insert(cases[1].shots.end(), names.out.begin(), names.out.end());
 
   for (const Case& c : cases) {
-    s.world.load(c.scene);
-    int mainDepth = s.world.object("MainCamera").getComponent<Camera>()->depth;
+    w.load(c.scene);
+    int mainDepth = w.object("MainCamera").getComponent<Camera>()->depth;
     std::set<std::string> lines;
     for (const std::string& shot : c.shots) {
       SCOPED_TRACE(std::string(c.scene) + "/" + shot);
-      GameObject& o = s.world.object(shot);
+      GameObject& o = w.object(shot);
       EXPECT_FALSE(o.activeSelf());
       auto* cam = o.getComponent<Camera>();
       ASSERT_NE(cam, nullptr);
@@ -355,14 +350,16 @@ TEST(ScenesStory, EveryShotBringsItsOwnCameraAndSubtitle) {
 
 // Every handler registered for a kind that a scene holds is bound to a button in that scene.
 TEST(ScenesButtons, EveryHandlerOfEveryKindInAScenesIsOnAButton) {
-  Shipped& s = Shipped::get();
-  ASSERT_TRUE(s.clean);
+  ShippedContent& content = ShippedContent::get();
+  ASSERT_TRUE(content.clean);
+  auto world = content.world();
+  test::TestWorld& w = *world;
   for (auto sceneName : state::kScenes) {
     SCOPED_TRACE(std::string(sceneName));
-    s.world.load(std::string(sceneName));
+    w.load(std::string(sceneName));
     std::set<std::string> kinds, bound;
     std::set<int> levelArgs;
-    s.world.scene().forEachObject([&](GameObject& o) {
+    w.scene().forEachObject([&](GameObject& o) {
       for (const auto& c : o.components()) {
         kinds.insert(std::string(c->kind()));
         if (auto* b = dynamic_cast<Button*>(c.get()))
@@ -374,7 +371,7 @@ TEST(ScenesButtons, EveryHandlerOfEveryKindInAScenesIsOnAButton) {
       }
     });
     for (const std::string& kind : kinds) {
-      const ComponentInfo* info = s.world.registry.find(kind);
+      const ComponentInfo* info = w.registry.find(kind);
       ASSERT_NE(info, nullptr);
       for (auto& [handler, unused] : info->handlers)
         EXPECT_TRUE(bound.count(kind + "." + handler)) << kind << "." << handler;
@@ -389,10 +386,12 @@ TEST(ScenesButtons, EveryHandlerOfEveryKindInAScenesIsOnAButton) {
 // makes entry k selectable when key k reads 1. So entries 1 and 3 must be the buttons of levels 3
 // and 5, locked at first, and every other level button open from the start.
 TEST(ScenesButtons, ForestLevelThreeOpensAfterLevelTwoAndFiveAfterFour) {
-  Shipped& s = Shipped::get();
-  ASSERT_TRUE(s.clean);
-  s.world.load(std::string(state::kCityLevelSelect));
-  CityLevelSelect* select = s.world.object("Manager").getComponent<CityLevelSelect>();
+  ShippedContent& content = ShippedContent::get();
+  ASSERT_TRUE(content.clean);
+  auto world = content.world();
+  test::TestWorld& w = *world;
+  w.load(std::string(state::kCityLevelSelect));
+  CityLevelSelect* select = w.object("Manager").getComponent<CityLevelSelect>();
   ASSERT_NE(select, nullptr);
   auto levelOf = [](GameObject& o) {
     std::optional<int> level;

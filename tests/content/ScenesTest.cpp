@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "content/ShippedContent.h"
 #include "platform/content/Check.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/core/Registry.h"
@@ -19,24 +20,7 @@
 namespace patrol {
 namespace {
 
-// Loads the content folder once for the whole suite: parsing the career scene is not free.
-class ShippedContent {
- public:
-  static ShippedContent& get() {
-    static ShippedContent content;
-    return content;
-  }
-  test::TestWorld world;
-  ContentLibrary library{world.registry};
-  bool clean = false;
-
- private:
-  ShippedContent() {
-    addGameContentRules(library);
-    clean = library.loadDirectory(PATROL_CONTENT_DIR);
-    library.addScenesTo(world.rt);
-  }
-};
+using test::ShippedContent;
 
 std::string listDiagnostics(const ContentLibrary& library, Severity severity) {
   std::ostringstream out;
@@ -89,7 +73,7 @@ TEST(ScenesCheck, ShippedContentHasNoErrorsAndNoWarnings) {
   EXPECT_EQ(c.library.warningCount(), 0u) << listDiagnostics(c.library, Severity::Warning);
   // The check command gives the same verdict.
   std::ostringstream out;
-  EXPECT_EQ(runCheck(PATROL_CONTENT_DIR, out, c.world.registry), 0) << out.str();
+  EXPECT_EQ(runCheck(PATROL_CONTENT_DIR, out, c.registry), 0) << out.str();
 }
 
 TEST(ScenesCheck, EveryCatalogueSceneIsShippedAndTheGameOpensOnTheSplash) {
@@ -106,15 +90,17 @@ TEST(ScenesCheck, EveryCatalogueSceneIsShippedAndTheGameOpensOnTheSplash) {
 TEST(ScenesSlots, EverySceneBuildsAndEverySlotOfEveryComponentIsBound) {
   ShippedContent& c = ShippedContent::get();
   ASSERT_TRUE(c.clean) << listDiagnostics(c.library, Severity::Error);
+  auto world = c.world();
+  test::TestWorld& w = *world;
   for (auto sceneName : state::kScenes) {
     SCOPED_TRACE(std::string(sceneName));
-    c.world.load(std::string(sceneName));
-    ASSERT_NE(c.world.rt.scene(), nullptr);
-    EXPECT_EQ(c.world.scene().name(), sceneName);
-    EXPECT_FALSE(c.world.scene().roots().empty());
+    w.load(std::string(sceneName));
+    ASSERT_NE(w.rt.scene(), nullptr);
+    EXPECT_EQ(w.scene().name(), sceneName);
+    EXPECT_FALSE(w.scene().roots().empty());
 
     std::set<std::string> controllers;
-    for (const auto& root : c.world.scene().roots()) {
+    for (const auto& root : w.scene().roots()) {
       walk(*root, [&](GameObject& o) {
         for (const auto& comp : o.components()) {
           SlotAudit audit;
@@ -122,7 +108,7 @@ TEST(ScenesSlots, EverySceneBuildsAndEverySlotOfEveryComponentIsBound) {
           std::string where = std::string(comp->kind()) + " on " + o.name();
           EXPECT_TRUE(audit.unbound.empty())
               << where << " leaves unbound: " << ::testing::PrintToString(audit.unbound);
-          const ComponentInfo* info = c.world.registry.find(comp->kind());
+          const ComponentInfo* info = w.registry.find(comp->kind());
           ASSERT_NE(info, nullptr) << where;
           if (info->controller) {
             controllers.insert(info->kind);
@@ -135,7 +121,7 @@ TEST(ScenesSlots, EverySceneBuildsAndEverySlotOfEveryComponentIsBound) {
       });
     }
     EXPECT_FALSE(controllers.empty()) << "a scene without its controller";
-    c.world.frames(1);
+    w.frames(1);
   }
 }
 
