@@ -14,8 +14,10 @@ MusicPlayer* MusicPlayer::Instance() {
 
 void MusicPlayer::awake() {
   MusicPlayer* live = instance.get();
-  // One already on its way out counts as gone, so its successor takes over.
-  if (live && live != this && !live->gameObject().markedForRemoval()) {
+  // One already on its way out counts as gone, so its successor takes over. A music object of
+  // another runtime (a second game in the same process, as tools and tests make) is not ours.
+  if (live && live != this && &live->runtime() == &runtime() &&
+      !live->gameObject().markedForRemoval()) {
     runtime().destroy(gameObject());
     return;
   }
