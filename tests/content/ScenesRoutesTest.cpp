@@ -76,7 +76,7 @@ struct Leg {
   Vec3 a, b;
 };
 
-class CareerRoutes : public ::testing::Test {
+class ScenesCareerRoutes : public ::testing::Test {
  protected:
   void SetUp() override {
     ShippedContent& s = ShippedContent::get();
@@ -208,7 +208,7 @@ class CareerRoutes : public ::testing::Test {
   std::unique_ptr<PhysicsWorld> physics_;
 };
 
-TEST_F(CareerRoutes, EveryTrafficLevelIsRiddenInStraightLinesOnOpenRoad) {
+TEST_F(ScenesCareerRoutes, EveryTrafficLevelIsRiddenInStraightLinesOnOpenRoad) {
   activate({"BikePlayer", "CityMode"});
   GameObject& bike = w().object("BikePlayer");
   for (int i = 1; i <= 5; ++i) {
@@ -223,7 +223,7 @@ TEST_F(CareerRoutes, EveryTrafficLevelIsRiddenInStraightLinesOnOpenRoad) {
   }
 }
 
-TEST_F(CareerRoutes, EveryForestLevelIsDrivenInStraightLinesOnOpenRoad) {
+TEST_F(ScenesCareerRoutes, EveryForestLevelIsDrivenInStraightLinesOnOpenRoad) {
   activate({"playerCar", "ForestMode"});
   GameObject& car = w().object("playerCar");
   for (int i = 1; i <= 5; ++i) {
@@ -238,7 +238,7 @@ TEST_F(CareerRoutes, EveryForestLevelIsDrivenInStraightLinesOnOpenRoad) {
   }
 }
 
-TEST_F(CareerRoutes, EveryVillageLevelBringsItsCarAndEndsOnAPanelWithNextAndHome) {
+TEST_F(ScenesCareerRoutes, EveryVillageLevelBringsItsCarAndEndsOnAPanelWithNextAndHome) {
   activate({"VillageMode"});
   CareerGamePlay* career = w().object("Manager").getComponent<CareerGamePlay>();
   ASSERT_NE(career, nullptr);
@@ -278,7 +278,7 @@ TEST_F(CareerRoutes, EveryVillageLevelBringsItsCarAndEndsOnAPanelWithNextAndHome
   }
 }
 
-TEST_F(CareerRoutes, FleeingTargetsWaitStillAndRunSlowerThanThePlayersVehicles) {
+TEST_F(ScenesCareerRoutes, FleeingTargetsWaitStillAndRunSlowerThanThePlayersVehicles) {
   float slowest = 1e9f;
   for (const char* v : {"BikePlayer", "playerCar"})
     slowest = std::min(slowest, w().object(v).getComponent<Vehicle>()->maxSpeed);
