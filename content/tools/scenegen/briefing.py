@@ -31,7 +31,7 @@ def duty_panels():
         ('village', 'Village duty', 'Patrol the quiet village lanes in your own police car and check every corner before dark.',
          'acceptvil', 'notacceptvil', 'Village duty accepted. The village car is fuelled and ready.', 'You turned down village duty. Back to headquarters.')]:
         panel = 'acceptancepanel' + key
-        out.append(O(panel, template='Dialog', children=[
+        out.append(O(panel, template='Dialog', comps=[C('UiRect', color=[0.05, 0.08, 0.18, 1])], children=[
             O('Title', comps=[C('Label', text=title)]), O('Text', comps=[C('Label', text=blurb)]),
             btn(panel + 'Accept', 'Accept', ['PoliceMeeting.' + yes], offset=(-170, 140), size=(300, 70), color=(0.1, 0.6, 0.2, 1)),
             btn(panel + 'Decline', 'Decline', ['PoliceMeeting.' + no], offset=(170, 140), size=(300, 70), color=(0.6, 0.12, 0.12, 1))]))
@@ -110,7 +110,6 @@ def build():
     canvas = O('Canvas', template='Canvas', children=[
         btn('StartButton', 'Start engine', ['PoliceMeeting.startButton'], offset=(20, 20), size=(220, 60), anchor=(0, 0), color=(0.1, 0.6, 0.2, 1)),
         btn('StationOpenBarrier', 'Sound the horn', ['PoliceMeeting.StationBarrier'], offset=(0, 120), size=(320, 90)),
-        btn('SkipButton', 'Skip', ['PoliceMeeting.skipstation'], offset=(-20, 20), size=(150, 60), anchor=(1, 0)),
         O('Advertisement', template='Dialog', children=[O('Title', comps=[C('Label', text='Advertisement')]),
                                                          O('Text', comps=[C('Label', text='Your duty starts right after this message.')])]),
         O('RolePanel', template='Panel', children=[
@@ -119,6 +118,8 @@ def build():
             btn('ForestDuty', 'Forest duty', ['PoliceMeeting.Forestmode', 'PoliceMeeting.Forestbutton'], offset=(0, 0), size=(320, 160)),
             btn('VillageDuty', 'Village duty', ['PoliceMeeting.Villagemode', 'PoliceMeeting.Villagebutton'], offset=(380, 0), size=(320, 160))]),
         *duty_panels(),
+        # over every panel, so the way out is always there
+        btn('SkipButton', 'Skip', ['PoliceMeeting.skipstation'], offset=(-20, 20), size=(150, 60), anchor=(1, 0)),
         O('tranisitionPanel', template='Fade')])
     canvas.children[1].active = False
     roots.append(canvas)
