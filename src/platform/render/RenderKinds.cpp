@@ -2,6 +2,8 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/SteeringWheel.h"
+#include "platform/ui/TargetPointer.h"
 #include "platform/ui/TouchControl.h"
 #include "platform/ui/UiRect.h"
 
@@ -14,6 +16,8 @@ void registerRenderComponents(ComponentRegistry& registry) {
   registry.add<UiRect>();
   registry.add<Label>();
   registry.add<TouchControl>();
+  registry.add<SteeringWheel>();
+  registry.add<TargetPointer>();
 }
 
 }  // namespace patrol

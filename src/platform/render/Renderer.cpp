@@ -362,6 +362,12 @@ void Renderer::drawUi(const UiFrame& ui) {
       quad(d.box.x, d.box.y, d.box.x + d.box.w, d.box.y + d.box.h, su, sv, su, sv, d.color);
       continue;
     }
+    if (d.kind == UiDraw::Kind::Shape) {
+      for (std::size_t i = 0; i + 1 < d.points.size(); i += 2)
+        uiVertices_.insert(uiVertices_.end(), {d.points[i], d.points[i + 1], su, sv, d.color.r,
+                                               d.color.g, d.color.b, d.color.a});
+      continue;
+    }
     if (!font_.loaded() || d.textSize <= 0) continue;
     auto lines = font_.wrap(d.text, d.textSize, d.box.w);
     float lh = font_.lineHeight(d.textSize);

@@ -11,16 +11,18 @@ namespace {
 
 void card(UiFrame& frame, const UiBox& box, const std::string& caption, float textSize = 20) {
   float s = frame.scale;
-  frame.draws.push_back({UiDraw::Kind::Fill, box, {0.15f, 0.15f, 0.18f, 0.92f}, {}, 0, {}, {}});
+  frame.draws.push_back({UiDraw::Kind::Fill, box, {0.15f, 0.15f, 0.18f, 0.92f}, {}, 0, {}, {}, {}});
   UiBox inner{box.x + 2 * s, box.y + 2 * s, box.w - 4 * s, box.h - 4 * s};
-  frame.draws.push_back({UiDraw::Kind::Fill, inner, {0.98f, 0.86f, 0.35f, 0.95f}, {}, 0, {}, {}});
+  frame.draws.push_back(
+      {UiDraw::Kind::Fill, inner, {0.98f, 0.86f, 0.35f, 0.95f}, {}, 0, {}, {}, {}});
   frame.draws.push_back({UiDraw::Kind::Text,
                          inner,
                          {0.15f, 0.12f, 0.05f, 1},
                          caption,
                          std::min(textSize * s, inner.h * 0.45f),
                          HAlign::Center,
-                         VAlign::Middle});
+                         VAlign::Middle,
+                         {}});
 }
 
 }  // namespace
@@ -50,7 +52,7 @@ void AdOverlay::append(UiFrame& frame) const {
   if (ads_.interstitialShowing()) {
     float s = frame.scale;
     UiBox all = placement(AdPlacement::Interstitial, frame);
-    frame.draws.push_back({UiDraw::Kind::Fill, all, {0, 0, 0, 0.85f}, {}, 0, {}, {}});
+    frame.draws.push_back({UiDraw::Kind::Fill, all, {0, 0, 0, 0.85f}, {}, 0, {}, {}, {}});
     UiBox middle{all.w * 0.2f, all.h * 0.2f, all.w * 0.6f, all.h * 0.6f};
     card(frame, middle, "Advertisement", 44);
     int left = static_cast<int>(std::ceil(ads_.interstitialSecondsLeft()));
@@ -61,7 +63,8 @@ void AdOverlay::append(UiFrame& frame) const {
                            "Closes in " + std::to_string(left) + " s - click to close",
                            18 * s,
                            HAlign::Center,
-                           VAlign::Middle});
+                           VAlign::Middle,
+                           {}});
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/ui/AdOverlay.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/SteeringWheel.h"
 
 namespace patrol {
 
@@ -14,20 +15,52 @@ Ref<Button> refTo(Button* b) {
 void PointerInput::down(std::int64_t id, float x, float y) {
   // An interstitial takes the click (and closes); nothing under it is reached.
   if (overlay_ && (overlay_->click(x, y) || overlay_->blocksInput())) return;
+  // A pointer that was down already (its up went missing) lets its wheel go first.
+  if (auto old = pointers_.find(id); old != pointers_.end())
+    if (SteeringWheel* held = old->second.wheel.get()) held->release();
   Button* b = ui_.hit(x, y);
-  pointers_[id] = {refTo(b), refTo(b)};
+  Pointer p{refTo(b), refTo(b), {}, {}};
+  const UiWheel* w = b ? nullptr : ui_.wheelAt(x, y);
+  // One hand on the wheel at a time: a second finger on it steers nothing.
+  if (SteeringWheel* wheel = w ? w->wheel.get() : nullptr; wheel && !wheel->grabbed()) {
+    wheel->grab(w->box, x, y);
+    p.wheel = w->wheel;
+    p.wheelBox = w->box;
+  }
+  pointers_[id] = p;
+}
+
+const UiBox& PointerInput::wheelBox(const Pointer& p) const {
+  for (auto& w : ui_.wheels)
+    if (w.wheel.get() == p.wheel.get()) return w.box;
+  return p.wheelBox;
+}
+
+void PointerInput::cancelAll() {
+  for (auto& [id, p] : pointers_)
+    if (SteeringWheel* w = p.wheel.get()) w->release();
+  pointers_.clear();
 }
 
 void PointerInput::move(std::int64_t id, float x, float y) {
   if (id == kMouse) hover_ = refTo(ui_.hit(x, y));
   auto it = pointers_.find(id);
-  if (it != pointers_.end()) it->second.over = refTo(ui_.hit(x, y));
+  if (it == pointers_.end()) return;
+  if (SteeringWheel* w = it->second.wheel.get()) {
+    w->drag(wheelBox(it->second), x, y);
+    return;
+  }
+  it->second.over = refTo(ui_.hit(x, y));
 }
 
 void PointerInput::up(std::int64_t id, float x, float y) {
   auto it = pointers_.find(id);
   if (it == pointers_.end()) return;
   Button* pressed = it->second.pressed.get();
+  if (SteeringWheel* w = it->second.wheel.get()) {
+    w->drag(wheelBox(it->second), x, y);
+    w->release();
+  }
   pointers_.erase(it);
   if (pressed && ui_.hit(x, y) == pressed) pressed->press();
 }

@@ -12,11 +12,14 @@ namespace patrol {
 
 class AdOverlay;
 class Button;
+class SteeringWheel;
 
 // Works on the UI as last drawn (what the player saw when they touched it). A click is a
 // pointer going down and up over the same button; the press runs in the next frame's input
 // phase. While a pointer is down over a button that button is held (on-screen driving
-// controls act while held); a finger sliding onto another button holds that one instead.
+// controls act while held); a finger sliding onto another button holds that one instead. A
+// pointer going down on a shown steering wheel (and on no button) holds the wheel until it goes
+// up, turning it as it moves, wherever it wanders.
 class PointerInput {
  public:
   static constexpr std::int64_t kMouse = -1;
@@ -27,7 +30,7 @@ class PointerInput {
   void move(std::int64_t id, float x, float y);
   void up(std::int64_t id, float x, float y);
   // Focus lost: every pointer is let go without a click.
-  void cancelAll() { pointers_.clear(); }
+  void cancelAll();
   // Sets the held flag of the buttons under a pointer now, and clears it on the rest.
   void updateHeld();
   // Hover and press for drawing the mouse's button.
@@ -37,7 +40,11 @@ class PointerInput {
   struct Pointer {
     Ref<Button> pressed;
     Ref<Button> over;
+    Ref<SteeringWheel> wheel;
+    UiBox wheelBox;  // where the wheel was when taken, should it leave the layout
   };
+  // The wheel's box in the UI as last drawn, else where it was taken.
+  const UiBox& wheelBox(const Pointer& p) const;
 
   const UiFrame& ui_;
   AdOverlay* overlay_;

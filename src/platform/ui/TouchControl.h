@@ -23,7 +23,8 @@ class TouchControl : public Component {
   void inspect(Inspector& in) override { PATROL_FIELD(in, action); }
 };
 
-// Adds the held, enabled driving controls of the frame to `input`.
+// Adds the held, enabled driving controls of the frame to `input`. Touch steering follows the
+// scene's control scheme: the left and right controls, or the shown steering wheel.
 void applyTouchControls(const UiFrame& ui, VehicleInput& input);
 
 }  // namespace patrol

@@ -2,12 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Sprite.h"
+#include "platform/ui/SteeringWheel.h"
+#include "platform/ui/TargetPointer.h"
+#include "platform/ui/TouchControl.h"
 #include "platform/ui/UiRect.h"
+#include "platform/vehicle/ControlScheme.h"
 
 namespace patrol {
 
@@ -37,21 +43,68 @@ Color buttonColor(Color base, const Button& button, const UiPointer& pointer) {
   return base;
 }
 
+constexpr float kDegreesPerRadian = 57.29577951f;
+
+// Filled shapes, as triangles in window pixels.
+class ShapeBuilder {
+ public:
+  explicit ShapeBuilder(std::vector<float>& points) : points_(points) {}
+  void triangle(float x0, float y0, float x1, float y1, float x2, float y2) {
+    points_.insert(points_.end(), {x0, y0, x1, y1, x2, y2});
+  }
+  // A ring (a disc when `inner` is 0) round (cx, cy).
+  void ring(float cx, float cy, float outer, float inner, int segments = 48) {
+    for (int i = 0; i < segments; ++i) {
+      float a0 = 6.2831853f * static_cast<float>(i) / static_cast<float>(segments);
+      float a1 = 6.2831853f * static_cast<float>(i + 1) / static_cast<float>(segments);
+      float c0 = std::cos(a0), s0 = std::sin(a0), c1 = std::cos(a1), s1 = std::sin(a1);
+      triangle(cx + c0 * outer, cy + s0 * outer, cx + c1 * outer, cy + s1 * outer, cx + c1 * inner,
+               cy + s1 * inner);
+      if (inner > 0)
+        triangle(cx + c0 * outer, cy + s0 * outer, cx + c1 * inner, cy + s1 * inner,
+                 cx + c0 * inner, cy + s0 * inner);
+    }
+  }
+  // A convex outline given round a centre in units of `scale`, pointing up (-y) before it is
+  // turned clockwise by `degrees`.
+  void turned(float cx, float cy, float scale, float degrees, std::initializer_list<float> xy) {
+    float a = degrees / kDegreesPerRadian, c = std::cos(a), s = std::sin(a);
+    std::vector<float> p(xy);
+    for (std::size_t i = 0; i + 1 < p.size(); i += 2) {
+      float x = p[i] * scale, y = p[i + 1] * scale;
+      p[i] = cx + x * c - y * s;
+      p[i + 1] = cy + x * s + y * c;
+    }
+    for (std::size_t i = 2; i + 3 < p.size(); i += 2)
+      triangle(p[0], p[1], p[i], p[i + 1], p[i + 2], p[i + 3]);
+  }
+
+ private:
+  std::vector<float>& points_;
+};
+
 class Builder {
  public:
   Builder(UiFrame& frame, const UiPointer& pointer) : frame_(frame), pointer_(pointer) {
     canvas_ = {0, 0, static_cast<float>(frame.width), static_cast<float>(frame.height)};
+    showsWheel_ = frame.controlScheme.get() && frame.controlScheme.get()->showsWheel();
   }
 
   void visit(const GameObject& object, const UiBox* parentBox) {
     if (!object.activeInHierarchy() || object.markedForRemoval()) return;
+    if (hiddenByScheme(object)) return;
     const UiBox* boxForChildren = parentBox;
     UiBox own;
-    if (auto* rect = object.getComponent<UiRect>()) {
+    auto* rect = object.getComponent<UiRect>();
+    if (rect) {
       own = place(*rect, parentBox ? *parentBox : canvas_);
       boxForChildren = &own;
       drawRect(object, *rect, own);
+      if (auto* wheel = object.getComponent<SteeringWheel>(); wheel && wheel->enabled())
+        drawWheel(*wheel, own);
     }
+    if (auto* pointer = object.getComponent<TargetPointer>(); pointer && pointer->enabled())
+      drawPointer(*pointer, rect ? &own : nullptr);
     if (auto* label = object.getComponent<Label>(); label && label->enabled())
       drawLabel(*label, boxForChildren);
     for (auto& child : object.children())
@@ -64,6 +117,61 @@ class Builder {
   }
 
  private:
+  // The wheel scheme swaps the left and right steering buttons for the wheel; any other scheme,
+  // or none, keeps the buttons and hides the wheel.
+  bool hiddenByScheme(const GameObject& object) const {
+    if (auto* wheel = object.getComponent<SteeringWheel>(); wheel && wheel->enabled())
+      return !showsWheel_;
+    auto* control = object.getComponent<TouchControl>();
+    return showsWheel_ && control && control->enabled() &&
+           (control->action == "left" || control->action == "right");
+  }
+
+  void drawWheel(SteeringWheel& wheel, const UiBox& box) {
+    frame_.wheels.push_back({box, wheel.refAs(&wheel)});
+    UiDraw d{UiDraw::Kind::Shape, box, wheel.color, {}, 0, {}, {}, {}};
+    if (wheel.grabbed()) d.color = mix(wheel.color, Color{0, 0, 0, wheel.color.a}, 0.2f);
+    ShapeBuilder shape(d.points);
+    float cx = box.x + box.w / 2, cy = box.y + box.h / 2;
+    float r = std::min(box.w, box.h) / 2;
+    float rim = r * 0.16f;
+    shape.ring(cx, cy, r, r - rim);
+    shape.ring(cx, cy, r * 0.2f, 0);
+    // The spoke runs from the hub to the rim at the top, so the turn is plain to see.
+    shape.turned(cx, cy, r, wheel.degrees(), {-0.07f, 0, 0.07f, 0, 0.07f, -0.9f, -0.07f, -0.9f});
+    frame_.draws.push_back(std::move(d));
+  }
+
+  void drawPointer(const TargetPointer& pointer, const UiBox* rectBox) {
+    auto reading = pointer.read();
+    if (!reading) return;
+    float s = frame_.scale;
+    // Without a rectangle of its own: centred along the top, below where a top banner goes.
+    UiBox box = rectBox ? *rectBox : UiBox{frame_.width / 2.0f - 80 * s, 72 * s, 160 * s, 150 * s};
+    float textH = std::min(30 * s, box.h * 0.3f);
+    float cx = box.x + box.w / 2, cy = box.y + (box.h - textH) / 2;
+    float r = std::min(box.w, box.h - textH) / 2;
+    UiDraw back{UiDraw::Kind::Shape, box, {0, 0, 0, 0.35f}, {}, 0, {}, {}, {}};
+    ShapeBuilder(back.points).ring(cx, cy, r, 0);
+    frame_.draws.push_back(std::move(back));
+    UiDraw arrow{UiDraw::Kind::Shape, box, pointer.color, {}, 0, {}, {}, {}};
+    ShapeBuilder shape(arrow.points);
+    shape.turned(cx, cy, r * 0.8f, reading->degrees, {0, -1, 0.62f, -0.1f, -0.62f, -0.1f});
+    shape.turned(cx, cy, r * 0.8f, reading->degrees,
+                 {-0.24f, -0.12f, 0.24f, -0.12f, 0.24f, 0.8f, -0.24f, 0.8f});
+    frame_.draws.push_back(std::move(arrow));
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f m", std::round(reading->metres));
+    frame_.draws.push_back({UiDraw::Kind::Text,
+                            {box.x, box.y + box.h - textH, box.w, textH},
+                            pointer.color,
+                            text,
+                            textH * 0.85f,
+                            HAlign::Center,
+                            VAlign::Middle,
+                            {}});
+  }
+
   UiBox place(const UiRect& rect, const UiBox& parent) const {
     float s = frame_.scale;
     float w = rect.size.x > 0 ? rect.size.x * s : std::max(0.0f, parent.w + rect.size.x * s);
@@ -82,7 +190,7 @@ class Builder {
         c = {c.r * sprite->color.r, c.g * sprite->color.g, c.b * sprite->color.b,
              c.a * sprite->color.a};
       if (buttonLive) c = buttonColor(c, *button, pointer_);
-      if (c.a > 0) frame_.draws.push_back({UiDraw::Kind::Fill, box, c, {}, 0, {}, {}});
+      if (c.a > 0) frame_.draws.push_back({UiDraw::Kind::Fill, box, c, {}, 0, {}, {}, {}});
     }
     if (buttonLive) {
       frame_.buttons.push_back({box, button->refAs(button)});
@@ -90,9 +198,14 @@ class Builder {
       if (!button->label.empty() && !object.getComponent<Label>()) {
         Color text = luminance(rect.color) > 0.55f ? Color{0.1f, 0.1f, 0.1f, 1} : Color{1, 1, 1, 1};
         if (!button->interactable()) text.a = 0.5f;
-        frame_.draws.push_back({UiDraw::Kind::Text, box, text, button->label,
-                                std::min(28 * frame_.scale, box.h * 0.6f), HAlign::Center,
-                                VAlign::Middle});
+        frame_.draws.push_back({UiDraw::Kind::Text,
+                                box,
+                                text,
+                                button->label,
+                                std::min(28 * frame_.scale, box.h * 0.6f),
+                                HAlign::Center,
+                                VAlign::Middle,
+                                {}});
       }
     }
   }
@@ -101,7 +214,7 @@ class Builder {
     if (label.text.empty()) return;
     UiDraw d{
         UiDraw::Kind::Text, {}, label.color, label.text, label.size * frame_.scale, HAlign::Center,
-        VAlign::Middle};
+        VAlign::Middle,     {}};
     parseAlignment(label.alignment, d.halign, d.valign);
     if (box) {
       d.box = *box;
@@ -114,7 +227,7 @@ class Builder {
     float rise = static_cast<float>(subtitles_.size() / 2) * 110 * s;
     UiBox strip{frame_.width * 0.12f, frame_.height - 130 * s - rise, frame_.width * 0.76f,
                 100 * s};
-    subtitles_.push_back({UiDraw::Kind::Fill, strip, {0, 0, 0, 0.55f}, {}, 0, {}, {}});
+    subtitles_.push_back({UiDraw::Kind::Fill, strip, {0, 0, 0, 0.55f}, {}, 0, {}, {}, {}});
     d.box = {strip.x + 16 * s, strip.y, strip.w - 32 * s, strip.h};
     d.halign = HAlign::Center;
     d.valign = VAlign::Middle;
@@ -125,6 +238,7 @@ class Builder {
   UiFrame& frame_;
   const UiPointer& pointer_;
   UiBox canvas_;
+  bool showsWheel_ = false;
   std::vector<UiDraw> subtitles_;
 };
 
@@ -152,6 +266,8 @@ UiFrame layoutUi(const Runtime& runtime, int width, int height, const UiPointer&
   frame.width = width;
   frame.height = height;
   frame.scale = canvasScale(width, height);
+  if (ControlScheme* scheme = findControlScheme(runtime))
+    frame.controlScheme = scheme->refAs(scheme);
   Builder builder(frame, pointer);
   if (Scene* scene = runtime.scene())
     for (auto& root : scene->roots())
@@ -168,6 +284,38 @@ Button* UiFrame::hit(float x, float y) const {
     if (b && b->isActiveAndEnabled() && b->interactable() && it->box.contains(x, y)) return b;
   }
   return nullptr;
+}
+
+bool UiWheel::contains(float x, float y) const {
+  float r = std::min(box.w, box.h) / 2;
+  return std::hypot(x - (box.x + box.w / 2), y - (box.y + box.h / 2)) <= r;
+}
+
+const UiWheel* UiFrame::wheelAt(float x, float y) const {
+  for (auto it = wheels.rbegin(); it != wheels.rend(); ++it) {
+    SteeringWheel* w = it->wheel.get();
+    if (w && w->isActiveAndEnabled() && it->contains(x, y)) return &*it;
+  }
+  return nullptr;
+}
+
+ControlScheme* findControlScheme(const Runtime& runtime) {
+  ControlScheme* found = nullptr;
+  auto search = [&](auto& self, const GameObject& o) -> void {
+    if (found || !o.activeInHierarchy() || o.markedForRemoval()) return;
+    if (auto* scheme = o.getComponent<ControlScheme>()) {
+      found = scheme;
+      return;
+    }
+    for (auto& child : o.children())
+      self(self, *child);
+  };
+  if (Scene* scene = runtime.scene())
+    for (auto& root : scene->roots())
+      search(search, *root);
+  for (auto& root : runtime.persistentObjects())
+    search(search, *root);
+  return found;
 }
 
 Button* UiFrame::buttonForHandler(std::string_view handler) const {

@@ -11,7 +11,9 @@
 namespace patrol {
 
 class Button;
+class ControlScheme;
 class Runtime;
+class SteeringWheel;
 
 // The reference canvas that UI offsets and sizes are written against.
 constexpr float kCanvasWidth = 1280;
@@ -29,9 +31,10 @@ struct UiBox {
 enum class HAlign { Left, Center, Right };
 enum class VAlign { Top, Middle, Bottom };
 
-// One thing to draw, in order: a filled rectangle or a block of text wrapped inside its box.
+// One thing to draw, in order: a filled rectangle, a block of text wrapped inside its box, or a
+// filled shape made of triangles (`points`: x, y window pixels, three corners a triangle).
 struct UiDraw {
-  enum class Kind { Fill, Text };
+  enum class Kind { Fill, Text, Shape };
   Kind kind = Kind::Fill;
   UiBox box;
   Color color;
@@ -39,12 +42,21 @@ struct UiDraw {
   float textSize = 0;  // window pixels
   HAlign halign = HAlign::Center;
   VAlign valign = VAlign::Middle;
+  std::vector<float> points;
 };
 
 // A button as laid out this frame (active, enabled and on screen; interactable or not).
 struct UiHit {
   UiBox box;
   Ref<Button> button;
+};
+
+// A steering wheel as laid out this frame (shown by the control scheme).
+struct UiWheel {
+  UiBox box;
+  Ref<SteeringWheel> wheel;
+  // Inside the wheel's circle.
+  bool contains(float x, float y) const;
 };
 
 // The pointer's relation to buttons, for highlighting.
@@ -58,13 +70,21 @@ struct UiFrame {
   float scale = 1;  // window pixels per reference pixel
   std::vector<UiDraw> draws;
   std::vector<UiHit> buttons;  // in draw order: later ones are on top
+  std::vector<UiWheel> wheels;
+  Ref<ControlScheme> controlScheme;  // the scene's choice of touch controls, if it has one
 
   // The topmost active, interactable button under the point; nullptr if none.
   Button* hit(float x, float y) const;
   // The first visible, interactable button bound to a handler named `Class.<handler>`
   // (any class): how Escape finds the scene's pause button.
   Button* buttonForHandler(std::string_view handler) const;
+  // The topmost shown steering wheel whose circle holds the point; nullptr if none.
+  const UiWheel* wheelAt(float x, float y) const;
 };
+
+// The control scheme the scene's touch controls follow: the first ControlScheme on an object
+// active in hierarchy (the scene's, then those surviving loads); nullptr if none.
+ControlScheme* findControlScheme(const Runtime& runtime);
 
 // Window pixels per reference pixel: the canvas keeps its proportions between matching the
 // window's width and its height, so UI neither overflows a narrow screen nor shrinks on a
