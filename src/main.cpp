@@ -82,6 +82,7 @@ int main(int argc, char** argv) {
   if (run->parsed()) {
     std::unique_ptr<patrol::AutoplayBot> bot;
     if (headless.autoplay) bot = std::make_unique<patrol::AutoplayBot>(std::cout);
+    headless.contentDir = contentDir;
     return patrol::runHeadless(game.runtime(), headless, bot.get(), hooks);
   }
 

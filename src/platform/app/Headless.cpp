@@ -2,9 +2,11 @@
 
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 
 #include "platform/app/Script.h"
+#include "platform/audio/Mixer.h"
 
 namespace patrol {
 
@@ -12,8 +14,8 @@ namespace {
 
 class Session {
  public:
-  Session(Runtime& rt, const HeadlessOptions& o, const HeadlessHooks& h)
-      : rt_(rt), opts_(o), hooks_(h) {}
+  Session(Runtime& rt, const HeadlessOptions& o, const HeadlessHooks& h, Mixer& mixer)
+      : rt_(rt), opts_(o), hooks_(h), mixer_(mixer) {}
 
   void ensureStarted() {
     if (started_) return;
@@ -37,7 +39,10 @@ class Session {
       return false;
     }
     if (hooks_.beforeFrame) hooks_.beforeFrame(rt_);
-    rt_.frame(1.0 / opts_.fps);
+    const double dt = 1.0 / opts_.fps;
+    rt_.frame(dt);
+    // After the frame, as the window does: what started this frame plays from its start.
+    mixer_.update(dt);
     ++frames_;
     announce();
     return true;
@@ -58,6 +63,7 @@ class Session {
   Runtime& rt_;
   const HeadlessOptions& opts_;
   const HeadlessHooks& hooks_;
+  Mixer& mixer_;
   bool started_ = false;
   bool limitReported_ = false;
   long long frames_ = 0;
@@ -85,7 +91,23 @@ int runHeadless(Runtime& rt, const HeadlessOptions& opts, Player* player,
     }
   } detach{rt, trace != nullptr};
 
-  Session session(rt, opts, hooks);
+  // No device is ever opened here: the mixer only keeps the sources' time.
+  std::unique_ptr<Mixer> ownMixer;
+  Mixer* mixer = rt.service<Mixer>();
+  if (!mixer) {
+    ownMixer = std::make_unique<Mixer>(rt, opts.contentDir);
+    mixer = ownMixer.get();
+    rt.setService<Mixer>(mixer);
+  }
+  struct Unregister {
+    Runtime& rt;
+    bool on;
+    ~Unregister() {
+      if (on) rt.setService<Mixer>(nullptr);
+    }
+  } unregister{rt, ownMixer != nullptr};
+
+  Session session(rt, opts, hooks, *mixer);
   int status = 0;
   if (!opts.script.empty()) {
     std::ifstream in(opts.script);

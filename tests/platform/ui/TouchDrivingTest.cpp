@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/content/ContentLibrary.h"
 #include "platform/physics/PhysicsKit.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PointerInput.h"
 #include "platform/ui/SteeringWheel.h"
+#include "platform/ui/TargetPointer.h"
 #include "platform/ui/TouchControl.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiRect.h"
@@ -242,6 +244,43 @@ TEST_F(SteeringWheelScene, IsDrawnAsARingWithASpokeThatTurns) {
   auto [x1, y1] = spokeTip();
   EXPECT_GT(x1, 300 + 50);  // a quarter turn clockwise points it right
   EXPECT_NEAR(y1, 400, 12);
+}
+
+TEST(TouchDriving, SceneFilesSetUpTheWheelAndThePointer) {
+  test::TestWorld w;
+  ContentLibrary library(w.registry);
+  ASSERT_TRUE(library.loadSceneText("Drive.yaml", R"(scene: Drive
+objects:
+  - name: Car
+    children:
+      - name: CarCamera
+        components: [{kind: Camera}]
+  - name: Wheel
+    components:
+      - {kind: UiRect, size: [260, 260, 0]}
+      - {kind: SteeringWheel, maxDegrees: 270, returnSpeed: 300, color: [1, 0, 0, 1]}
+  - name: Pointer
+    components:
+      - {kind: TargetPointer, driverCamera: Car/CarCamera, targetKinds: [Stop], targetTags: [Goal]}
+  - name: Default
+    components: [{kind: TargetPointer}]
+)"));
+  w.addScene("Drive", library.builder("Drive"));
+  w.load("Drive");
+  auto* wheel = w.object("Wheel").getComponent<SteeringWheel>();
+  ASSERT_NE(wheel, nullptr);
+  EXPECT_EQ(wheel->maxDegrees, 270);
+  EXPECT_EQ(wheel->returnSpeed, 300);
+  EXPECT_EQ(wheel->color, (Color{1, 0, 0, 1}));
+  auto* pointer = w.object("Pointer").getComponent<TargetPointer>();
+  ASSERT_NE(pointer, nullptr);
+  EXPECT_EQ(&pointer->driverCamera.get(), &w.object("Car/CarCamera"));
+  EXPECT_EQ(pointer->targetKinds, std::vector<std::string>{"Stop"});
+  EXPECT_EQ(pointer->targetTags, std::vector<std::string>{"Goal"});
+  auto* fallback = w.object("Default").getComponent<TargetPointer>();
+  ASSERT_NE(fallback, nullptr);
+  EXPECT_EQ(fallback->targetKinds, std::vector<std::string>{"CheckPoint"});
+  EXPECT_TRUE(fallback->targetTags.empty());
 }
 
 }  // namespace
