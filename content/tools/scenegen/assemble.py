@@ -56,6 +56,7 @@ templates:
     template: Btn
     components:
       - {kind: UiRect, size: [140, 140, 0], color: [0.1, 0.1, 0.1, 0.55]}
+      - {kind: TouchControl}
 '''
 
 city, city_obst = city_world()

@@ -19,6 +19,7 @@ templates:
     template: Btn
     components:
       - {kind: UiRect, size: [140, 140, 0], color: [0.1, 0.1, 0.1, 0.55]}
+      - {kind: TouchControl}
 '''
 
 def duty_panels():
@@ -62,10 +63,10 @@ def build():
     roots.append(O('Sun', rot=(50, 30, 0), comps=[C('Light')]))
     # the player's car: the UI (driving controls) rides with it
     ui = O('UI', template='Canvas', children=[
-        O('SteerLeft', template='DriveButton', comps=[C('UiRect', anchor=[0, 1, 0], offset=[40, -40, 0]), C('Button', label='<')]),
-        O('SteerRight', template='DriveButton', comps=[C('UiRect', anchor=[0, 1, 0], offset=[200, -40, 0]), C('Button', label='>')]),
-        O('Brake', template='DriveButton', comps=[C('UiRect', anchor=[1, 1, 0], offset=[-200, -40, 0]), C('Button', label='Brake')]),
-        O('Throttle', template='DriveButton', comps=[C('UiRect', anchor=[1, 1, 0], offset=[-40, -40, 0]), C('Button', label='Go')]),
+        O('SteerLeft', template='DriveButton', comps=[C('UiRect', anchor=[0, 1, 0], offset=[40, -40, 0]), C('Button', label='<'), C('TouchControl', action='left')]),
+        O('SteerRight', template='DriveButton', comps=[C('UiRect', anchor=[0, 1, 0], offset=[200, -40, 0]), C('Button', label='>'), C('TouchControl', action='right')]),
+        O('Brake', template='DriveButton', comps=[C('UiRect', anchor=[1, 1, 0], offset=[-200, -40, 0]), C('Button', label='Brake'), C('TouchControl', action='brake')]),
+        O('Throttle', template='DriveButton', comps=[C('UiRect', anchor=[1, 1, 0], offset=[-40, -40, 0]), C('Button', label='Go'), C('TouchControl', action='throttle')]),
         text('Hint', 'Drive up to the station gate.', offset=(0, 30), size=(900, 50), fsize=26, anchor=(0.5, 0))])
     car = police_car('Players', (0, -60), 0, 'MainCamera', ui, manager=False,
                      comment='The player\'s police car; the driving camera rides behind it.')

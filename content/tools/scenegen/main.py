@@ -8,10 +8,12 @@ def vehicle_ui(prefix, canvas_name, ui_name, extra_buttons, ui_active=False):
     """A canvas riding with a vehicle: the pause button (always there while the vehicle is) and
     the driving controls, which the level scripts show and hide."""
     ui = O(ui_name, template='Canvas', active=ui_active)
-    ui.add(O(prefix + 'SteerLeft', template='DriveButton', comps=[C('UiRect', anchor=[0, 1, 0], offset=[40, -40, 0]), C('Button', label='<')]),
-           O(prefix + 'SteerRight', template='DriveButton', comps=[C('UiRect', anchor=[0, 1, 0], offset=[200, -40, 0]), C('Button', label='>')]),
-           O(prefix + 'Brake', template='DriveButton', comps=[C('UiRect', anchor=[1, 1, 0], offset=[-200, -40, 0]), C('Button', label='Brake')]),
-           O(prefix + 'Throttle', template='DriveButton', comps=[C('UiRect', anchor=[1, 1, 0], offset=[-40, -40, 0]), C('Button', label='Go')]))
+    ui.add(O(prefix + 'SteerLeft', template='DriveButton', comps=[C('UiRect', anchor=[0, 1, 0], offset=[40, -40, 0]), C('Button', label='<'), C('TouchControl', action='left')]),
+           O(prefix + 'SteerRight', template='DriveButton', comps=[C('UiRect', anchor=[0, 1, 0], offset=[200, -40, 0]), C('Button', label='>'), C('TouchControl', action='right')]),
+           O(prefix + 'Brake', template='DriveButton', comps=[C('UiRect', anchor=[1, 1, 0], offset=[-200, -40, 0]), C('Button', label='Brake'), C('TouchControl', action='brake')]),
+           O(prefix + 'Throttle', template='DriveButton', comps=[C('UiRect', anchor=[1, 1, 0], offset=[-40, -40, 0]), C('Button', label='Go'), C('TouchControl', action='throttle')]),
+           # back on the road at the last checkpoint passed
+           O(prefix + 'Reset', template='DriveButton', comps=[C('UiRect', anchor=[0, 0, 0], offset=[20, 20, 0], size=[140, 56, 0]), C('Button', label='Reset'), C('TouchControl', action='reset')]))
     ui.add(*extra_buttons)
     canvas = O(canvas_name, template='Canvas', children=[
         btn(prefix + 'PauseButton', 'II', ['CareerGamePlay.pause'], offset=(-20, 20), size=(70, 70), anchor=(1, 0)), ui])
