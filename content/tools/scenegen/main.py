@@ -4,7 +4,11 @@ from forest import *
 VW = 10
 village_roads = [Road('x', -60, -65, 65, VW), Road('x', 60, -65, 65, VW), Road('z', -60, -100, 65, VW), Road('z', 60, -100, 65, VW)]
 
-def vehicle_ui(prefix, canvas_name, ui_name, extra_buttons, ui_active=False):
+GOALS = ['StationBarrier1', 'StationBarrier2', 'StationBarrier1F', 'StationBarrier2F', 'CompleteTraffic1', 'ChaseJeep',
+         'CompleteTraffic3', 'CompleteTraffic4', 'CompleteTraffic5', 'CompleteForest1', 'CompleteForest2', 'ChaseTiger',
+         'CompleteForest4', 'ChaseMonkey', 'PoliceCatchLevel2', 'TigerCatchLevel3', 'MonkeyCatchLevel5']
+
+def vehicle_ui(prefix, canvas_name, ui_name, extra_buttons, ui_active=False, camera=None):
     """A canvas riding with a vehicle: the pause button (always there while the vehicle is) and
     the driving controls, which the level scripts show and hide."""
     ui = O(ui_name, template='Canvas', active=ui_active)
@@ -12,9 +16,14 @@ def vehicle_ui(prefix, canvas_name, ui_name, extra_buttons, ui_active=False):
            O(prefix + 'SteerRight', template='DriveButton', comps=[C('UiRect', anchor=[0, 1, 0], offset=[200, -40, 0]), C('Button', label='>'), C('TouchControl', action='right')]),
            O(prefix + 'Brake', template='DriveButton', comps=[C('UiRect', anchor=[1, 1, 0], offset=[-200, -40, 0]), C('Button', label='Brake'), C('TouchControl', action='brake')]),
            O(prefix + 'Throttle', template='DriveButton', comps=[C('UiRect', anchor=[1, 1, 0], offset=[-40, -40, 0]), C('Button', label='Go'), C('TouchControl', action='throttle')]),
+           # the wheel of the steering-wheel scheme (shown only under that scheme)
+           O(prefix + 'Wheel', comps=[C('UiRect', anchor=[0, 1, 0], offset=[30, -30, 0], size=[300, 300, 0], color=[0, 0, 0, 0]), C('SteeringWheel')]),
            # back on the road at the last checkpoint passed
            O(prefix + 'Reset', template='DriveButton', comps=[C('UiRect', anchor=[0, 0, 0], offset=[20, 20, 0], size=[140, 56, 0]), C('Button', label='Reset'), C('TouchControl', action='reset')]))
     ui.add(*extra_buttons)
+    if camera:
+        # the arrow to the next checkpoint, then to the level's trigger or the fleeing target
+        ui.add(O(prefix + 'Pointer', comps=[C('TargetPointer', driverCamera=P(camera), targetTags=GOALS)]))
     canvas = O(canvas_name, template='Canvas', children=[
         btn(prefix + 'PauseButton', 'II', ['CareerGamePlay.pause'], offset=(-20, 20), size=(70, 70), anchor=(1, 0)), ui])
     return canvas
@@ -24,7 +33,7 @@ def bike():
     siren_on = btn('SirenOnButton', 'Siren', ['AlarmManager.alarmplay'], offset=(20, 110), size=(140, 56), anchor=(0, 0))
     siren_off = btn('SirenOffButton', 'Siren off', ['AlarmManager.AlarmStop'], offset=(170, 110), size=(140, 56), anchor=(0, 0))
     tow = btn('TowButton', 'Call tow truck', ['jeepenable.jeepstart'], offset=(20, 176), size=(290, 56), anchor=(0, 0))
-    canvas = vehicle_ui('Bike', 'BikeCanvas', 'BikeUI', [horn_btn, siren_on, siren_off, tow])
+    canvas = vehicle_ui('Bike', 'BikeCanvas', 'BikeUI', [horn_btn, siren_on, siren_off, tow], camera='BikePlayer/MainCamera')
     x, z = BIKE_START
     return O('BikePlayer', tag='Player', active=False, pos=(x, 0.7, z), rot=(0, 0, 0),
              comment="The police motorbike of the traffic duty. It starts at the south end of Centre Avenue\nfor every traffic level; the chase camera (MainCamera) rides behind it.",
@@ -63,7 +72,7 @@ def police_car(name, pos, yaw, camera_name, canvas, extra_children=(), manager=T
 
 def forest_car():
     horn_btn = btn('CarHornButton', 'Horn', ['CareerGamePlay.hornsound1'], offset=(-40, -180), size=(140, 70), anchor=(1, 1))
-    canvas = vehicle_ui('Car', 'CarCanvas', 'CarUI', [horn_btn])
+    canvas = vehicle_ui('Car', 'CarCanvas', 'CarUI', [horn_btn], camera='playerCar/CarCamera')
     dog = O('Dog', active=False, pos=(0, 0.95, -1.6), comment='Rex the police dog rides in the back once the drive starts.',
             children=[O('DogBody', scale=(0.35, 0.35, 0.8), comps=[C('MeshRenderer', color=[0.55, 0.35, 0.15, 1])]),
                       O('DogHead', pos=(0, 0.3, 0.4), scale=(0.3, 0.3, 0.3), comps=[C('MeshRenderer', shape='sphere', color=[0.55, 0.35, 0.15, 1])])])
@@ -74,7 +83,8 @@ def village_level(i, start, pts_after, story_lines):
     lvl = O('VillageLevel%d' % i, active=False)
     carname = 'VillageCar%d' % i
     ui = vehicle_ui('Village%d' % i, 'VillageCanvas%d' % i, 'VillageUI%d' % i,
-                    [btn('Village%dHornButton' % i, 'Horn', ['CareerGamePlay.hornsound1'], offset=(-40, -180), size=(140, 70), anchor=(1, 1))], ui_active=True)
+                    [btn('Village%dHornButton' % i, 'Horn', ['CareerGamePlay.hornsound1'], offset=(-40, -180), size=(140, 70), anchor=(1, 1))], ui_active=True,
+                    camera='%s/VillageCamera%d' % (carname, i))
     carobj = police_car(carname, start, 0, 'VillageCamera%d' % i, ui)
     carobj.active = None  # active with its level
     lvl.add(carobj)
