@@ -12,6 +12,12 @@ void ControlScheme::SetControlScheme(int scheme) {
     runtime().trace("control_scheme",
                     {{"object", gameObject().name()}, {"value", static_cast<long long>(scheme)}});
   scheme_ = scheme;
+  runtime().settingsStore().setInt(kSettingKey, scheme);
+}
+
+void ControlScheme::awake() {
+  SettingsStore& store = runtime().settingsStore();
+  if (store.hasKey(kSettingKey)) scheme_ = store.getInt(kSettingKey);
 }
 
 float ControlScheme::steerFromTouch(const TouchSteering& touch) const {

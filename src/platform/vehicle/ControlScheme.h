@@ -13,12 +13,17 @@ struct TouchSteering {
   float wheelDegrees = 0;  // how far the on-screen wheel is turned, clockwise positive
 };
 
+// The player's choice outlasts scenes and runs: SetControlScheme saves it in the settings store
+// and every ControlScheme takes the saved choice when it wakes (the scene's `scheme` until the
+// player has chosen).
 class ControlScheme : public Component {
  public:
   PATROL_COMPONENT(ControlScheme)
 
   static constexpr int kButtons = 0;
   static constexpr int kSteeringWheel = 2;
+  // The settings key of the saved choice (the vehicle layer's own, beside the game's keys).
+  static constexpr std::string_view kSettingKey = "controls.scheme";
 
   float wheelLock = 180;  // degrees of the on-screen wheel for full steering
 
@@ -35,6 +40,9 @@ class ControlScheme : public Component {
     in.field("scheme", scheme_);
     PATROL_FIELD(in, wheelLock);
   }
+
+ protected:
+  void awake() override;
 
  private:
   int scheme_ = kButtons;

@@ -296,3 +296,25 @@ TEST_F(VehicleCar, TheHornSoundsWhileHeld) {
 
 }  // namespace
 }  // namespace patrol
+
+namespace patrol {
+namespace {
+
+TEST(VehicleControlScheme, TheChoiceOutlastsScenesAndRuns) {
+  auto settings = std::make_unique<MemorySettings>();
+  MemorySettings* store = settings.get();
+  Runtime rt;
+  rt.setSettingsStore(std::move(settings));
+  rt.addScene("Menu", [](Scene& s) { s.createObject("Controls").addComponent<ControlScheme>(); });
+  rt.addScene("Drive", [](Scene& s) { s.createObject("Controls").addComponent<ControlScheme>(); });
+  rt.loadSceneNow("Menu");
+  EXPECT_EQ(rt.find("Controls")->component<ControlScheme>().scheme(), ControlScheme::kButtons);
+  rt.find("Controls")->component<ControlScheme>().SetControlScheme(ControlScheme::kSteeringWheel);
+  rt.loadSceneNow("Drive");
+  EXPECT_EQ(rt.find("Controls")->component<ControlScheme>().scheme(),
+            ControlScheme::kSteeringWheel);
+  EXPECT_EQ(store->getInt(ControlScheme::kSettingKey), ControlScheme::kSteeringWheel);
+}
+
+}  // namespace
+}  // namespace patrol
