@@ -191,9 +191,11 @@ class Builder {
              c.a * sprite->color.a};
       if (buttonLive) c = buttonColor(c, *button, pointer_);
       if (c.a > 0) frame_.draws.push_back({UiDraw::Kind::Fill, box, c, {}, 0, {}, {}, {}});
+      if (!button && c.a > 0.05f && rect.blocksInput)
+        frame_.blockers.push_back({box, frame_.draws.size()});
     }
     if (buttonLive) {
-      frame_.buttons.push_back({box, button->refAs(button)});
+      frame_.buttons.push_back({box, button->refAs(button), frame_.draws.size()});
       // A button's own caption, unless the object carries a Label of its own.
       if (!button->label.empty() && !object.getComponent<Label>()) {
         Color text = luminance(rect.color) > 0.55f ? Color{0.1f, 0.1f, 0.1f, 1} : Color{1, 1, 1, 1};
@@ -279,11 +281,19 @@ UiFrame layoutUi(const Runtime& runtime, int width, int height, const UiPointer&
 }
 
 Button* UiFrame::hit(float x, float y) const {
+  Button* top = nullptr;
+  std::size_t topOrder = 0;
   for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) {
     Button* b = it->button.get();
-    if (b && b->isActiveAndEnabled() && b->interactable() && it->box.contains(x, y)) return b;
+    if (!b || !b->isActiveAndEnabled() || !b->interactable() || !it->box.contains(x, y)) continue;
+    top = b;
+    topOrder = it->order;
+    break;
   }
-  return nullptr;
+  if (!top) return nullptr;
+  for (const UiBlock& block : blockers)
+    if (block.order > topOrder && block.box.contains(x, y)) return nullptr;
+  return top;
 }
 
 bool UiWheel::contains(float x, float y) const {

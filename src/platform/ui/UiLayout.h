@@ -49,6 +49,14 @@ struct UiDraw {
 struct UiHit {
   UiBox box;
   Ref<Button> button;
+  std::size_t order = 0;  // drawing order: a higher one lies on top
+};
+
+// A filled panel that is not a button: it keeps presses from what lies beneath it, as a
+// player expects of a dialog or the pause panel.
+struct UiBlock {
+  UiBox box;
+  std::size_t order = 0;
 };
 
 // A steering wheel as laid out this frame (shown by the control scheme).
@@ -70,10 +78,12 @@ struct UiFrame {
   float scale = 1;  // window pixels per reference pixel
   std::vector<UiDraw> draws;
   std::vector<UiHit> buttons;  // in draw order: later ones are on top
+  std::vector<UiBlock> blockers;
   std::vector<UiWheel> wheels;
   Ref<ControlScheme> controlScheme;  // the scene's choice of touch controls, if it has one
 
-  // The topmost active, interactable button under the point; nullptr if none.
+  // The topmost active, interactable button under the point; nullptr if none, or if a filled
+  // panel lies over it there.
   Button* hit(float x, float y) const;
   // The first visible, interactable button bound to a handler named `Class.<handler>`
   // (any class): how Escape finds the scene's pause button.

@@ -23,12 +23,16 @@ class UiRect : public Component {
   Vec3 offset{0, 0, 0};
   Vec3 size{200, 60, 0};
   Color color{1, 1, 1, 1};
+  // A visible fill keeps presses from buttons beneath it; false lets them through (a subtitle
+  // strip over the controls, say).
+  bool blocksInput = true;
 
   void inspect(Inspector& in) override {
     PATROL_FIELD(in, anchor);
     PATROL_FIELD(in, offset);
     PATROL_FIELD(in, size);
     PATROL_FIELD(in, color);
+    PATROL_FIELD(in, blocksInput);
   }
 };
 

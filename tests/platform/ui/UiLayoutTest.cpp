@@ -123,6 +123,23 @@ TEST_F(UiHitTest, ButtonsThatCannotTakeAPressLetTheOneBelowHaveIt) {
   }
 }
 
+TEST_F(UiHitTest, AFilledPanelOverAButtonKeepsThePressFromIt) {
+  // A dialog over both buttons, with its own button on it.
+  GameObject& dialog = w.scene().createObject("Dialog");
+  UiRect& fill = rect(dialog, {0, 0, 0}, {0, 0, 0}, {400, 100, 0});
+  GameObject& ok = dialog.addChild("Ok");
+  rect(ok, {0, 0, 0}, {300, 0, 0}, {100, 100, 0});
+  Button& okButton = button(ok, "Dialog.ok", &log);
+  EXPECT_EQ(hitAt(50, 50), nullptr);
+  EXPECT_EQ(hitAt(150, 50), nullptr);
+  EXPECT_EQ(hitAt(350, 50), &okButton);
+  fill.color.a = 0;  // an invisible frame lets presses through
+  EXPECT_EQ(hitAt(50, 50), under);
+  fill.color.a = 1;
+  fill.blocksInput = false;
+  EXPECT_EQ(hitAt(150, 50), over);
+}
+
 TEST_F(UiHitTest, AClickedButtonRunsItsHandlerInTheNextFrameInput) {
   hitAt(150, 50)->press();
   EXPECT_TRUE(log.empty());
