@@ -38,6 +38,8 @@ int main(int argc, char** argv) {
   play->add_option("--data-dir", dataDir, "Where the settings are saved");
   std::string screenshot;
   double screenshotAfter = 0;
+  bool watchBot = false;
+  play->add_flag("--autoplay", watchBot, "Watch the bot play the campaign in the window");
   std::string playScene;
   play->add_option("--start-scene", playScene, "Start in this scene instead of the start-up scene");
   play->add_option("--screenshot", screenshot,
@@ -94,6 +96,11 @@ int main(int argc, char** argv) {
                              : game.content().config().applicationId;
   window.screenshot = screenshot;
   window.startScene = playScene;
+  std::unique_ptr<patrol::AutoplayBot> demo;
+  if (watchBot) {
+    demo = std::make_unique<patrol::AutoplayBot>(std::cout);
+    window.beforeFrame = [&demo](patrol::Runtime& rt) { demo->beforeFrame(rt); };
+  }
   window.screenshotAfter = screenshotAfter;
   patrol::DesktopApp app(window.applicationId);
   game.runtime().setAppBackend(&app);

@@ -19,7 +19,7 @@ def vehicle_ui(prefix, canvas_name, ui_name, extra_buttons, ui_active=False, cam
            # the wheel of the steering-wheel scheme (shown only under that scheme)
            O(prefix + 'Wheel', comps=[C('UiRect', anchor=[0, 1, 0], offset=[30, -30, 0], size=[300, 300, 0], color=[0, 0, 0, 0]), C('SteeringWheel')]),
            # back on the road at the last checkpoint passed
-           O(prefix + 'Reset', template='DriveButton', comps=[C('UiRect', anchor=[0, 0, 0], offset=[20, 70, 0], size=[140, 56, 0]), C('Button', label='Reset'), C('TouchControl', action='reset')]))
+           O(prefix + 'Reset', template='DriveButton', comps=[C('UiRect', anchor=[0, 0, 0], offset=[20, 250, 0], size=[140, 56, 0]), C('Button', label='Reset'), C('TouchControl', action='reset')]))
     ui.add(*extra_buttons)
     if camera:
         # the arrow to the next checkpoint, then to the level's trigger or the fleeing target
