@@ -66,11 +66,10 @@ bool Game::init(const GameOptions& options, std::ostream& err) {
   return true;
 }
 
-std::string Game::describeScene() const {
+std::string Game::describeScene() {
   std::string name = runtime_.activeScene().name;
   if (name != state::kCareerGamePlay) return name;
-  Runtime& rt = const_cast<Runtime&>(runtime_);
-  switch (state::dutyFromMode(rt.prefs().getInt(state::kMode))) {
+  switch (state::dutyFromMode(runtime_.prefs().getInt(state::kMode))) {
     case state::Duty::Traffic:
       return name + ": traffic level " + std::to_string(CityLevelSelect::Trafficlevel + 1);
     case state::Duty::Forest:

@@ -38,7 +38,7 @@ class Game {
   const ComponentRegistry& registry() const { return registry_; }
   ContentLibrary& content() { return *content_; }
   // "CareerGamePlay: traffic level 2", for progress lines.
-  std::string describeScene() const;
+  std::string describeScene();
 
  private:
   ComponentRegistry registry_;
