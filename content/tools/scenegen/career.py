@@ -130,6 +130,23 @@ def gate(name, tag, p, frm, active=None, color=(0.95, 0.75, 0.1, 1)):
              children=[O('Beacon', pos=(0, 5, 0), scale=(1.2, 10, 1.2),
                          comps=[C('MeshRenderer', shape='cylinder', color=list(color))])])
 
+def route_of(name, prefix, pts, goals, roads, fail_pts=None):
+    """A level's route: the checkpoint chain, then its goals (each reached on the line from the
+    one before; all but the first active from the start), and "fail" volumes beside the roads
+    it leaves. Returns the route object, every point of it, and the fail spots."""
+    route = O(name)
+    first_goal = goals[0][0]
+    cps, names = cp_chain(prefix, pts, first_goal)
+    route.add(*cps)
+    prev = pts[-1]
+    for gname, tag, gp in goals:
+        route.add(gate(gname, tag, gp, prev, active=False if gname == first_goal else None))
+        prev = gp
+    full = list(pts) + [g[2] for g in goals]
+    spots = fail_spots(fail_pts or full, roads)
+    route.add(*fails(prefix, spots))
+    return route, full, spots
+
 def fails(prefix, spots):
     return [O('%sFail%d' % (prefix, i + 1), template='FailVolume', pos=(p[0], 0, p[1]),
               rot=(0, yaw, 0)) for i, (p, yaw) in enumerate(spots)]

@@ -73,17 +73,7 @@ def animal(name, tag, pts, path_name, color, size, comment, children=()):
 
 def forest_level(i, pts, goals, story, stuff=(), fail_pts=None):
     lvl = O('ForestLevel%d' % i, active=False)
-    route = O('ForestRoute%d' % i)
-    first_goal = goals[0][0]
-    cps, names = cp_chain('F%d' % i, pts, first_goal)
-    route.add(*cps)
-    prev = pts[-1]
-    for gname, tag, gp in goals:
-        route.add(gate(gname, tag, gp, prev, active=False if gname == first_goal else None))
-        prev = gp
-    full = list(pts) + [g[2] for g in goals]
-    spots = fail_spots(fail_pts or full, forest_roads, dist=24)
-    route.add(*fails('F%d' % i, spots))
+    route, full, spots = route_of('ForestRoute%d' % i, 'F%d' % i, pts, goals, forest_roads, fail_pts)
     lvl.add(route)
     for s in stuff: lvl.add(s)
     lvl.add(O('ForestStory%d' % i, children=story))

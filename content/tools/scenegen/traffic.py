@@ -21,19 +21,7 @@ def aerial(name, target, said, dist=90, height=60, yaw=200):
 def traffic_level(i, pts, goals, extra_fails_pts=None, story=None, stuff=()):
     """Builds TrafficLevel<i>: route (checkpoints, goals, fail volumes) and its story objects."""
     lvl = O('TrafficLevel%d' % i, active=False)
-    route = O('Route%d' % i)
-    first_goal = goals[0][0]
-    cps, names = cp_chain('T%d' % i, pts, first_goal)
-    route.add(*cps)
-    prev = pts[-1]
-    for gname, tag, gp in goals:
-        route.add(gate(gname, tag, gp, prev, active=False if gname == first_goal else None))
-        prev = gp
-    # Goals after the first one are active from the start but only reached after it; keep
-    # them on the line from the one before.
-    full = list(pts) + [g[2] for g in goals]
-    spots = fail_spots(extra_fails_pts or full, route_roads)
-    route.add(*fails('T%d' % i, spots))
+    route, full, spots = route_of('Route%d' % i, 'T%d' % i, pts, goals, route_roads, extra_fails_pts)
     lvl.add(route)
     for s in stuff: lvl.add(s)
     lvl.add(O('Story%d' % i, children=story or []))
