@@ -11,6 +11,7 @@
 #include "platform/app/Window.h"
 #include "platform/content/Check.h"
 #include "platform/content/EngineKinds.h"
+#include "workloads/TrafficWorkload.h"
 
 namespace {
 
@@ -67,9 +68,28 @@ int main(int argc, char** argv) {
   CLI::App* checkCmd = cli.add_subcommand("check", "Validate the scene content");
   checkCmd->add_option("DIR", checkDir, "The content folder (default: the game's)");
 
+  CLI::App* bench = cli.add_subcommand("bench", "Measure a fixed workload and print one line");
+  bench->require_subcommand(1);
+  patrol::TrafficWorkloadOptions traffic;
+  CLI::App* trafficCmd =
+      bench->add_subcommand("traffic", "Cars lapping square loops through trigger gates");
+  trafficCmd->add_option("--cars", traffic.cars, "Computer-driven cars (100 a loop)")
+      ->check(CLI::Range(0, 1000000))
+      ->capture_default_str();
+  trafficCmd->add_option("--triggers", traffic.triggers, "Trigger gates across the loops")
+      ->check(CLI::Range(0, 100000))
+      ->capture_default_str();
+  trafficCmd->add_option("--frames", traffic.frames, "Frames at 60 frames a second")
+      ->check(CLI::Range(1, 1000000))
+      ->capture_default_str();
+
   CLI11_PARSE(cli, argc, argv);
 
   if (checkCmd->parsed()) return check(checkDir.empty() ? contentDir : checkDir);
+  if (trafficCmd->parsed()) {
+    patrol::printTrafficWorkload(std::cout, patrol::runTrafficWorkload(traffic));
+    return 0;
+  }
 
   Game game;
   GameOptions options{contentDir, dataDir, false};

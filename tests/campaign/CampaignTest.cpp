@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -97,3 +98,12 @@ TEST(Campaign, TheBotCompletesEveryLevelAndProgressIsSaved) {
 }
 
 }  // namespace
+
+TEST(Campaign, TheTrafficBenchmarkPrintsOneLineOfFigures) {
+  RunResult r = runGame("bench traffic --cars 8 --triggers 4 --frames 60");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(std::regex_match(
+      r.output, std::regex("frames=60 entries=4 setup_ms=[0-9.]+ mean_frame_us=[0-9.]+ "
+                           "median_frame_us=[0-9.]+ peak_rss_kb=[0-9]+\n")))
+      << r.output;
+}

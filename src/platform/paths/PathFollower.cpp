@@ -19,6 +19,10 @@ Path* PathFollower::pathComponent() const {
 }
 
 void PathFollower::start() {
+  placeAtStart();
+}
+
+void PathFollower::placeAtStart() {
   if (placed_) return;
   placed_ = true;
   distance_ = startDistance;
@@ -28,6 +32,8 @@ void PathFollower::start() {
 void PathFollower::place(const Path& p) {
   transform().setPosition(p.pointAt(distance_));
   Vec3 dir = p.directionAt(distance_);
+  pathDirection_ = dir;
+  directionAt_ = distance_;
   if (speed < 0) dir = -dir;
   if (dir.length() > 1e-6f) {
     // Face the way it goes: yaw, then pitch up or down the slope; never a roll.
@@ -50,7 +56,9 @@ void PathFollower::update() {
   // A computer-driven body waits for a dynamic body standing in its way instead of pushing it
   // (possibly through a wall).
   if (auto* world = runtime().service<PhysicsWorld>()) {
-    Vec3 heading = p->directionAt(distance_) * (speed < 0 ? -1.0f : 1.0f);
+    // The path's direction here is known from placing it, unless it was moved along since.
+    Vec3 along = directionAt_ == distance_ ? pathDirection_ : p->directionAt(distance_);
+    Vec3 heading = along * (speed < 0 ? -1.0f : 1.0f);
     if (world->blockedByDynamic(gameObject(), heading)) {
       blocked_ = true;
       return;

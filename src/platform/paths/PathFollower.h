@@ -2,6 +2,7 @@
 // place (keeping its place on the path) while the component stays enabled.
 #pragma once
 
+#include <limits>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -30,6 +31,9 @@ class PathFollower : public Behaviour {
     finished_ = false;
   }
   bool finished() const { return finished_; }
+  // Puts the object at its start distance on the path now rather than when it starts (a scene
+  // built in code places its bodies before the physics world takes them in). Once only.
+  void placeAtStart();
   // True while something dynamic stands in its way (it waits rather than shove it).
   bool blocked() const { return blocked_; }
 
@@ -54,6 +58,9 @@ class PathFollower : public Behaviour {
   bool finished_ = false;
   bool blocked_ = false;
   float distance_ = 0;
+  // The path's direction at the distance it was last placed at (NaN: not placed yet).
+  Vec3 pathDirection_;
+  float directionAt_ = std::numeric_limits<float>::quiet_NaN();
 };
 
 // The points of a path, in the path object's local space; optionally smoothed as a curve.

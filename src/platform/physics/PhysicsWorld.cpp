@@ -1,8 +1,11 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -45,6 +48,8 @@ int maskOf(int group) {
 // A pair starts touching when its shapes meet; it stays touching until Bullet drops its last
 // contact point (about two centimetres apart), so a resting contact does not flicker.
 constexpr float kStartDistance = 0.001f;
+// How far apart Bullet keeps a contact point before dropping it (its breaking threshold).
+constexpr float kKeepDistance = 0.02f;
 // A solid contact carries on until the two bodies are this far apart (by their bounds): a car
 // pressing on against a body that keeps giving way bumps it many times but hits it once.
 constexpr float kSeparation = 0.25f;
@@ -121,6 +126,49 @@ Quat uprightOf(Quat q) {
     return Quat::axisAngle({0, 1, 0}, std::atan2(-r.z, r.x));
   }
   return Quat::axisAngle({0, 1, 0}, std::atan2(f.x, f.z));
+}
+
+// How far apart two boxes (centre-to-face half extents, posed) are along the axis that keeps
+// them furthest apart; negative when they overlap, by how much along the axis of least overlap.
+// The separating-axis test over the 3 + 3 face normals and the 9 edge crossings.
+float boxSeparation(const btTransform& ta, const btVector3& ha, const btTransform& tb,
+                    const btVector3& hb) {
+  const btMatrix3x3& A = ta.getBasis();
+  const btMatrix3x3& B = tb.getBasis();
+  btVector3 a[3] = {A.getColumn(0), A.getColumn(1), A.getColumn(2)};
+  btVector3 b[3] = {B.getColumn(0), B.getColumn(1), B.getColumn(2)};
+  const btVector3 d = tb.getOrigin() - ta.getOrigin();
+  float R[3][3], absR[3][3];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      R[i][j] = a[i].dot(b[j]);
+      absR[i][j] = std::fabs(R[i][j]) + 1e-6f;
+    }
+  const float t[3] = {d.dot(a[0]), d.dot(a[1]), d.dot(a[2])};
+  float best = -std::numeric_limits<float>::infinity();
+  for (int i = 0; i < 3; ++i) {
+    float rb = hb[0] * absR[i][0] + hb[1] * absR[i][1] + hb[2] * absR[i][2];
+    best = std::max(best, std::fabs(t[i]) - ha[i] - rb);
+  }
+  for (int j = 0; j < 3; ++j) {
+    float ra = ha[0] * absR[0][j] + ha[1] * absR[1][j] + ha[2] * absR[2][j];
+    float tj = t[0] * R[0][j] + t[1] * R[1][j] + t[2] * R[2][j];
+    best = std::max(best, std::fabs(tj) - ra - hb[j]);
+  }
+  for (int i = 0; i < 3; ++i) {
+    const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+    for (int j = 0; j < 3; ++j) {
+      const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+      // Axis a_i x b_j, whose length is the sine between them: parallel edges add nothing.
+      float length = std::sqrt(std::max(0.0f, 1 - R[i][j] * R[i][j]));
+      if (length < 1e-4f) continue;
+      float ra = ha[i1] * absR[i2][j] + ha[i2] * absR[i1][j];
+      float rb = hb[j1] * absR[i][j2] + hb[j2] * absR[i][j1];
+      float tl = t[i2] * R[i1][j] - t[i1] * R[i2][j];
+      best = std::max(best, (std::fabs(tl) - ra - rb) / length);
+    }
+  }
+  return best;
 }
 
 }  // namespace
@@ -205,6 +253,9 @@ struct PhysicsWorld::Impl {
     // The tree of static bounds is built well enough as bodies go in; re-optimising a share of
     // it every step would make each step cost more the bigger the city.
     broadphase.m_fupdates = 0;
+    // A moving body's bounds are refreshed in the tree only when it leaves them: they reach ahead
+    // of it by half its size, so a car at town speed is re-filed every few steps, not every step.
+    broadphase.m_prediction = 1;
   }
   ~Impl() {
     for (Actor* a : allActors())
@@ -213,7 +264,20 @@ struct PhysicsWorld::Impl {
 
   Runtime& rt;
   btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
+  // Pairs with a trigger made only of boxes are tested here, exactly and without contact
+  // manifolds: a city of gates and traffic needs to know who is inside what, not where.
+  struct Dispatcher : btCollisionDispatcher {
+    Dispatcher(btCollisionConfiguration* c, Impl* owner) : btCollisionDispatcher(c), impl(owner) {
+      setNearCallback(&Dispatcher::nearCallback);
+    }
+    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d,
+                             const btDispatcherInfo& info) {
+      if (!static_cast<Dispatcher&>(d).impl->testTriggerBoxes(pair, d))
+        btCollisionDispatcher::defaultNearCallback(pair, d, info);
+    }
+    Impl* impl;
+  };
+  Dispatcher dispatcher{&config, this};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -250,10 +314,130 @@ struct PhysicsWorld::Impl {
     return it != touching.end() && it->a == a && it->b == b;
   }
 
+  struct BoxPart {
+    Rec* rec;
+    btTransform pose;
+    btVector3 half;
+  };
+  struct TriggerTouch {
+    Rec* a;
+    Rec* b;
+    float separation;
+  };
+  std::vector<TriggerTouch> triggerTouches;  // found during the last step
+
+  // The boxes an object is made of, or false if it has any other shape.
+  static bool boxParts(const btCollisionObject& o, std::array<BoxPart, 4>& parts, int& count) {
+    auto* a = static_cast<Actor*>(o.getUserPointer());
+    if (!a) return false;
+    const btCollisionShape* shape = o.getCollisionShape();
+    const btTransform& pose = o.getWorldTransform();
+    auto box = [&](const btCollisionShape* s, Rec* rec, const btTransform& p) {
+      if (!rec || s->getShapeType() != BOX_SHAPE_PROXYTYPE || count == 4) return false;
+      parts[static_cast<std::size_t>(count++)] = {
+          rec, p, static_cast<const btBoxShape*>(s)->getHalfExtentsWithMargin()};
+      return true;
+    };
+    count = 0;
+    int ui = o.getUserIndex();
+    if (ui >= 0)
+      return ui < static_cast<int>(a->triggers.size()) && box(shape, a->triggers[ui], pose);
+    if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+      auto* compound = static_cast<const btCompoundShape*>(shape);
+      const int n = compound->getNumChildShapes();
+      if (n > static_cast<int>(a->solids.size())) return false;
+      for (int i = 0; i < n; ++i)
+        if (!box(compound->getChildShape(i), a->solids[static_cast<std::size_t>(i)],
+                 pose * compound->getChildTransform(i)))
+          return false;
+      return true;
+    }
+    return !a->solids.empty() && box(shape, a->solids[0], pose);
+  }
+
+  // A pair with a trigger, both made of boxes: noted in triggerTouches while they are within
+  // the distance Bullet keeps contacts at. False leaves the pair to Bullet.
+  bool testTriggerBoxes(btBroadphasePair& pair, btCollisionDispatcher& d) {
+    auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    constexpr int kTriggerFlag = btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (!(o0->getCollisionFlags() & kTriggerFlag) && !(o1->getCollisionFlags() & kTriggerFlag))
+      return false;
+    std::array<BoxPart, 4> p0, p1;
+    int n0 = 0, n1 = 0;
+    if (!boxParts(*o0, p0, n0) || !boxParts(*o1, p1, n1)) return false;
+    // The tree files moving bodies under bounds that reach ahead of them; most pairs it offers
+    // are not even near by their real bounds.
+    const btVector3 keep(kKeepDistance, kKeepDistance, kKeepDistance);
+    if (!TestAabbAgainstAabb2(pair.m_pProxy0->m_aabbMin - keep, pair.m_pProxy0->m_aabbMax + keep,
+                              pair.m_pProxy1->m_aabbMin, pair.m_pProxy1->m_aabbMax))
+      return true;
+    if (!d.needsCollision(o0, o1)) return true;
+    for (int i = 0; i < n0; ++i)
+      for (int j = 0; j < n1; ++j) {
+        const BoxPart& a = p0[static_cast<std::size_t>(i)];
+        const BoxPart& b = p1[static_cast<std::size_t>(j)];
+        float separation = boxSeparation(a.pose, a.half, b.pose, b.half);
+        if (separation <= kKeepDistance) triggerTouches.push_back({a.rec, b.rec, separation});
+      }
+    return true;
+  }
+
+  // Objects built this round go into Bullet together at its end (see flushAdds).
+  struct PendingAdd {
+    btCollisionObject* object;
+    int group;
+    bool rigid;
+  };
+  std::vector<PendingAdd> pendingAdds;
+  static constexpr std::size_t kBulkAdd = 64;
+
+  void addToWorld(btCollisionObject& object, int group, bool rigid) {
+    pendingAdds.push_back({&object, group, rigid});
+  }
+
+  // False if the object was still waiting to go in (it is dropped from the queue instead).
+  bool unqueue(const btCollisionObject* object) {
+    auto it = std::find_if(pendingAdds.begin(), pendingAdds.end(),
+                           [object](const PendingAdd& p) { return p.object == object; });
+    if (it == pendingAdds.end()) return false;
+    pendingAdds.erase(it);
+    return true;
+  }
+
+  void flushAdds() {
+    const std::size_t n = pendingAdds.size();
+    auto add = [this](const PendingAdd& p) {
+      if (p.rigid)
+        world.addRigidBody(static_cast<btRigidBody*>(p.object), p.group, maskOf(p.group));
+      else
+        world.addCollisionObject(p.object, p.group, maskOf(p.group));
+    };
+    if (n < kBulkAdd) {
+      for (const PendingAdd& p : pendingAdds)
+        add(p);
+    } else {
+      // A scene brings its bodies in neighbour after neighbour; fed to the bounding-volume tree
+      // in that order it grows into a chain, and every insertion and query walks all of it.
+      // Spread over the batch (bit-reversed indices) the tree stays shallow; then it is rebuilt
+      // balanced from the top.
+      const int bits = std::bit_width(n - 1);
+      for (std::size_t i = 0; i < (std::size_t{1} << bits); ++i) {
+        std::size_t j = 0;
+        for (int b = 0; b < bits; ++b)
+          j |= ((i >> b) & 1u) << (bits - 1 - b);
+        if (j < n) add(pendingAdds[j]);
+      }
+      broadphase.optimize();
+    }
+    pendingAdds.clear();
+  }
+
   void removeFromWorld(Actor& a) {
     for (Rec* r : a.triggers)
-      if (r->triggerObject) world.removeCollisionObject(r->triggerObject.get());
-    if (a.solid) world.removeRigidBody(a.solid.get());
+      if (r->triggerObject && !unqueue(r->triggerObject.get()))
+        world.removeCollisionObject(r->triggerObject.get());
+    if (a.solid && !unqueue(a.solid.get())) world.removeRigidBody(a.solid.get());
   }
 
   // Takes an actor out of the simulation and forgets its colliders' records (not their pairs).
@@ -302,7 +486,7 @@ struct PhysicsWorld::Impl {
       obj->setIgnoreCollisionCheck(a.solid.get(), true);
       a.solid->setIgnoreCollisionCheck(obj.get(), true);
     }
-    world.addCollisionObject(obj.get(), group, maskOf(group));
+    addToWorld(*obj, group, false);
     r.triggerObject = std::move(obj);
   }
 
@@ -337,7 +521,7 @@ struct PhysicsWorld::Impl {
       a.solid->setUserPointer(&a);
       a.solids.push_back(&r);
       int group = c.isStatic ? kStatic : kKinematic;
-      world.addRigidBody(a.solid.get(), group, maskOf(group));
+      addToWorld(*a.solid, group, true);
     }
     if (a.motion != Motion::Static) moving.push_back(&a);
   }
@@ -423,7 +607,7 @@ struct PhysicsWorld::Impl {
       }
     }
     int group = dynamic ? kDynamic : kKinematic;
-    world.addRigidBody(&b, group, maskOf(group));
+    addToWorld(b, group, true);
     if (!rb.useGravity) b.setGravity(btVector3(0, 0, 0));
     a.lastVelocity = rb.velocity;
     a.lastAngular = rb.angularVelocity;
@@ -467,6 +651,7 @@ struct PhysicsWorld::Impl {
         return !c || (done.count(c) && actors.count(c));
       });
     }
+    flushAdds();
   }
 
   void followTriggers(Actor& a, const btTransform& t) {
@@ -482,6 +667,7 @@ struct PhysicsWorld::Impl {
       if (a->body && settingsOf(*a->body) != a->settings) rebuild.push_back(a->body);
     for (Rigidbody* rb : rebuild)
       buildBody(*rb);
+    flushAdds();
 
     for (Actor* a : moving) {
       GameObject* o = a->object.get();
@@ -602,6 +788,14 @@ struct PhysicsWorld::Impl {
         else if (drives(m1) && m0 == Motion::Dynamic)
           pushes.push_back({r1->actor->object.get(), normal});
       }
+    }
+    for (const TriggerTouch& t : triggerTouches) {
+      if (t.a->actor == t.b->actor) continue;
+      std::uint64_t id0 = t.a->collider->physicsId(), id1 = t.b->collider->physicsId();
+      if (id0 < id1)
+        seen.push_back({id0, id1, true, t.separation, t.a, t.b});
+      else
+        seen.push_back({id1, id0, true, t.separation, t.b, t.a});
     }
     std::sort(seen.begin(), seen.end(), [](const Seen& x, const Seen& y) {
       return std::pair(x.a, x.b) < std::pair(y.a, y.b);
@@ -750,6 +944,7 @@ void PhysicsWorld::fixedStep(float seconds) {
   for (StepListener* l : std::vector<StepListener*>(w.listeners))
     l->beforeStep(*this, seconds);
   // One Bullet step of exactly the runtime's fixed step: no substeps, no interpolation.
+  w.triggerTouches.clear();
   w.world.stepSimulation(seconds, 0, seconds);
   ++steps_;
   w.afterStep(seconds);
