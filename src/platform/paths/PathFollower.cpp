@@ -30,8 +30,9 @@ void PathFollower::placeAtStart() {
 }
 
 void PathFollower::place(const Path& p) {
-  transform().setPosition(p.pointAt(distance_));
-  Vec3 dir = p.directionAt(distance_);
+  Vec3 point, dir;
+  p.poseAt(distance_, point, dir);
+  transform().setPosition(point);
   pathDirection_ = dir;
   directionAt_ = distance_;
   if (speed < 0) dir = -dir;
@@ -154,6 +155,21 @@ float Path::wrap(float d) const {
 
 Vec3 Path::pointAt(float d) const {
   rebuild();
+  return pointOnSamples(d);
+}
+
+Vec3 Path::directionAt(float d) const {
+  rebuild();
+  return directionOnSamples(d);
+}
+
+void Path::poseAt(float d, Vec3& point, Vec3& direction) const {
+  rebuild();
+  point = pointOnSamples(d);
+  direction = directionOnSamples(d);
+}
+
+Vec3 Path::pointOnSamples(float d) const {
   if (samples_.empty()) return transform().position();
   if (samples_.size() == 1) return samples_[0];
   d = wrap(d);
@@ -166,13 +182,14 @@ Vec3 Path::pointAt(float d) const {
   return lerp(samples_[i - 1], samples_[i], f);
 }
 
-Vec3 Path::directionAt(float d) const {
-  float len = length();
+Vec3 Path::directionOnSamples(float d) const {
+  float len = cumulative_.empty() ? 0 : cumulative_.back();
   if (len <= 0) return {};
   float span = std::min(0.5f, len / 4);
-  if (closed && points.size() > 2) return (pointAt(d + span) - pointAt(d - span)).normalized();
+  if (closed && points.size() > 2)
+    return (pointOnSamples(d + span) - pointOnSamples(d - span)).normalized();
   float a = std::max(0.0f, d - span), b = std::min(len, d + span);
-  return (pointAt(b) - pointAt(a)).normalized();
+  return (pointOnSamples(b) - pointOnSamples(a)).normalized();
 }
 
 }  // namespace patrol

@@ -75,6 +75,8 @@ class Path : public Component {
   // World-space point and heading at a distance along the path (clamped, or wrapped if closed).
   Vec3 pointAt(float distance) const;
   Vec3 directionAt(float distance) const;
+  // Both at once (what a follower needs each frame).
+  void poseAt(float distance, Vec3& point, Vec3& direction) const;
   float length() const;
 
   void inspect(Inspector& in) override {
@@ -86,6 +88,9 @@ class Path : public Component {
  private:
   void rebuild() const;
   float wrap(float d) const;
+  // pointAt and directionAt on samples already brought up to date.
+  Vec3 pointOnSamples(float d) const;
+  Vec3 directionOnSamples(float d) const;
   mutable std::vector<Vec3> samples_;  // world-space polyline (smoothed if asked)
   mutable std::vector<float> cumulative_;
   // What the samples were built from; any change rebuilds them.

@@ -15,6 +15,7 @@
 #include "platform/core/Scene.h"
 #include "platform/physics/BulletBridge.h"
 #include "platform/physics/Colliders.h"
+#include "platform/physics/PairIndex.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace patrol {
@@ -178,11 +179,20 @@ struct Actor;
 // One collider in the simulation.
 struct Rec {
   ShapeCollider* collider = nullptr;
+  std::uint64_t id = 0;  // the collider's physics id
   Ref<ShapeCollider> ref;
   Actor* actor = nullptr;
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btCollisionObject> triggerObject;  // triggers have their own object
   btTransform local;
+  bool isBox = false;  // then the shape is a box of these half extents
+  btVector3 boxHalf{0, 0, 0};
+
+  void setShape(std::unique_ptr<btCollisionShape> s) {
+    shape = std::move(s);
+    isBox = shape->getShapeType() == BOX_SHAPE_PROXYTYPE;
+    if (isBox) boxHalf = static_cast<const btBoxShape*>(shape.get())->getHalfExtentsWithMargin();
+  }
 };
 
 // What moves as one: a Rigidbody with the colliders of its subtree, or one static collider.
@@ -286,7 +296,24 @@ struct PhysicsWorld::Impl {
   std::unordered_map<const Component*, std::unique_ptr<Actor>> actors;
   std::vector<Actor*> moving;  // every actor but the static ones, in the order they were made
   std::vector<Ref<Component>> dirty;
-  std::vector<Contact> touching;  // sorted by key
+  std::vector<Contact> touching;  // solid contacts, sorted by key
+  // Trigger contacts, in no order, found by key; each remembers the last step it was seen in.
+  struct TriggerContact {
+    Contact contact;
+    std::uint64_t seen = 0;
+  };
+  std::vector<TriggerContact> triggerContacts;
+  PairIndex triggerIndex;  // key to place in triggerContacts
+  std::uint64_t eventRound = 0;
+
+  void eraseTriggerContact(std::size_t i) {
+    triggerIndex.erase(triggerContacts[i].contact.key());
+    if (i + 1 != triggerContacts.size()) {
+      triggerContacts[i] = std::move(triggerContacts.back());
+      triggerIndex.set(triggerContacts[i].contact.key(), static_cast<std::uint32_t>(i));
+    }
+    triggerContacts.pop_back();
+  }
   struct Linger {
     Contact contact;
   };
@@ -305,11 +332,16 @@ struct PhysicsWorld::Impl {
 
   void dropPairs(std::uint64_t id) {
     std::erase_if(touching, [id](const Contact& c) { return c.a == id || c.b == id; });
+    for (std::size_t i = triggerContacts.size(); i-- > 0;) {
+      const Contact& c = triggerContacts[i].contact;
+      if (c.a == id || c.b == id) eraseTriggerContact(i);
+    }
     std::erase_if(lingering,
                   [id](const Linger& l) { return l.contact.a == id || l.contact.b == id; });
   }
 
   bool isTouching(std::uint64_t a, std::uint64_t b) const {
+    if (triggerIndex.find({a, b}) != PairIndex::kMissing) return true;
     auto it = std::lower_bound(touching.begin(), touching.end(), std::pair(a, b), lessKey);
     return it != touching.end() && it->a == a && it->b == b;
   }
@@ -327,32 +359,33 @@ struct PhysicsWorld::Impl {
   std::vector<TriggerTouch> triggerTouches;  // found during the last step
 
   // The boxes an object is made of, or false if it has any other shape.
-  static bool boxParts(const btCollisionObject& o, std::array<BoxPart, 4>& parts, int& count) {
+  // Marks (Bullet's second user index) an object made of at most kMaxBoxParts boxes.
+  static constexpr int kBoxesOnly = 1;
+  static constexpr std::size_t kMaxBoxParts = 4;
+
+  static bool boxParts(const btCollisionObject& o, std::array<BoxPart, kMaxBoxParts>& parts,
+                       int& count) {
     auto* a = static_cast<Actor*>(o.getUserPointer());
     if (!a) return false;
-    const btCollisionShape* shape = o.getCollisionShape();
     const btTransform& pose = o.getWorldTransform();
-    auto box = [&](const btCollisionShape* s, Rec* rec, const btTransform& p) {
-      if (!rec || s->getShapeType() != BOX_SHAPE_PROXYTYPE || count == 4) return false;
-      parts[static_cast<std::size_t>(count++)] = {
-          rec, p, static_cast<const btBoxShape*>(s)->getHalfExtentsWithMargin()};
-      return true;
-    };
     count = 0;
-    int ui = o.getUserIndex();
-    if (ui >= 0)
-      return ui < static_cast<int>(a->triggers.size()) && box(shape, a->triggers[ui], pose);
-    if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
-      auto* compound = static_cast<const btCompoundShape*>(shape);
-      const int n = compound->getNumChildShapes();
-      if (n > static_cast<int>(a->solids.size())) return false;
-      for (int i = 0; i < n; ++i)
-        if (!box(compound->getChildShape(i), a->solids[static_cast<std::size_t>(i)],
-                 pose * compound->getChildTransform(i)))
-          return false;
+    if (int ui = o.getUserIndex(); ui >= 0) {
+      if (ui >= static_cast<int>(a->triggers.size())) return false;
+      Rec* r = a->triggers[static_cast<std::size_t>(ui)];
+      if (!r->isBox) return false;
+      parts[0] = {r, pose, r->boxHalf};
+      count = 1;
       return true;
     }
-    return !a->solids.empty() && box(shape, a->solids[0], pose);
+    if (a->solids.size() > parts.size()) return false;
+    // A body's solids are the children of its compound, each at its local pose; a static
+    // collider's object is posed as its shape.
+    for (Rec* r : a->solids) {
+      if (!r->isBox) return false;
+      parts[static_cast<std::size_t>(count++)] = {r, a->compound ? pose * r->local : pose,
+                                                  r->boxHalf};
+    }
+    return true;
   }
 
   // A pair with a trigger, both made of boxes: noted in triggerTouches while they are within
@@ -363,9 +396,7 @@ struct PhysicsWorld::Impl {
     constexpr int kTriggerFlag = btCollisionObject::CF_NO_CONTACT_RESPONSE;
     if (!(o0->getCollisionFlags() & kTriggerFlag) && !(o1->getCollisionFlags() & kTriggerFlag))
       return false;
-    std::array<BoxPart, 4> p0, p1;
-    int n0 = 0, n1 = 0;
-    if (!boxParts(*o0, p0, n0) || !boxParts(*o1, p1, n1)) return false;
+    if (o0->getUserIndex2() != kBoxesOnly || o1->getUserIndex2() != kBoxesOnly) return false;
     // The tree files moving bodies under bounds that reach ahead of them; most pairs it offers
     // are not even near by their real bounds.
     const btVector3 keep(kKeepDistance, kKeepDistance, kKeepDistance);
@@ -373,6 +404,9 @@ struct PhysicsWorld::Impl {
                               pair.m_pProxy1->m_aabbMin, pair.m_pProxy1->m_aabbMax))
       return true;
     if (!d.needsCollision(o0, o1)) return true;
+    std::array<BoxPart, kMaxBoxParts> p0, p1;
+    int n0 = 0, n1 = 0;
+    if (!boxParts(*o0, p0, n0) || !boxParts(*o1, p1, n1)) return true;
     for (int i = 0; i < n0; ++i)
       for (int j = 0; j < n1; ++j) {
         const BoxPart& a = p0[static_cast<std::size_t>(i)];
@@ -466,6 +500,7 @@ struct PhysicsWorld::Impl {
     }
     auto rec = std::make_unique<Rec>();
     rec->collider = &c;
+    rec->id = c.physicsId();
     rec->ref = c.refAs(&c);
     Rec& out = *rec;
     recs[&c] = std::move(rec);
@@ -482,6 +517,7 @@ struct PhysicsWorld::Impl {
     obj->setActivationState(isStatic ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
     obj->setUserPointer(&a);
     obj->setUserIndex(static_cast<int>(index));
+    obj->setUserIndex2(r.isBox ? kBoxesOnly : 0);
     if (a.solid) {
       obj->setIgnoreCollisionCheck(a.solid.get(), true);
       a.solid->setIgnoreCollisionCheck(obj.get(), true);
@@ -494,7 +530,7 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btCollisionShape> shape = makeShape(c);
     if (!shape) return;  // a plain Collider has no shape to simulate
     Rec& r = freshRec(c);
-    r.shape = std::move(shape);
+    r.setShape(std::move(shape));
     auto owned = std::make_unique<Actor>();
     Actor& a = *owned;
     actors[&c] = std::move(owned);
@@ -519,6 +555,7 @@ struct PhysicsWorld::Impl {
         a.solid->setActivationState(DISABLE_DEACTIVATION);
       }
       a.solid->setUserPointer(&a);
+      a.solid->setUserIndex2(r.isBox ? kBoxesOnly : 0);
       a.solids.push_back(&r);
       int group = c.isStatic ? kStatic : kKinematic;
       addToWorld(*a.solid, group, true);
@@ -556,7 +593,7 @@ struct PhysicsWorld::Impl {
       std::unique_ptr<btCollisionShape> shape = makeShape(*c);
       if (!shape) continue;
       Rec& r = freshRec(*c);
-      r.shape = std::move(shape);
+      r.setShape(std::move(shape));
       r.actor = &a;
       r.local = localOf(*c, o);
       if (c->isTrigger) {
@@ -592,6 +629,9 @@ struct PhysicsWorld::Impl {
     if (rb.keepUpright) b.setAngularFactor(btVector3(0, 1, 0));
     if (!rb.useGravity) b.setFlags(b.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     b.setUserPointer(&a);
+    bool boxes = a.solids.size() <= kMaxBoxParts &&
+                 std::all_of(a.solids.begin(), a.solids.end(), [](Rec* r) { return r->isBox; });
+    b.setUserIndex2(boxes ? kBoxesOnly : 0);
     if (dynamic) {
       b.setLinearVelocity(toBt(rb.velocity));
       b.setAngularVelocity(
@@ -758,8 +798,27 @@ struct PhysicsWorld::Impl {
   }
 
   std::vector<Event> findEvents() {
-    std::vector<Seen> seen;
+    std::vector<Seen> seen;  // solid contact points
+    std::vector<Event> exits, starts;
     pushes.clear();
+    ++eventRound;
+    // A trigger pair starts when its shapes meet and goes on while they are seen at all.
+    auto noteTrigger = [&](Rec* r0, Rec* r1, float distance) {
+      std::uint64_t a = r0->id, b = r1->id;
+      if (b < a) {
+        std::swap(a, b);
+        std::swap(r0, r1);
+      }
+      if (std::uint32_t at = triggerIndex.find({a, b}); at != PairIndex::kMissing) {
+        triggerContacts[at].seen = eventRound;
+        return;
+      }
+      if (distance > kStartDistance) return;
+      triggerIndex.set({a, b}, static_cast<std::uint32_t>(triggerContacts.size()));
+      triggerContacts.push_back({{a, b, true, r0->ref, r1->ref}, eventRound});
+      starts.push_back(
+          {Event::Enter, a, b, r0->ref, r1->ref, bodyObjectIfOther(*r0), bodyObjectIfOther(*r1)});
+    };
     int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
       btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -772,13 +831,15 @@ struct PhysicsWorld::Impl {
         Rec* r0 = resolve(o0, pt.m_index0);
         Rec* r1 = resolve(o1, pt.m_index1);
         if (!r0 || !r1 || r0->actor == r1->actor) continue;
-        bool trigger = r0->collider->isTrigger || r1->collider->isTrigger;
+        if (r0->collider->isTrigger || r1->collider->isTrigger) {
+          noteTrigger(r0, r1, pt.getDistance());
+          continue;
+        }
         std::uint64_t id0 = r0->collider->physicsId(), id1 = r1->collider->physicsId();
         if (id0 < id1)
-          seen.push_back({id0, id1, trigger, pt.getDistance(), r0, r1});
+          seen.push_back({id0, id1, false, pt.getDistance(), r0, r1});
         else
-          seen.push_back({id1, id0, trigger, pt.getDistance(), r1, r0});
-        if (trigger) continue;
+          seen.push_back({id1, id0, false, pt.getDistance(), r1, r0});
         Motion m0 = r0->actor->motion, m1 = r1->actor->motion;
         auto drives = [](Motion m) { return m == Motion::Kinematic || m == Motion::Moved; };
         // The normal points from body 1 towards body 0.
@@ -789,20 +850,20 @@ struct PhysicsWorld::Impl {
           pushes.push_back({r1->actor->object.get(), normal});
       }
     }
-    for (const TriggerTouch& t : triggerTouches) {
-      if (t.a->actor == t.b->actor) continue;
-      std::uint64_t id0 = t.a->collider->physicsId(), id1 = t.b->collider->physicsId();
-      if (id0 < id1)
-        seen.push_back({id0, id1, true, t.separation, t.a, t.b});
-      else
-        seen.push_back({id1, id0, true, t.separation, t.b, t.a});
+    for (const TriggerTouch& t : triggerTouches)
+      if (t.a->actor != t.b->actor) noteTrigger(t.a, t.b, t.separation);
+    // Trigger pairs not seen this step have ended.
+    for (std::size_t i = triggerContacts.size(); i-- > 0;) {
+      if (triggerContacts[i].seen == eventRound) continue;
+      exits.push_back(exitOf(triggerContacts[i].contact));
+      eraseTriggerContact(i);
     }
+
     std::sort(seen.begin(), seen.end(), [](const Seen& x, const Seen& y) {
       return std::pair(x.a, x.b) < std::pair(y.a, y.b);
     });
-
     std::vector<Contact> next;
-    std::vector<Event> exits, starts;
+    std::vector<Contact> broken;
     std::size_t t = 0;
     for (std::size_t i = 0; i < seen.size();) {
       std::size_t j = i;
@@ -811,10 +872,8 @@ struct PhysicsWorld::Impl {
         minDistance = std::min(minDistance, seen[j++].minDistance);
       const Seen& s = seen[i];
       // Pairs that were touching and are no longer seen have ended.
-      while (t < touching.size() && touching[t].key() < std::pair(s.a, s.b)) {
-        exits.push_back(exitOf(touching[t]));
-        ++t;
-      }
+      while (t < touching.size() && touching[t].key() < std::pair(s.a, s.b))
+        broken.push_back(touching[t++]);
       bool was = t < touching.size() && touching[t].a == s.a && touching[t].b == s.b;
       auto linger = std::find_if(lingering.begin(), lingering.end(), [&](const Linger& l) {
         return l.contact.a == s.a && l.contact.b == s.b;
@@ -825,20 +884,26 @@ struct PhysicsWorld::Impl {
         next.push_back(linger->contact);
         lingering.erase(linger);
       } else if (minDistance <= kStartDistance) {
-        next.push_back({s.a, s.b, s.trigger, s.ra->ref, s.rb->ref});
-        starts.push_back({s.trigger ? Event::Enter : Event::Collide, s.a, s.b, s.ra->ref, s.rb->ref,
-                          bodyObjectIfOther(*s.ra), bodyObjectIfOther(*s.rb)});
+        next.push_back({s.a, s.b, false, s.ra->ref, s.rb->ref});
+        starts.push_back({Event::Collide, s.a, s.b, s.ra->ref, s.rb->ref, bodyObjectIfOther(*s.ra),
+                          bodyObjectIfOther(*s.rb)});
       }
       i = j;
     }
     for (; t < touching.size(); ++t)
-      exits.push_back(exitOf(touching[t]));
-    // Broken solid contacts wait out their grace; triggers end at once.
-    for (const Event& e : exits)
-      if (e.kind != Event::Exit) lingering.push_back({{e.a, e.b, false, e.ca, e.cb}});
+      broken.push_back(touching[t]);
+    // Broken solid contacts wait out their grace (they report no end).
+    for (const Contact& c : broken)
+      lingering.push_back({c});
     std::erase_if(lingering, [this](const Linger& l) { return farApart(l.contact); });
     touching = std::move(next);
-    std::erase_if(exits, [](const Event& e) { return e.kind != Event::Exit; });
+
+    // Delivered in order of collider ids: the exits, then the entries and collisions.
+    auto byKey = [](const Event& x, const Event& y) {
+      return std::pair(x.a, x.b) < std::pair(y.a, y.b);
+    };
+    std::sort(exits.begin(), exits.end(), byKey);
+    std::sort(starts.begin(), starts.end(), byKey);
     exits.insert(exits.end(), starts.begin(), starts.end());
     return exits;
   }
@@ -1026,7 +1091,7 @@ std::size_t PhysicsWorld::objectCount() const {
 }
 
 std::size_t PhysicsWorld::touchingPairs() const {
-  return impl_->touching.size();
+  return impl_->touching.size() + impl_->triggerContacts.size();
 }
 
 void PhysicsWorld::colliderEnabled(ShapeCollider& collider) {
