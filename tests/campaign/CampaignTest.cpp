@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -102,8 +101,18 @@ TEST(Campaign, TheBotCompletesEveryLevelAndProgressIsSaved) {
 TEST(Campaign, TheTrafficBenchmarkPrintsOneLineOfFigures) {
   RunResult r = runGame("bench traffic --cars 8 --triggers 4 --frames 60");
   EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_TRUE(std::regex_match(
-      r.output, std::regex("frames=60 entries=4 setup_ms=[0-9.]+ mean_frame_us=[0-9.]+ "
-                           "median_frame_us=[0-9.]+ peak_rss_kb=[0-9]+\n")))
-      << r.output;
+  int frames = 0, entries = 0, consumed = 0;
+  double setup = -1, mean = -1, median = -1;
+  long rss = -1;
+  int fields = std::sscanf(r.output.c_str(),
+                           "frames=%d entries=%d setup_ms=%lf mean_frame_us=%lf "
+                           "median_frame_us=%lf peak_rss_kb=%ld\n%n",
+                           &frames, &entries, &setup, &mean, &median, &rss, &consumed);
+  ASSERT_EQ(fields, 6) << r.output;
+  EXPECT_EQ(static_cast<std::size_t>(consumed), r.output.size()) << "one line only: " << r.output;
+  EXPECT_EQ(frames, 60);
+  EXPECT_EQ(entries, 4);  // the four cars that start inside the four gates
+  EXPECT_GE(setup, 0);
+  EXPECT_GT(median, 0);
+  EXPECT_GT(rss, 0);
 }
