@@ -254,8 +254,11 @@ class Builder {
 
 float canvasScale(int width, int height) {
   if (width <= 0 || height <= 0) return 1;
-  // Geometric mean of the two fits (a half-and-half match of width and height).
-  return std::sqrt((width / kCanvasWidth) * (height / kCanvasHeight));
+  // The tighter of the two fits: the whole reference canvas is always on screen, and a screen
+  // of another shape only adds room along one side (edge-anchored controls move apart, never
+  // together, and nothing is pushed off). Any larger scale would squeeze a 16:9 layout on a tall
+  // phone.
+  return std::min(width / kCanvasWidth, height / kCanvasHeight);
 }
 
 void parseAlignment(std::string_view text, HAlign& h, VAlign& v) {

@@ -99,9 +99,9 @@ struct UiFrame {
 // active in hierarchy (the scene's, then those surviving loads); nullptr if none.
 ControlScheme* findControlScheme(const Runtime& runtime);
 
-// Window pixels per reference pixel: the canvas keeps its proportions between matching the
-// window's width and its height, so UI neither overflows a narrow screen nor shrinks on a
-// wide one.
+// Window pixels per reference pixel: the reference canvas fitted inside the window (the smaller
+// of the width and height fits), so UI laid out for 1280 x 720 stays on screen and apart on any
+// shape of window; the extra room of a wider or taller one goes to the edges.
 float canvasScale(int width, int height);
 
 // Parses a Label alignment ("center", "top-left", "right", "bottom"...).

@@ -161,8 +161,8 @@ TEST(ScreenAds, BannersStayUpAcrossSceneLoadsUntilHidden) {
 TEST(ScreenAds, BannersKeepToTheTopEdgeAndTheBottomLeftCorner) {
   // Phone and desktop shapes: the right half of the lower screen (throttle, brake) stays clear,
   // the top banners stay in a thin strip, the rectangle in the left quarter.
-  for (auto [w, h] :
-       {std::pair{1280, 720}, std::pair{2400, 1080}, std::pair{1024, 768}, std::pair{640, 360}}) {
+  for (auto [w, h] : {std::pair{1280, 720}, std::pair{2400, 1080}, std::pair{1080, 2340},
+                      std::pair{1024, 768}, std::pair{640, 360}}) {
     UiFrame f;
     f.width = w;
     f.height = h;
