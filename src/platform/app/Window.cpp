@@ -231,6 +231,7 @@ int runWindow(Runtime& rt, const WindowOptions& o) {
   }
   if (!renderer.fontError().empty())
     std::cerr << "patrolshift: " << renderer.fontError() << "; the UI shows no text\n";
+  renderer.setContentDir(o.contentDir);
 
   ServiceScope scope{rt, rt.adBackend(), rt.appBackend()};
   ScreenAds ownAds(&rt);
@@ -425,6 +426,7 @@ bool captureFrame(Runtime& rt, int width, int height, std::vector<std::uint8_t>&
   }
   Renderer renderer;
   if (!renderer.init(glLoader, uiFontFile(contentDir), error)) return false;
+  renderer.setContentDir(contentDir);
   UiFrame ui = layoutUi(rt, width, height);
   if (auto* ads = dynamic_cast<ScreenAds*>(rt.adBackend())) {
     AdOverlay overlay(*ads);

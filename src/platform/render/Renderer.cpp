@@ -13,6 +13,7 @@
 
 #include "platform/core/Runtime.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Image.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
@@ -81,9 +82,12 @@ const char* kUiFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uAtlas;
+uniform int uPicture;
 out vec4 fragColor;
 void main() {
-  fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r);
+  vec4 t = texture(uAtlas, vUv);
+  // The glyph atlas holds coverage in red; a picture is tinted by the vertex colour.
+  fragColor = uPicture == 1 ? vColor * t : vec4(vColor.rgb, vColor.a * t.r);
 }
 )";
 
@@ -136,6 +140,8 @@ Renderer::~Renderer() {
   gl_.DeleteBuffers(1, &uiVbo_);
   gl_.DeleteVertexArrays(1, &uiVao_);
   gl_.DeleteTextures(1, &atlas_);
+  for (auto& [name, texture] : images_)
+    if (texture) gl_.DeleteTextures(1, &texture);
   gl_.DeleteProgram(worldProgram_);
   gl_.DeleteProgram(uiProgram_);
 }
@@ -345,9 +351,48 @@ void Renderer::drawWorld(const Runtime& runtime, int width, int height) {
   gl_.BindVertexArray(0);
 }
 
+unsigned Renderer::imageTexture(const std::string& name) {
+  if (auto it = images_.find(name); it != images_.end()) return it->second;
+  unsigned& texture = images_[name];
+  Image image;
+  std::string why;
+  std::string file = contentDir_.empty() ? name : contentDir_ + "/" + name;
+  if (!loadImage(file, image, &why)) {
+    // Said once per picture; the rectangle is drawn in its plain colour meanwhile.
+    std::cerr << "patrolshift: image \"" << name << "\" (" << file << "): " << why
+              << "; drawing its plain colour instead\n";
+    return texture = 0;
+  }
+  gl_.GenTextures(1, &texture);
+  gl_.BindTexture(GL_TEXTURE_2D, texture);
+  gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, image.rgba.data());
+  gl_.GenerateMipmap(GL_TEXTURE_2D);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return texture;
+}
+
 void Renderer::drawUi(const UiFrame& ui) {
   if (ui.draws.empty() || ui.width <= 0 || ui.height <= 0) return;
   uiVertices_.clear();
+  // Runs of vertices drawn with one texture: the atlas (0 here) or a picture.
+  struct Batch {
+    unsigned picture;
+    std::size_t first;
+  };
+  std::vector<Batch> batches{{0, 0}};
+  auto use = [&](unsigned picture) {
+    if (batches.back().picture == picture) return;
+    std::size_t at = uiVertices_.size() / 8;
+    if (batches.back().first == at)
+      batches.back().picture = picture;
+    else
+      batches.push_back({picture, at});
+  };
   float su = font_.loaded() ? font_.solidU() : 0.5f, sv = font_.loaded() ? font_.solidV() : 0.5f;
   auto quad = [&](float x0, float y0, float x1, float y1, float s0, float t0, float s1, float t1,
                   const Color& c) {
@@ -359,9 +404,15 @@ void Renderer::drawUi(const UiFrame& ui) {
   std::vector<Font::Quad> glyphs;
   for (const UiDraw& d : ui.draws) {
     if (d.kind == UiDraw::Kind::Fill) {
-      quad(d.box.x, d.box.y, d.box.x + d.box.w, d.box.y + d.box.h, su, sv, su, sv, d.color);
+      unsigned picture = d.image.empty() ? 0 : imageTexture(d.image);
+      use(picture);
+      if (picture)
+        quad(d.box.x, d.box.y, d.box.x + d.box.w, d.box.y + d.box.h, 0, 0, 1, 1, d.color);
+      else
+        quad(d.box.x, d.box.y, d.box.x + d.box.w, d.box.y + d.box.h, su, sv, su, sv, d.color);
       continue;
     }
+    use(0);
     if (d.kind == UiDraw::Kind::Shape) {
       for (std::size_t i = 0; i + 1 < d.points.size(); i += 2)
         uiVertices_.insert(uiVertices_.end(), {d.points[i], d.points[i + 1], su, sv, d.color.r,
@@ -394,13 +445,21 @@ void Renderer::drawUi(const UiFrame& ui) {
   gl_.Uniform2f(gl_.GetUniformLocation(uiProgram_, "uScreen"), static_cast<float>(ui.width),
                 static_cast<float>(ui.height));
   gl_.Uniform1i(gl_.GetUniformLocation(uiProgram_, "uAtlas"), 0);
+  GLint pictureLoc = gl_.GetUniformLocation(uiProgram_, "uPicture");
   gl_.ActiveTexture(GL_TEXTURE0);
-  gl_.BindTexture(GL_TEXTURE_2D, atlas_);
   gl_.BindVertexArray(uiVao_);
   gl_.BindBuffer(GL_ARRAY_BUFFER, uiVbo_);
   gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertices_.size() * sizeof(float)),
                  uiVertices_.data(), GL_STREAM_DRAW);
-  gl_.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiVertices_.size() / 8));
+  std::size_t total = uiVertices_.size() / 8;
+  for (std::size_t i = 0; i < batches.size(); ++i) {
+    std::size_t end = i + 1 < batches.size() ? batches[i + 1].first : total;
+    if (end <= batches[i].first) continue;
+    gl_.BindTexture(GL_TEXTURE_2D, batches[i].picture ? batches[i].picture : atlas_);
+    gl_.Uniform1i(pictureLoc, batches[i].picture ? 1 : 0);
+    gl_.DrawArrays(GL_TRIANGLES, static_cast<GLint>(batches[i].first),
+                   static_cast<GLsizei>(end - batches[i].first));
+  }
   gl_.BindVertexArray(0);
   gl_.Enable(GL_DEPTH_TEST);
 }

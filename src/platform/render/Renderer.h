@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -40,6 +41,8 @@ class Renderer {
   // The bound framebuffer's pixels as RGBA, top row first.
   std::vector<std::uint8_t> readPixels(int width, int height);
   const std::string& fontError() const { return fontError_; }
+  // Where UI pictures are looked up (`Sprite.image` is relative to the content folder).
+  void setContentDir(std::string dir) { contentDir_ = std::move(dir); }
 
  private:
   struct GpuMesh {
@@ -49,6 +52,8 @@ class Renderer {
   unsigned compile(const char* vertex, const char* fragment, std::string* error);
   void drawWorld(const Runtime& runtime, int width, int height);
   void drawUi(const UiFrame& ui);
+  // The picture's texture, loaded on first use and kept; 0 if it cannot be drawn (said once).
+  unsigned imageTexture(const std::string& name);
 
   Gl gl_;
   bool ready_ = false;
@@ -60,6 +65,8 @@ class Renderer {
   std::string fontError_;
   std::vector<float> uiVertices_;
   std::set<std::string> badShapes_;
+  std::string contentDir_;
+  std::map<std::string, unsigned, std::less<>> images_;
 };
 
 // Writes RGBA pixels (top row first) as a PNG; false if the file cannot be written.

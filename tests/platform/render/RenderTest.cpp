@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -10,11 +11,13 @@
 
 #include "platform/app/Window.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Image.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Sprite.h"
 #include "platform/ui/UiRect.h"
 #include "support/TestWorld.h"
 
@@ -153,6 +156,99 @@ TEST(RenderOffscreen, TheWindowsScreenshotModeRunsTheGameBeforeItShoots) {
   EXPECT_EQ(w.rt.frameCount(), 90u);
   EXPECT_GT(std::filesystem::file_size(file), 100u);
   std::filesystem::remove(file);
+}
+
+// A 4 x 2 picture: the left half red, the right half blue, the bottom-right pixel clear.
+std::vector<std::uint8_t> twoColours() {
+  std::vector<std::uint8_t> rgba;
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 4; ++x) {
+      bool left = x < 2;
+      rgba.insert(rgba.end(), {static_cast<std::uint8_t>(left ? 255 : 0), 0,
+                               static_cast<std::uint8_t>(left ? 0 : 255),
+                               static_cast<std::uint8_t>(y == 1 && x == 3 ? 0 : 255)});
+    }
+  return rgba;
+}
+
+TEST(RenderImage, PngFilesDecodeAndBadOnesSayWhy) {
+  auto dir = std::filesystem::path(::testing::TempDir());
+  std::string png = (dir / "two_colours.png").string();
+  ASSERT_TRUE(writePng(png, 4, 2, twoColours()));
+  Image image;
+  std::string error;
+  ASSERT_TRUE(loadImage(png, image, &error)) << error;
+  EXPECT_EQ(image.width, 4);
+  EXPECT_EQ(image.height, 2);
+  EXPECT_EQ(image.rgba, twoColours());
+
+  std::string text = (dir / "not_a_picture.png").string();
+  std::ofstream(text) << "hello";
+  struct Case {
+    std::string file;
+    const char* says;
+  };
+  for (const Case& c :
+       {Case{(dir / "missing.png").string(), "no such file"}, Case{text, "not a PNG image"}}) {
+    Image none;
+    EXPECT_FALSE(loadImage(c.file, none, &error)) << c.file;
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    EXPECT_TRUE(none.rgba.empty());
+  }
+  std::string huge = (dir / "huge.png").string();
+  ASSERT_TRUE(writePng(huge, kMaxImageSide + 1, 1,
+                       std::vector<std::uint8_t>((kMaxImageSide + 1) * 4, 255)));
+  Image none;
+  EXPECT_FALSE(loadImage(huge, none, &error));
+  EXPECT_NE(error.find("larger than"), std::string::npos) << error;
+}
+
+TEST(RenderOffscreen, ASpriteShowsItsPictureTintedAndAMissingOneItsPlainColour) {
+  headlessVideo();
+  auto content = std::filesystem::path(::testing::TempDir()) / "sprite_content";
+  std::filesystem::create_directories(content / "images");
+  ASSERT_TRUE(writePng((content / "images/two.png").string(), 4, 2, twoColours()));
+  test::TestWorld w;
+  w.addScene("S", [](Scene& s) {
+    auto sprite = [&](const char* name, float x, const char* image, Color tint) {
+      GameObject& o = s.createObject(name);
+      auto& r = o.addComponent<UiRect>();
+      r.anchor = {0, 0, 0};
+      r.offset = {x, 0, 0};
+      r.size = {400, 200, 0};
+      auto& sp = o.addComponent<Sprite>();
+      sp.image = image;
+      sp.color = tint;
+    };
+    sprite("Picture", 0, "images/two.png", {1, 1, 1, 1});
+    sprite("Tinted", 400, "images/two.png", {0.5f, 0.5f, 0.5f, 1});
+    sprite("Missing", 800, "images/none.png", {0, 1, 0, 1});
+  });
+  w.load("S");
+  std::vector<std::uint8_t> rgba;
+  std::string error;
+  bool captured = false;
+  ::testing::internal::CaptureStderr();
+  {
+    DriverAllocations driver;
+    captured = captureFrame(w.rt, 1280, 720, rgba, &error, content.string());
+  }
+  std::string said = ::testing::internal::GetCapturedStderr();
+  if (!captured) GTEST_SKIP() << "no OpenGL context here: " << error;
+  auto px = [&](int x, int y) { return &rgba[(static_cast<std::size_t>(y) * 1280 + x) * 4]; };
+  // The picture fills its rectangle: red on the left, blue on the right.
+  EXPECT_GT(px(50, 50)[0], 200);
+  EXPECT_LT(px(50, 50)[2], 50);
+  EXPECT_GT(px(350, 50)[2], 200);
+  EXPECT_LT(px(350, 50)[0], 50);
+  // Tinted at half: the same picture, darker.
+  EXPECT_NEAR(px(450, 50)[0], 128, 12);
+  EXPECT_LT(px(450, 50)[2], 50);
+  // No such picture: the rectangle in its plain tint, and one line saying so.
+  EXPECT_GT(px(1000, 100)[1], 200);
+  EXPECT_LT(px(1000, 100)[0], 50);
+  EXPECT_NE(said.find("images/none.png"), std::string::npos) << said;
+  std::filesystem::remove_all(content);
 }
 
 }  // namespace
