@@ -1,5 +1,6 @@
 // The shipped scenes' UI on the screens players have: a 16:9 monitor and phones held either
-// way. Every button a player can see is wholly on screen, and no two that take presses overlap.
+// way. Every button a player can see is wholly on screen, no two that take presses overlap, and
+// none that takes presses lies under an advertising banner that is up.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "content/ShippedContent.h"
+#include "platform/ads/ScreenAds.h"
+#include "platform/ui/AdOverlay.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/vehicle/ControlScheme.h"
@@ -29,8 +32,21 @@ std::string describe(const UiHit& hit) {
   return out.str();
 }
 
+// The banners up now, where the overlay draws them.
+std::vector<std::pair<std::string, UiBox>> banners(const ScreenAds& ads, const UiFrame& f) {
+  std::vector<std::pair<std::string, UiBox>> out;
+  if (ads.topBanner())
+    out.push_back({"top banner", AdOverlay::placement(AdPlacement::TopBanner, f)});
+  if (ads.topLeftBanner())
+    out.push_back({"top-left banner", AdOverlay::placement(AdPlacement::TopLeftBanner, f)});
+  if (ads.bottomLeftRectangle())
+    out.push_back({"rectangle", AdOverlay::placement(AdPlacement::BottomLeftRectangle, f)});
+  return out;
+}
+
 // Problems of the frame's buttons that lie under `within` (every button when it is null).
-std::vector<std::string> problems(const UiFrame& f, const GameObject* within) {
+std::vector<std::string> problems(const UiFrame& f, const GameObject* within,
+                                  const ScreenAds& ads) {
   auto inside = [&](const UiHit& hit) {
     if (!within) return true;
     for (const GameObject* o = &hit.button.get()->gameObject(); o; o = o->parent())
@@ -46,6 +62,9 @@ std::vector<std::string> problems(const UiFrame& f, const GameObject* within) {
     const UiBox& b = hit->box;
     if (b.x < -slack || b.y < -slack || b.x + b.w > f.width + slack || b.y + b.h > f.height + slack)
       out.push_back("off screen: " + describe(*hit));
+    if (hit->button.get()->interactable())
+      for (auto& [name, box] : banners(ads, f))
+        if (box.overlaps(b)) out.push_back("under the " + name + ": " + describe(*hit));
   }
   for (std::size_t i = 0; i < shown.size(); ++i)
     for (std::size_t j = i + 1; j < shown.size(); ++j) {
@@ -72,8 +91,9 @@ void hiddenPanels(GameObject& o, std::vector<GameObject*>& out) {
     hiddenPanels(*c, out);
 }
 
-void expectClean(const UiFrame& f, const GameObject* within, const std::string& what) {
-  auto found = problems(f, within);
+void expectClean(const UiFrame& f, const GameObject* within, const ScreenAds& ads,
+                 const std::string& what) {
+  auto found = problems(f, within, ads);
   EXPECT_TRUE(found.empty()) << what << " at " << f.width << "x" << f.height << ":\n  "
                              << ::testing::PrintToString(found);
 }
@@ -86,13 +106,15 @@ TEST(ScenesLayout, ButtonsAreOnScreenAndApartOnMonitorsAndPhones) {
   for (int scheme : {ControlScheme::kButtons, ControlScheme::kSteeringWheel}) {
     auto world = c.world();
     test::TestWorld& w = *world;
+    ScreenAds ads;
+    w.rt.setAdBackend(&ads);
     w.rt.settingsStore().setInt(ControlScheme::kSettingKey, scheme);
     for (auto sceneName : state::kScenes) {
       std::string scene(sceneName);
       w.load(scene);
       w.frames(1);
       for (Screen s : kScreens)
-        expectClean(layoutUi(w.rt, s.w, s.h), nullptr,
+        expectClean(layoutUi(w.rt, s.w, s.h), nullptr, ads,
                     scene + " as it opens, scheme " + std::to_string(scheme));
       std::vector<GameObject*> panels;
       for (const auto& root : w.scene().roots())
@@ -106,7 +128,7 @@ TEST(ScenesLayout, ButtonsAreOnScreenAndApartOnMonitorsAndPhones) {
             shown.push_back(o);
           }
         for (Screen s : kScreens)
-          expectClean(layoutUi(w.rt, s.w, s.h), panel,
+          expectClean(layoutUi(w.rt, s.w, s.h), panel, ads,
                       scene + " panel " + panel->path() + ", scheme " + std::to_string(scheme));
         for (GameObject* o : shown)
           o->setActiveQuiet(false);

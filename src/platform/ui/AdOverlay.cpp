@@ -111,9 +111,21 @@ bool AdOverlay::onClose(float x, float y) const {
   return placement(AdPlacement::InterstitialClose, size_).contains(x, y);
 }
 
+bool AdOverlay::onBanner(float x, float y) const {
+  return (ads_.topBanner() && placement(AdPlacement::TopBanner, size_).contains(x, y)) ||
+         (ads_.topLeftBanner() && placement(AdPlacement::TopLeftBanner, size_).contains(x, y)) ||
+         (ads_.bottomLeftRectangle() &&
+          placement(AdPlacement::BottomLeftRectangle, size_).contains(x, y));
+}
+
 bool AdOverlay::down(std::int64_t id, float x, float y) {
   downOnClose_.erase(id);
   if (!ads_.interstitialShowing()) {
+    // A banner is the advert's own: a tap on it is not a tap on what lies beneath.
+    if (onBanner(x, y)) {
+      taken_.insert(id);
+      return true;
+    }
     taken_.erase(id);
     return false;
   }

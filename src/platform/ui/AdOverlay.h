@@ -33,10 +33,11 @@ class AdOverlay {
   // finding the close control under a pointer).
   void append(UiFrame& frame);
 
-  // Pointers, as PointerInput passes them on. While an interstitial is up the overlay takes
-  // every pointer that goes down, so nothing beneath is reached; a click (down and up) on the
-  // close control closes it once that control is showing. Before, a countdown stands in its
-  // place and clicks do nothing. down() and up() are true when the overlay took the pointer.
+  // Pointers, as PointerInput passes them on. A banner takes the pointers that go down on it.
+  // While an interstitial is up the overlay takes every pointer that goes down, so nothing
+  // beneath is reached; a click (down and up) on the close control closes it once that control
+  // is showing. Before, a countdown stands in its place and clicks do nothing. down() and up()
+  // are true when the overlay took the pointer.
   bool down(std::int64_t id, float x, float y);
   bool up(std::int64_t id, float x, float y);
   // Escape or Android back: closes the interstitial once its close control shows. True if an
@@ -44,9 +45,12 @@ class AdOverlay {
   bool back();
   // While an interstitial is up the game's buttons cannot be reached.
   bool blocksInput() const;
+  // An advert is drawn over the point (the mouse over it lights no button beneath).
+  bool covers(float x, float y) const { return blocksInput() || onBanner(x, y); }
 
  private:
   bool onClose(float x, float y) const;
+  bool onBanner(float x, float y) const;
 
   ScreenAds& ads_;
   UiFrame size_;                  // the last frame appended to: its size and scale only

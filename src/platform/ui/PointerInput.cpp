@@ -49,7 +49,8 @@ bool PointerInput::blocked() const {
 }
 
 void PointerInput::move(std::int64_t id, float x, float y) {
-  if (id == kMouse) hover_ = blocked() ? Ref<Button>() : refTo(ui_.hit(x, y));
+  if (id == kMouse)
+    hover_ = overlay_ && overlay_->covers(x, y) ? Ref<Button>() : refTo(ui_.hit(x, y));
   auto it = pointers_.find(id);
   if (it == pointers_.end()) return;
   if (SteeringWheel* w = it->second.wheel.get()) {

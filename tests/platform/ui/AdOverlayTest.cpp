@@ -114,6 +114,17 @@ TEST_F(InterstitialTest, EscapeClosesItOnceItCanBeClosedAndUnattendedItClosesIts
   EXPECT_FALSE(ads.interstitialShowing());
 }
 
+TEST_F(InterstitialTest, ABannerTakesTheTapsOnItButNoOthers) {
+  ads.ShowBottomLeftRectangle();
+  redraw();
+  EXPECT_TRUE(overlay.down(1, 100, 600));  // on the rectangle
+  EXPECT_TRUE(overlay.up(1, 100, 600));
+  EXPECT_FALSE(overlay.down(2, 400, 600));  // beside it
+  EXPECT_FALSE(overlay.up(2, 400, 600));
+  ads.HideBottomLeftBanner();
+  EXPECT_FALSE(overlay.down(3, 100, 600));
+}
+
 TEST_F(InterstitialTest, EveryPlacementIsMarkedAsATestAdvert) {
   ads.ShowAdaptiveTopBanner();
   ads.ShowTopLeftBanner();
