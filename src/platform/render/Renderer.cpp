@@ -118,6 +118,14 @@ glm::mat4 modelMatrix(const Transform& t) {
 
 }  // namespace
 
+float verticalFieldOfView(float degrees, float aspect) {
+  float fov = std::clamp(degrees, 1.0f, 179.0f);
+  if (aspect <= 0 || aspect >= kDesignAspect) return fov;
+  // Narrower than 16:9: open the view upwards and downwards so the sides stay in.
+  float half = std::atan(std::tan(glm::radians(fov) / 2) * kDesignAspect / aspect);
+  return std::min(glm::degrees(2 * half), 179.0f);
+}
+
 Camera* viewCamera(const Runtime& runtime) {
   Camera* best = nullptr;
   forEachLive(runtime, [&](GameObject& o) {
@@ -278,7 +286,7 @@ void Renderer::drawWorld(const Runtime& runtime, int width, int height) {
   glm::mat4 view = glm::lookAtLH(eyePos, eyePos + toGlm(eye.forward()), toGlm(eye.up()));
   float aspect = static_cast<float>(width) / static_cast<float>(height);
   glm::mat4 proj = glm::perspectiveLH_NO(
-      glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f)), aspect,
+      glm::radians(verticalFieldOfView(camera->fieldOfView, aspect)), aspect,
       std::max(camera->nearPlane, 0.001f), std::max(camera->farPlane, camera->nearPlane + 0.01f));
   glm::mat4 viewProj = proj * view;
 

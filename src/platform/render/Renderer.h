@@ -23,6 +23,13 @@ struct UiFrame;
 // the world wins). nullptr if there is none: only the sky and the UI are drawn.
 Camera* viewCamera(const Runtime& runtime);
 
+// Shots are framed for 16:9: a camera's field of view is vertical at that shape and wider.
+constexpr float kDesignAspect = 16.0f / 9.0f;
+// The vertical field of view a camera of `degrees` is drawn with on a screen of that aspect
+// (width / height): as given at 16:9 and wider; on a narrower screen (a phone held upright)
+// widened so the picture keeps the 16:9 view's width, as the shot was framed.
+float verticalFieldOfView(float degrees, float aspect);
+
 class Renderer {
  public:
   Renderer();

@@ -101,7 +101,9 @@ void AdOverlay::append(UiFrame& frame) {
     text(frame, close, {0.1f, 0.1f, 0.1f, 1}, "X", 40 * s);
   } else {
     // A countdown where the control will be: the player sees it is coming.
-    int left = static_cast<int>(std::ceil(ScreenAds::kCloseDelay - ads_.interstitialSeconds()));
+    // Whole seconds still to wait; real time adds up in frame steps, so allow for rounding.
+    int left =
+        static_cast<int>(std::ceil(ScreenAds::kCloseDelay - ads_.interstitialSeconds() - 1e-6));
     fill(frame, close, {0.3f, 0.3f, 0.33f, 0.9f});
     text(frame, close, {0.85f, 0.85f, 0.85f, 1}, std::to_string(std::max(left, 1)), 32 * s);
   }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <glm/trigonometric.hpp>
 #include <set>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -46,6 +47,18 @@ TEST(RenderCamera, TheEnabledCameraOfHighestDepthOnAnActiveObjectIsTheView) {
   w.object("Overhead").setActiveQuiet(false);
   w.object("Shot1").setActiveQuiet(false);
   EXPECT_EQ(viewCamera(w.rt), follow);
+}
+
+TEST(RenderCamera, NarrowScreensKeepTheWidthOfTheSixteenByNineView) {
+  EXPECT_FLOAT_EQ(verticalFieldOfView(60, 16.0f / 9), 60);
+  EXPECT_FLOAT_EQ(verticalFieldOfView(60, 2340.0f / 1080), 60);  // wider: more at the sides
+  // Upright phone: the horizontal half-angle's tangent stays that of 16:9.
+  for (float aspect : {1.0f, 1080.0f / 2340, 4.0f / 3}) {
+    float want = std::tan(glm::radians(30.0f)) * 16 / 9;
+    float got = std::tan(glm::radians(verticalFieldOfView(60, aspect)) / 2) * aspect;
+    EXPECT_NEAR(got, want, 1e-4f) << aspect;
+  }
+  EXPECT_LE(verticalFieldOfView(170, 0.1f), 179);
 }
 
 TEST(RenderPrimitives, EveryShapeIsWellFormedAndFitsTheUnitCube) {
