@@ -1,6 +1,7 @@
 #include "platform/render/Renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <glm/ext/matrix_clip_space.hpp>
@@ -19,6 +20,7 @@
 #include "platform/render/Primitives.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/UiLayout.h"
+#include "platform/ui/UiRect.h"
 
 namespace patrol {
 
@@ -91,6 +93,37 @@ void main() {
 }
 )";
 
+// Pictures standing in the world (a checkpoint's marker), always facing the camera.
+const char* kBillboardVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec3 vWorld;
+void main() {
+  vUv = aUv;
+  vWorld = aPos;
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kBillboardFragment = R"(
+in vec2 vUv;
+in vec3 vWorld;
+uniform sampler2D uImage;
+uniform vec4 uColor;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+out vec4 fragColor;
+void main() {
+  vec4 c = texture(uImage, vUv) * uColor;
+  if (c.a < 0.01) discard;
+  float haze = clamp((length(vWorld - uEye) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+  fragColor = vec4(mix(c.rgb, uFogColor, haze), c.a);
+}
+)";
+
 void forEachLive(const Runtime& runtime, const std::function<void(GameObject&)>& fn) {
   std::function<void(GameObject&)> walk = [&](GameObject& o) {
     if (!o.activeInHierarchy()) return;
@@ -145,6 +178,9 @@ Renderer::~Renderer() {
     gl_.DeleteBuffers(1, &m.ibo);
     gl_.DeleteVertexArrays(1, &m.vao);
   }
+  gl_.DeleteBuffers(1, &billboardVbo_);
+  gl_.DeleteVertexArrays(1, &billboardVao_);
+  gl_.DeleteProgram(billboardProgram_);
   gl_.DeleteBuffers(1, &uiVbo_);
   gl_.DeleteVertexArrays(1, &uiVao_);
   gl_.DeleteTextures(1, &atlas_);
@@ -205,6 +241,8 @@ bool Renderer::init(Gl::Loader loader, const std::string& fontFile, std::string*
   if (!worldProgram_) return false;
   uiProgram_ = compile(kUiVertex, kUiFragment, error);
   if (!uiProgram_) return false;
+  billboardProgram_ = compile(kBillboardVertex, kBillboardFragment, error);
+  if (!billboardProgram_) return false;
 
   const MeshShape shapes[] = {MeshShape::Box,   MeshShape::Sphere,  MeshShape::Cylinder,
                               MeshShape::Plane, MeshShape::Capsule, MeshShape::Cone};
@@ -229,6 +267,16 @@ bool Renderer::init(Gl::Loader loader, const std::string& fontFile, std::string*
     gl_.EnableVertexAttribArray(1);
     m.count = static_cast<int>(data.indices.size());
   }
+
+  gl_.GenVertexArrays(1, &billboardVao_);
+  gl_.BindVertexArray(billboardVao_);
+  gl_.GenBuffers(1, &billboardVbo_);
+  gl_.BindBuffer(GL_ARRAY_BUFFER, billboardVbo_);
+  gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
+  gl_.EnableVertexAttribArray(0);
+  gl_.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float),
+                          reinterpret_cast<void*>(3 * sizeof(float)));
+  gl_.EnableVertexAttribArray(1);
 
   gl_.GenVertexArrays(1, &uiVao_);
   gl_.BindVertexArray(uiVao_);
@@ -355,8 +403,73 @@ void Renderer::drawWorld(const Runtime& runtime, int width, int height) {
       }
     });
   }
+  drawBillboards(runtime, *camera, viewProj, fog);
   gl_.DepthMask(GL_TRUE);
   gl_.BindVertexArray(0);
+}
+
+void Renderer::drawBillboards(const Runtime& runtime, const Camera& camera,
+                              const glm::mat4& viewProj, const glm::vec3& fog) {
+  const Transform& eye = camera.transform();
+  glm::vec3 eyePos = toGlm(eye.position()), right = toGlm(eye.right()), up = toGlm(eye.up());
+  struct Board {
+    unsigned texture;
+    Color tint;
+    glm::vec3 centre;
+    float half;
+    float distance;
+  };
+  std::vector<Board> boards;
+  forEachLive(runtime, [&](GameObject& o) {
+    auto* sprite = o.getComponent<Sprite>();
+    if (!sprite || !sprite->enabled() || sprite->image.empty() || sprite->color.a <= 0) return;
+    if (o.getComponent<UiRect>()) return;  // a UI picture, drawn with the UI
+    unsigned texture = imageTexture(sprite->image);
+    if (!texture) return;
+    Vec3 scale = o.transform().lossyScale();
+    float radius = std::max(std::fabs(scale.x), std::fabs(scale.y)) / 2;
+    glm::vec3 at = toGlm(o.transform().position());
+    glm::vec3 toEye = eyePos - at;
+    float distance = glm::length(toEye);
+    if (distance < 1e-3f) return;
+    // Just in front of the object's own shape, and a little larger, so it rings the shape.
+    boards.push_back(
+        {texture, sprite->color, at + toEye / distance * radius, radius * 1.3f, distance});
+  });
+  if (boards.empty()) return;
+  // Farthest first, so nearer pictures blend over farther ones.
+  std::sort(boards.begin(), boards.end(),
+            [](const Board& a, const Board& b) { return a.distance > b.distance; });
+  gl_.UseProgram(billboardProgram_);
+  auto loc = [&](const char* name) { return gl_.GetUniformLocation(billboardProgram_, name); };
+  gl_.UniformMatrix4fv(loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+  gl_.Uniform3fv(loc("uEye"), 1, glm::value_ptr(eyePos));
+  gl_.Uniform3fv(loc("uFogColor"), 1, glm::value_ptr(fog));
+  gl_.Uniform2f(loc("uFog"), camera.fogStart, std::max(camera.fogEnd, camera.fogStart));
+  gl_.Uniform1i(loc("uImage"), 0);
+  GLint colorLoc = loc("uColor");
+  gl_.ActiveTexture(GL_TEXTURE0);
+  gl_.BindVertexArray(billboardVao_);
+  gl_.BindBuffer(GL_ARRAY_BUFFER, billboardVbo_);
+  gl_.DepthMask(GL_FALSE);
+  for (const Board& b : boards) {
+    glm::vec3 r = right * b.half, u = up * b.half;
+    glm::vec3 p[4] = {b.centre - r + u, b.centre + r + u, b.centre + r - u, b.centre - r - u};
+    const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    float v[6 * 5];
+    int corners[6] = {0, 1, 2, 0, 2, 3};
+    for (int i = 0; i < 6; ++i) {
+      const glm::vec3& c = p[corners[i]];
+      float* out = &v[i * 5];
+      out[0] = c.x, out[1] = c.y, out[2] = c.z;
+      out[3] = uv[corners[i]][0], out[4] = uv[corners[i]][1];
+    }
+    gl_.BufferData(GL_ARRAY_BUFFER, sizeof v, v, GL_STREAM_DRAW);
+    float color[4] = {b.tint.r, b.tint.g, b.tint.b, b.tint.a};
+    gl_.Uniform4fv(colorLoc, 1, color);
+    gl_.BindTexture(GL_TEXTURE_2D, b.texture);
+    gl_.DrawArrays(GL_TRIANGLES, 0, 6);
+  }
 }
 
 unsigned Renderer::imageTexture(const std::string& name) {

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
 #include "platform/render/Font.h"
 #include "platform/render/Gl.h"
 
@@ -58,6 +61,8 @@ class Renderer {
   };
   unsigned compile(const char* vertex, const char* fragment, std::string* error);
   void drawWorld(const Runtime& runtime, int width, int height);
+  void drawBillboards(const Runtime& runtime, const Camera& camera, const glm::mat4& viewProj,
+                      const glm::vec3& fog);
   void drawUi(const UiFrame& ui);
   // The picture's texture, loaded on first use and kept; 0 if it cannot be drawn (said once).
   unsigned imageTexture(const std::string& name);
@@ -65,7 +70,8 @@ class Renderer {
   Gl gl_;
   bool ready_ = false;
   std::string header_;  // GLSL version line for this context
-  unsigned worldProgram_ = 0, uiProgram_ = 0;
+  unsigned worldProgram_ = 0, uiProgram_ = 0, billboardProgram_ = 0;
+  unsigned billboardVao_ = 0, billboardVbo_ = 0;
   std::array<GpuMesh, 6> meshes_{};
   unsigned uiVao_ = 0, uiVbo_ = 0, atlas_ = 0;
   Font font_;

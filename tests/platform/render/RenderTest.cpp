@@ -264,5 +264,54 @@ TEST(RenderOffscreen, ASpriteShowsItsPictureTintedAndAMissingOneItsPlainColour) 
   std::filesystem::remove_all(content);
 }
 
+TEST(RenderOffscreen, AWorldSpriteStandsAsAPictureFacingTheCameraRoundItsShape) {
+  headlessVideo();
+  auto content = std::filesystem::path(::testing::TempDir()) / "marker_content";
+  std::filesystem::create_directories(content / "images");
+  // A white ring: opaque near the edge, clear in the middle and the corners.
+  std::vector<std::uint8_t> ring;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      float r = std::hypot(x + 0.5f - 16, y + 0.5f - 16) / 16;
+      ring.insert(ring.end(),
+                  {255, 255, 255, static_cast<std::uint8_t>(r > 0.75f && r < 1 ? 255 : 0)});
+    }
+  ASSERT_TRUE(writePng((content / "images/ring.png").string(), 32, 32, ring));
+  test::TestWorld w;
+  w.addScene("S", [](Scene& s) {
+    GameObject& eye = s.createObject("Camera");
+    eye.transform().localPosition = {0, 1, -6};
+    eye.addComponent<Camera>().background = {0.2f, 0.4f, 0.8f, 1};
+    GameObject& marker = s.createObject("Marker");
+    marker.transform().localPosition = {0, 1, 0};
+    marker.transform().localScale = {2, 2, 2};
+    marker.addComponent<MeshRenderer>().shape = "sphere";
+    auto& sprite = marker.addComponent<Sprite>();
+    sprite.image = "images/ring.png";
+    sprite.color = {0.1f, 0.9f, 0.1f, 1};
+  });
+  w.load("S");
+  std::vector<std::uint8_t> rgba;
+  std::string error;
+  bool captured = false;
+  {
+    DriverAllocations driver;
+    captured = captureFrame(w.rt, 320, 180, rgba, &error, content.string());
+  }
+  if (!captured) GTEST_SKIP() << "no OpenGL context here: " << error;
+  if (const char* keep = std::getenv("PATROL_KEEP_SCREENSHOT")) writePng(keep, 320, 180, rgba);
+  auto px = [&](int x, int y) { return &rgba[(static_cast<std::size_t>(y) * 320 + x) * 4]; };
+  // Along the middle row from the centre outwards: the shaded green ball, a gap of sky, the
+  // picture's green ring round it, then sky again.
+  auto green = [&](int x) { return px(x, 90)[1] > px(x, 90)[2] && px(x, 90)[1] > px(x, 90)[0]; };
+  std::string seen;
+  for (int x = 160; x < 320; ++x) {
+    char now = green(x) ? 'g' : 's';
+    if (seen.empty() || seen.back() != now) seen += now;
+  }
+  EXPECT_EQ(seen, "gsgs");
+  std::filesystem::remove_all(content);
+}
+
 }  // namespace
 }  // namespace patrol
