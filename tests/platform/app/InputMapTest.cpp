@@ -112,7 +112,8 @@ TEST_F(DriveScreen, KeysAndPadsDriveTheSameUnderEitherControlScheme) {
        keys({}, {stick(-0.575f), stick(-0.575f)}),
        {0, 0, -1, false, false, false}},
   };
-  for (int s : {ControlScheme::kButtons, ControlScheme::kSteeringWheel}) {
+  // 0 and 1 are the buttons (any scheme but the wheel is), 2 the wheel.
+  for (int s : {ControlScheme::kButtons, 1, ControlScheme::kSteeringWheel}) {
     scheme->SetControlScheme(s);
     layout();
     for (const Case& c : cases) {

@@ -152,9 +152,15 @@ TEST(ScreenAds, BannersStayUpAcrossSceneLoadsUntilHidden) {
   w.addScene("Next", [](Scene& s) { s.createObject("Empty"); });
   w.load("Menu");
   w.frames(1);
+  // An interstitial asked for just before a scene change (the level selection's loading
+  // screen) stays up over the next scene too.
+  w.rt.ads().ShowInterstitial();
   w.rt.loadScene("Next");
   w.frames(2);
   ASSERT_EQ(w.rt.activeScene().name, "Next");
+  EXPECT_TRUE(ads.interstitialShowing());
+  ads.advance(ScreenAds::kCloseDelay);
+  ads.closeInterstitial();
   AdOverlay overlay(ads);
   UiFrame f = layoutUi(w.rt, 1280, 720);
   overlay.append(f);
