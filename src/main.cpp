@@ -122,6 +122,7 @@ int main(int argc, char** argv) {
     window.beforeFrame = [&demo](patrol::Runtime& rt) { demo->beforeFrame(rt); };
   }
   window.screenshotAfter = screenshotAfter;
+  window.unattended = watchBot;
   patrol::DesktopApp app(window.applicationId);
   game.runtime().setAppBackend(&app);
   return patrol::runWindow(game.runtime(), window);

@@ -9,16 +9,17 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "platform/ads/ScreenAds.h"
+#include "platform/app/InputMap.h"
 #include "platform/app/VehicleInput.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/AdOverlay.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/PointerInput.h"
-#include "platform/ui/TouchControl.h"
 #include "platform/ui/UiLayout.h"
 
 namespace patrol {
@@ -128,31 +129,55 @@ float axis(SDL_GameController* pad, SDL_GameControllerAxis which) {
   return std::clamp(v, -1.0f, 1.0f);
 }
 
-void readVehicleInput(VehicleInput& in, const std::vector<SDL_GameController*>& pads) {
-  const Uint8* k = SDL_GetKeyboardState(nullptr);
-  in.throttle = (k[SDL_SCANCODE_W] || k[SDL_SCANCODE_UP]) ? 1.0f : 0.0f;
-  in.brake = (k[SDL_SCANCODE_S] || k[SDL_SCANCODE_DOWN]) ? 1.0f : 0.0f;
-  in.steer = ((k[SDL_SCANCODE_D] || k[SDL_SCANCODE_RIGHT]) ? 1.0f : 0.0f) -
-             ((k[SDL_SCANCODE_A] || k[SDL_SCANCODE_LEFT]) ? 1.0f : 0.0f);
-  in.handbrake = k[SDL_SCANCODE_SPACE];
-  in.horn = k[SDL_SCANCODE_H];
-  in.reset = k[SDL_SCANCODE_R];
-  for (SDL_GameController* pad : pads) {
-    float stick = axis(pad, SDL_CONTROLLER_AXIS_LEFTX);
-    // A dead zone, rescaled so steering still starts from zero at its edge.
-    if (std::fabs(stick) > 0.15f) in.steer += (stick - std::copysign(0.15f, stick)) / 0.85f;
-    in.throttle = std::max(in.throttle, axis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
-    in.brake = std::max(in.brake, axis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT));
-    in.handbrake = in.handbrake || SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_A);
-    in.horn = in.horn || SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_X);
-    in.reset = in.reset || SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_Y);
-  }
-  in.steer = std::clamp(in.steer, -1.0f, 1.0f);
+// The keys the game reads, by position on the keyboard.
+constexpr std::pair<SDL_Scancode, Key> kKeys[] = {
+    {SDL_SCANCODE_UP, Key::Up},        {SDL_SCANCODE_DOWN, Key::Down},
+    {SDL_SCANCODE_LEFT, Key::Left},    {SDL_SCANCODE_RIGHT, Key::Right},
+    {SDL_SCANCODE_W, Key::W},          {SDL_SCANCODE_A, Key::A},
+    {SDL_SCANCODE_S, Key::S},          {SDL_SCANCODE_D, Key::D},
+    {SDL_SCANCODE_SPACE, Key::Space},  {SDL_SCANCODE_H, Key::H},
+    {SDL_SCANCODE_R, Key::R},          {SDL_SCANCODE_ESCAPE, Key::Escape},
+    {SDL_SCANCODE_AC_BACK, Key::Back}, {SDL_SCANCODE_F12, Key::F12}};
+
+std::optional<Key> keyOf(SDL_Scancode code) {
+  for (auto [sdl, key] : kKeys)
+    if (sdl == code) return key;
+  return std::nullopt;
 }
 
-// Presses the visible pause button, if the scene shows one.
-void pressPause(const UiFrame& ui) {
-  if (Button* b = ui.buttonForHandler("pause")) b->press();
+PadButton padButtonOf(Uint8 button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A:
+      return PadButton::A;
+    case SDL_CONTROLLER_BUTTON_B:
+      return PadButton::B;
+    case SDL_CONTROLLER_BUTTON_X:
+      return PadButton::X;
+    case SDL_CONTROLLER_BUTTON_Y:
+      return PadButton::Y;
+    case SDL_CONTROLLER_BUTTON_START:
+      return PadButton::Start;
+    default:
+      return PadButton::Other;
+  }
+}
+
+HeldInput readHeldInput(const std::vector<SDL_GameController*>& pads) {
+  HeldInput held;
+  const Uint8* k = SDL_GetKeyboardState(nullptr);
+  for (auto [sdl, key] : kKeys)
+    if (k[sdl]) held.hold(key);
+  for (SDL_GameController* pad : pads) {
+    PadState p;
+    p.leftX = axis(pad, SDL_CONTROLLER_AXIS_LEFTX);
+    p.leftTrigger = axis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT);
+    p.rightTrigger = axis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
+    p.a = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_A);
+    p.x = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_X);
+    p.y = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_Y);
+    held.pads.push_back(p);
+  }
+  return held;
 }
 
 struct ServiceScope {
@@ -206,9 +231,10 @@ int runWindow(Runtime& rt, const WindowOptions& o) {
   }
   if (!renderer.fontError().empty())
     std::cerr << "patrolshift: " << renderer.fontError() << "; the UI shows no text\n";
+  renderer.setContentDir(o.contentDir);
 
   ServiceScope scope{rt, rt.adBackend(), rt.appBackend()};
-  ScreenAds ownAds;
+  ScreenAds ownAds(&rt);
   auto* ads = dynamic_cast<ScreenAds*>(rt.adBackend());
   if (!ads) {
     ads = &ownAds;
@@ -232,8 +258,11 @@ int runWindow(Runtime& rt, const WindowOptions& o) {
       rt.loadSceneNow(0);
   }
 
+  // Nobody closes an advert in a screenshot run, nor while the bot plays.
+  if (shooting || o.unattended) ads->setUnattended(true);
   UiFrame ui;
   PointerInput pointer(ui, &overlay);
+  GameInput input(ui, pointer, &overlay);
   int dw = o.width, dh = o.height;
   auto drawFrame = [&] {
     SDL_GL_GetDrawableSize(win.window(), &dw, &dh);
@@ -278,7 +307,6 @@ int runWindow(Runtime& rt, const WindowOptions& o) {
   Uint64 last = SDL_GetPerformanceCounter();
   double elapsed = 0;
   bool running = true;
-  bool wantShot = false;
 
   auto toPixels = [&](float wx, float wy, float& px, float& py) {
     int ww = 1, wh = 1;
@@ -296,13 +324,10 @@ int runWindow(Runtime& rt, const WindowOptions& o) {
           running = false;
           break;
         case SDL_WINDOWEVENT:
-          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-            pointer.cancelAll();
-            pressPause(ui);
-          }
+          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.focusLost();
           break;
         case SDL_APP_WILLENTERBACKGROUND:
-          pressPause(ui);
+          input.focusLost();
           break;
         case SDL_MOUSEBUTTONDOWN:
           if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
@@ -331,8 +356,7 @@ int runWindow(Runtime& rt, const WindowOptions& o) {
           break;
         case SDL_KEYDOWN:
           if (e.key.repeat) break;
-          if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) pressPause(ui);
-          if (e.key.keysym.sym == SDLK_F12) wantShot = true;
+          if (auto key = keyOf(e.key.keysym.scancode)) input.key(*key);
           break;
         case SDL_CONTROLLERDEVICEADDED:
           if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
@@ -347,15 +371,14 @@ int runWindow(Runtime& rt, const WindowOptions& o) {
           });
           break;
         case SDL_CONTROLLERBUTTONDOWN:
-          if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START) pressPause(ui);
+          input.pad(padButtonOf(e.cbutton.button));
           break;
         default:
           break;
       }
     }
     pointer.updateHeld();
-    readVehicleInput(vehicle, pads);
-    applyTouchControls(ui, vehicle);
+    vehicle = input.drive(readHeldInput(pads));
 
     Uint64 now = SDL_GetPerformanceCounter();
     double dt = static_cast<double>(now - last) / freq;
@@ -366,8 +389,7 @@ int runWindow(Runtime& rt, const WindowOptions& o) {
     rt.frame(dt);
     mixer.update(dt);
 
-    if (wantShot) {
-      wantShot = false;
+    if (input.takeScreenshotRequest()) {
       std::error_code ec;
       std::filesystem::create_directories(dataDir, ec);
       std::string file = (std::filesystem::path(dataDir) / timestampedName()).string();
@@ -404,6 +426,7 @@ bool captureFrame(Runtime& rt, int width, int height, std::vector<std::uint8_t>&
   }
   Renderer renderer;
   if (!renderer.init(glLoader, uiFontFile(contentDir), error)) return false;
+  renderer.setContentDir(contentDir);
   UiFrame ui = layoutUi(rt, width, height);
   if (auto* ads = dynamic_cast<ScreenAds*>(rt.adBackend())) {
     AdOverlay overlay(*ads);

@@ -25,6 +25,9 @@ struct WindowOptions {
   // machine allows, with no sound, write this PNG of the last frame and close (hidden window).
   std::string screenshot;
   double screenshotAfter = 0;
+  // Nobody at the controls (the bot plays): an interstitial closes itself after a few seconds.
+  // Screenshot runs always are.
+  bool unattended = false;
   // Runs every frame before Runtime::frame, after input is read.
   std::function<void(Runtime&)> beforeFrame;
 };

@@ -1,6 +1,7 @@
 #include "platform/render/Renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <glm/ext/matrix_clip_space.hpp>
@@ -13,11 +14,13 @@
 
 #include "platform/core/Runtime.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Image.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/UiLayout.h"
+#include "platform/ui/UiRect.h"
 
 namespace patrol {
 
@@ -81,9 +84,43 @@ const char* kUiFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uAtlas;
+uniform int uPicture;
 out vec4 fragColor;
 void main() {
-  fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r);
+  vec4 t = texture(uAtlas, vUv);
+  // The glyph atlas holds coverage in red; a picture is tinted by the vertex colour.
+  fragColor = uPicture == 1 ? vColor * t : vec4(vColor.rgb, vColor.a * t.r);
+}
+)";
+
+// Pictures standing in the world (a checkpoint's marker), always facing the camera.
+const char* kBillboardVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec3 vWorld;
+void main() {
+  vUv = aUv;
+  vWorld = aPos;
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kBillboardFragment = R"(
+in vec2 vUv;
+in vec3 vWorld;
+uniform sampler2D uImage;
+uniform vec4 uColor;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+out vec4 fragColor;
+void main() {
+  vec4 c = texture(uImage, vUv) * uColor;
+  if (c.a < 0.01) discard;
+  float haze = clamp((length(vWorld - uEye) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+  fragColor = vec4(mix(c.rgb, uFogColor, haze), c.a);
 }
 )";
 
@@ -114,6 +151,14 @@ glm::mat4 modelMatrix(const Transform& t) {
 
 }  // namespace
 
+float verticalFieldOfView(float degrees, float aspect) {
+  float fov = std::clamp(degrees, 1.0f, 179.0f);
+  if (aspect <= 0 || aspect >= kDesignAspect) return fov;
+  // Narrower than 16:9: open the view upwards and downwards so the sides stay in.
+  float half = std::atan(std::tan(glm::radians(fov) / 2) * kDesignAspect / aspect);
+  return std::min(glm::degrees(2 * half), 179.0f);
+}
+
 Camera* viewCamera(const Runtime& runtime) {
   Camera* best = nullptr;
   forEachLive(runtime, [&](GameObject& o) {
@@ -133,9 +178,14 @@ Renderer::~Renderer() {
     gl_.DeleteBuffers(1, &m.ibo);
     gl_.DeleteVertexArrays(1, &m.vao);
   }
+  gl_.DeleteBuffers(1, &billboardVbo_);
+  gl_.DeleteVertexArrays(1, &billboardVao_);
+  gl_.DeleteProgram(billboardProgram_);
   gl_.DeleteBuffers(1, &uiVbo_);
   gl_.DeleteVertexArrays(1, &uiVao_);
   gl_.DeleteTextures(1, &atlas_);
+  for (auto& [name, texture] : images_)
+    if (texture) gl_.DeleteTextures(1, &texture);
   gl_.DeleteProgram(worldProgram_);
   gl_.DeleteProgram(uiProgram_);
 }
@@ -191,6 +241,8 @@ bool Renderer::init(Gl::Loader loader, const std::string& fontFile, std::string*
   if (!worldProgram_) return false;
   uiProgram_ = compile(kUiVertex, kUiFragment, error);
   if (!uiProgram_) return false;
+  billboardProgram_ = compile(kBillboardVertex, kBillboardFragment, error);
+  if (!billboardProgram_) return false;
 
   const MeshShape shapes[] = {MeshShape::Box,   MeshShape::Sphere,  MeshShape::Cylinder,
                               MeshShape::Plane, MeshShape::Capsule, MeshShape::Cone};
@@ -215,6 +267,16 @@ bool Renderer::init(Gl::Loader loader, const std::string& fontFile, std::string*
     gl_.EnableVertexAttribArray(1);
     m.count = static_cast<int>(data.indices.size());
   }
+
+  gl_.GenVertexArrays(1, &billboardVao_);
+  gl_.BindVertexArray(billboardVao_);
+  gl_.GenBuffers(1, &billboardVbo_);
+  gl_.BindBuffer(GL_ARRAY_BUFFER, billboardVbo_);
+  gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
+  gl_.EnableVertexAttribArray(0);
+  gl_.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float),
+                          reinterpret_cast<void*>(3 * sizeof(float)));
+  gl_.EnableVertexAttribArray(1);
 
   gl_.GenVertexArrays(1, &uiVao_);
   gl_.BindVertexArray(uiVao_);
@@ -272,7 +334,7 @@ void Renderer::drawWorld(const Runtime& runtime, int width, int height) {
   glm::mat4 view = glm::lookAtLH(eyePos, eyePos + toGlm(eye.forward()), toGlm(eye.up()));
   float aspect = static_cast<float>(width) / static_cast<float>(height);
   glm::mat4 proj = glm::perspectiveLH_NO(
-      glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f)), aspect,
+      glm::radians(verticalFieldOfView(camera->fieldOfView, aspect)), aspect,
       std::max(camera->nearPlane, 0.001f), std::max(camera->farPlane, camera->nearPlane + 0.01f));
   glm::mat4 viewProj = proj * view;
 
@@ -341,13 +403,117 @@ void Renderer::drawWorld(const Runtime& runtime, int width, int height) {
       }
     });
   }
+  drawBillboards(runtime, *camera, viewProj, fog);
   gl_.DepthMask(GL_TRUE);
   gl_.BindVertexArray(0);
+}
+
+void Renderer::drawBillboards(const Runtime& runtime, const Camera& camera,
+                              const glm::mat4& viewProj, const glm::vec3& fog) {
+  const Transform& eye = camera.transform();
+  glm::vec3 eyePos = toGlm(eye.position()), right = toGlm(eye.right()), up = toGlm(eye.up());
+  struct Board {
+    unsigned texture;
+    Color tint;
+    glm::vec3 centre;
+    float half;
+    float distance;
+  };
+  std::vector<Board> boards;
+  forEachLive(runtime, [&](GameObject& o) {
+    auto* sprite = o.getComponent<Sprite>();
+    if (!sprite || !sprite->enabled() || sprite->image.empty() || sprite->color.a <= 0) return;
+    if (o.getComponent<UiRect>()) return;  // a UI picture, drawn with the UI
+    unsigned texture = imageTexture(sprite->image);
+    if (!texture) return;
+    Vec3 scale = o.transform().lossyScale();
+    float radius = std::max(std::fabs(scale.x), std::fabs(scale.y)) / 2;
+    glm::vec3 at = toGlm(o.transform().position());
+    glm::vec3 toEye = eyePos - at;
+    float distance = glm::length(toEye);
+    if (distance < 1e-3f) return;
+    // Just in front of the object's own shape, and a little larger, so it rings the shape.
+    boards.push_back(
+        {texture, sprite->color, at + toEye / distance * radius, radius * 1.3f, distance});
+  });
+  if (boards.empty()) return;
+  // Farthest first, so nearer pictures blend over farther ones.
+  std::sort(boards.begin(), boards.end(),
+            [](const Board& a, const Board& b) { return a.distance > b.distance; });
+  gl_.UseProgram(billboardProgram_);
+  auto loc = [&](const char* name) { return gl_.GetUniformLocation(billboardProgram_, name); };
+  gl_.UniformMatrix4fv(loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+  gl_.Uniform3fv(loc("uEye"), 1, glm::value_ptr(eyePos));
+  gl_.Uniform3fv(loc("uFogColor"), 1, glm::value_ptr(fog));
+  gl_.Uniform2f(loc("uFog"), camera.fogStart, std::max(camera.fogEnd, camera.fogStart));
+  gl_.Uniform1i(loc("uImage"), 0);
+  GLint colorLoc = loc("uColor");
+  gl_.ActiveTexture(GL_TEXTURE0);
+  gl_.BindVertexArray(billboardVao_);
+  gl_.BindBuffer(GL_ARRAY_BUFFER, billboardVbo_);
+  gl_.DepthMask(GL_FALSE);
+  for (const Board& b : boards) {
+    glm::vec3 r = right * b.half, u = up * b.half;
+    glm::vec3 p[4] = {b.centre - r + u, b.centre + r + u, b.centre + r - u, b.centre - r - u};
+    const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    float v[6 * 5];
+    int corners[6] = {0, 1, 2, 0, 2, 3};
+    for (int i = 0; i < 6; ++i) {
+      const glm::vec3& c = p[corners[i]];
+      float* out = &v[i * 5];
+      out[0] = c.x, out[1] = c.y, out[2] = c.z;
+      out[3] = uv[corners[i]][0], out[4] = uv[corners[i]][1];
+    }
+    gl_.BufferData(GL_ARRAY_BUFFER, sizeof v, v, GL_STREAM_DRAW);
+    float color[4] = {b.tint.r, b.tint.g, b.tint.b, b.tint.a};
+    gl_.Uniform4fv(colorLoc, 1, color);
+    gl_.BindTexture(GL_TEXTURE_2D, b.texture);
+    gl_.DrawArrays(GL_TRIANGLES, 0, 6);
+  }
+}
+
+unsigned Renderer::imageTexture(const std::string& name) {
+  if (auto it = images_.find(name); it != images_.end()) return it->second;
+  unsigned& texture = images_[name];
+  Image image;
+  std::string why;
+  std::string file = contentDir_.empty() ? name : contentDir_ + "/" + name;
+  if (!loadImage(file, image, &why)) {
+    // Said once per picture; the rectangle is drawn in its plain colour meanwhile.
+    std::cerr << "patrolshift: image \"" << name << "\" (" << file << "): " << why
+              << "; drawing its plain colour instead\n";
+    return texture = 0;
+  }
+  gl_.GenTextures(1, &texture);
+  gl_.BindTexture(GL_TEXTURE_2D, texture);
+  gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, image.rgba.data());
+  gl_.GenerateMipmap(GL_TEXTURE_2D);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return texture;
 }
 
 void Renderer::drawUi(const UiFrame& ui) {
   if (ui.draws.empty() || ui.width <= 0 || ui.height <= 0) return;
   uiVertices_.clear();
+  // Runs of vertices drawn with one texture: the atlas (0 here) or a picture.
+  struct Batch {
+    unsigned picture;
+    std::size_t first;
+  };
+  std::vector<Batch> batches{{0, 0}};
+  auto use = [&](unsigned picture) {
+    if (batches.back().picture == picture) return;
+    std::size_t at = uiVertices_.size() / 8;
+    if (batches.back().first == at)
+      batches.back().picture = picture;
+    else
+      batches.push_back({picture, at});
+  };
   float su = font_.loaded() ? font_.solidU() : 0.5f, sv = font_.loaded() ? font_.solidV() : 0.5f;
   auto quad = [&](float x0, float y0, float x1, float y1, float s0, float t0, float s1, float t1,
                   const Color& c) {
@@ -359,9 +525,15 @@ void Renderer::drawUi(const UiFrame& ui) {
   std::vector<Font::Quad> glyphs;
   for (const UiDraw& d : ui.draws) {
     if (d.kind == UiDraw::Kind::Fill) {
-      quad(d.box.x, d.box.y, d.box.x + d.box.w, d.box.y + d.box.h, su, sv, su, sv, d.color);
+      unsigned picture = d.image.empty() ? 0 : imageTexture(d.image);
+      use(picture);
+      if (picture)
+        quad(d.box.x, d.box.y, d.box.x + d.box.w, d.box.y + d.box.h, 0, 0, 1, 1, d.color);
+      else
+        quad(d.box.x, d.box.y, d.box.x + d.box.w, d.box.y + d.box.h, su, sv, su, sv, d.color);
       continue;
     }
+    use(0);
     if (d.kind == UiDraw::Kind::Shape) {
       for (std::size_t i = 0; i + 1 < d.points.size(); i += 2)
         uiVertices_.insert(uiVertices_.end(), {d.points[i], d.points[i + 1], su, sv, d.color.r,
@@ -394,13 +566,21 @@ void Renderer::drawUi(const UiFrame& ui) {
   gl_.Uniform2f(gl_.GetUniformLocation(uiProgram_, "uScreen"), static_cast<float>(ui.width),
                 static_cast<float>(ui.height));
   gl_.Uniform1i(gl_.GetUniformLocation(uiProgram_, "uAtlas"), 0);
+  GLint pictureLoc = gl_.GetUniformLocation(uiProgram_, "uPicture");
   gl_.ActiveTexture(GL_TEXTURE0);
-  gl_.BindTexture(GL_TEXTURE_2D, atlas_);
   gl_.BindVertexArray(uiVao_);
   gl_.BindBuffer(GL_ARRAY_BUFFER, uiVbo_);
   gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertices_.size() * sizeof(float)),
                  uiVertices_.data(), GL_STREAM_DRAW);
-  gl_.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiVertices_.size() / 8));
+  std::size_t total = uiVertices_.size() / 8;
+  for (std::size_t i = 0; i < batches.size(); ++i) {
+    std::size_t end = i + 1 < batches.size() ? batches[i + 1].first : total;
+    if (end <= batches[i].first) continue;
+    gl_.BindTexture(GL_TEXTURE_2D, batches[i].picture ? batches[i].picture : atlas_);
+    gl_.Uniform1i(pictureLoc, batches[i].picture ? 1 : 0);
+    gl_.DrawArrays(GL_TRIANGLES, static_cast<GLint>(batches[i].first),
+                   static_cast<GLsizei>(end - batches[i].first));
+  }
   gl_.BindVertexArray(0);
   gl_.Enable(GL_DEPTH_TEST);
 }

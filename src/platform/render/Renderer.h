@@ -3,10 +3,14 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
 
 #include "platform/render/Font.h"
 #include "platform/render/Gl.h"
@@ -21,6 +25,13 @@ struct UiFrame;
 // the one of highest depth (on a tie, the later in tree order, so a cut-scene shot placed after
 // the world wins). nullptr if there is none: only the sky and the UI are drawn.
 Camera* viewCamera(const Runtime& runtime);
+
+// Shots are framed for 16:9: a camera's field of view is vertical at that shape and wider.
+constexpr float kDesignAspect = 16.0f / 9.0f;
+// The vertical field of view a camera of `degrees` is drawn with on a screen of that aspect
+// (width / height): as given at 16:9 and wider; on a narrower screen (a phone held upright)
+// widened so the picture keeps the 16:9 view's width, as the shot was framed.
+float verticalFieldOfView(float degrees, float aspect);
 
 class Renderer {
  public:
@@ -40,6 +51,8 @@ class Renderer {
   // The bound framebuffer's pixels as RGBA, top row first.
   std::vector<std::uint8_t> readPixels(int width, int height);
   const std::string& fontError() const { return fontError_; }
+  // Where UI pictures are looked up (`Sprite.image` is relative to the content folder).
+  void setContentDir(std::string dir) { contentDir_ = std::move(dir); }
 
  private:
   struct GpuMesh {
@@ -48,18 +61,25 @@ class Renderer {
   };
   unsigned compile(const char* vertex, const char* fragment, std::string* error);
   void drawWorld(const Runtime& runtime, int width, int height);
+  void drawBillboards(const Runtime& runtime, const Camera& camera, const glm::mat4& viewProj,
+                      const glm::vec3& fog);
   void drawUi(const UiFrame& ui);
+  // The picture's texture, loaded on first use and kept; 0 if it cannot be drawn (said once).
+  unsigned imageTexture(const std::string& name);
 
   Gl gl_;
   bool ready_ = false;
   std::string header_;  // GLSL version line for this context
-  unsigned worldProgram_ = 0, uiProgram_ = 0;
+  unsigned worldProgram_ = 0, uiProgram_ = 0, billboardProgram_ = 0;
+  unsigned billboardVao_ = 0, billboardVbo_ = 0;
   std::array<GpuMesh, 6> meshes_{};
   unsigned uiVao_ = 0, uiVbo_ = 0, atlas_ = 0;
   Font font_;
   std::string fontError_;
   std::vector<float> uiVertices_;
   std::set<std::string> badShapes_;
+  std::string contentDir_;
+  std::map<std::string, unsigned, std::less<>> images_;
 };
 
 // Writes RGBA pixels (top row first) as a PNG; false if the file cannot be written.

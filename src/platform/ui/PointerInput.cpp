@@ -13,11 +13,13 @@ Ref<Button> refTo(Button* b) {
 }  // namespace
 
 void PointerInput::down(std::int64_t id, float x, float y) {
-  // An interstitial takes the click (and closes); nothing under it is reached.
-  if (overlay_ && (overlay_->click(x, y) || overlay_->blocksInput())) return;
   // A pointer that was down already (its up went missing) lets its wheel go first.
-  if (auto old = pointers_.find(id); old != pointers_.end())
+  if (auto old = pointers_.find(id); old != pointers_.end()) {
     if (SteeringWheel* held = old->second.wheel.get()) held->release();
+    pointers_.erase(old);
+  }
+  // An interstitial takes the pointer; nothing under it is reached.
+  if (overlay_ && overlay_->down(id, x, y)) return;
   Button* b = ui_.hit(x, y);
   Pointer p{refTo(b), refTo(b), {}, {}};
   const UiWheel* w = b ? nullptr : ui_.wheelAt(x, y);
@@ -42,8 +44,13 @@ void PointerInput::cancelAll() {
   pointers_.clear();
 }
 
+bool PointerInput::blocked() const {
+  return overlay_ && overlay_->blocksInput();
+}
+
 void PointerInput::move(std::int64_t id, float x, float y) {
-  if (id == kMouse) hover_ = refTo(ui_.hit(x, y));
+  if (id == kMouse)
+    hover_ = overlay_ && overlay_->covers(x, y) ? Ref<Button>() : refTo(ui_.hit(x, y));
   auto it = pointers_.find(id);
   if (it == pointers_.end()) return;
   if (SteeringWheel* w = it->second.wheel.get()) {
@@ -54,6 +61,7 @@ void PointerInput::move(std::int64_t id, float x, float y) {
 }
 
 void PointerInput::up(std::int64_t id, float x, float y) {
+  if (overlay_ && overlay_->up(id, x, y)) return;
   auto it = pointers_.find(id);
   if (it == pointers_.end()) return;
   Button* pressed = it->second.pressed.get();
@@ -62,13 +70,18 @@ void PointerInput::up(std::int64_t id, float x, float y) {
     w->release();
   }
   pointers_.erase(it);
-  if (pressed && ui_.hit(x, y) == pressed) pressed->press();
+  if (pressed && !blocked() && ui_.hit(x, y) == pressed) pressed->press();
 }
 
 void PointerInput::updateHeld() {
   for (auto& r : held_)
     if (Button* b = r.get()) b->setHeld(false);
   held_.clear();
+  // An interstitial came up under a held finger: it lets go of everything, as on focus loss.
+  if (blocked()) {
+    cancelAll();
+    hover_ = {};
+  }
   for (auto& [id, p] : pointers_)
     if (Button* b = p.over.get()) {
       b->setHeld(true);

@@ -19,7 +19,8 @@ class SteeringWheel;
 // phase. While a pointer is down over a button that button is held (on-screen driving
 // controls act while held); a finger sliding onto another button holds that one instead. A
 // pointer going down on a shown steering wheel (and on no button) holds the wheel until it goes
-// up, turning it as it moves, wherever it wanders.
+// up, turning it as it moves, wherever it wanders. While the overlay shows an interstitial it
+// takes every pointer, and fingers already down are let go without a click.
 class PointerInput {
  public:
   static constexpr std::int64_t kMouse = -1;
@@ -43,6 +44,8 @@ class PointerInput {
     Ref<SteeringWheel> wheel;
     UiBox wheelBox;  // where the wheel was when taken, should it leave the layout
   };
+  // An interstitial is up: no pointer reaches the game.
+  bool blocked() const;
   // The wheel's box in the UI as last drawn, else where it was taken.
   const UiBox& wheelBox(const Pointer& p) const;
 

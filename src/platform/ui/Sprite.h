@@ -1,6 +1,8 @@
 // A flat image on an object (a checkpoint marker, an icon); its tint colour is game-visible.
-// On a UI object the tint multiplies the UiRect's fill; on a world object with a MeshRenderer
-// the tint is the colour the shape is drawn in. (Images themselves are not drawn yet.)
+// On a UI object the picture fills the UiRect, tinted by the fill times the tint (the plain
+// tinted rectangle when there is no picture or it cannot be read). On a world object the tint
+// is the colour of its MeshRenderer's shape, and the picture stands round the shape facing the
+// camera. `image` is a PNG file under the content folder.
 #pragma once
 
 #include <string>

@@ -129,7 +129,7 @@ class Builder {
 
   void drawWheel(SteeringWheel& wheel, const UiBox& box) {
     frame_.wheels.push_back({box, wheel.refAs(&wheel)});
-    UiDraw d{UiDraw::Kind::Shape, box, wheel.color, {}, 0, {}, {}, {}};
+    UiDraw d{UiDraw::Kind::Shape, box, wheel.color, {}, 0, {}, {}, {}, {}};
     if (wheel.grabbed()) d.color = mix(wheel.color, Color{0, 0, 0, wheel.color.a}, 0.2f);
     ShapeBuilder shape(d.points);
     float cx = box.x + box.w / 2, cy = box.y + box.h / 2;
@@ -151,10 +151,10 @@ class Builder {
     float textH = std::min(30 * s, box.h * 0.3f);
     float cx = box.x + box.w / 2, cy = box.y + (box.h - textH) / 2;
     float r = std::min(box.w, box.h - textH) / 2;
-    UiDraw back{UiDraw::Kind::Shape, box, {0, 0, 0, 0.35f}, {}, 0, {}, {}, {}};
+    UiDraw back{UiDraw::Kind::Shape, box, {0, 0, 0, 0.35f}, {}, 0, {}, {}, {}, {}};
     ShapeBuilder(back.points).ring(cx, cy, r, 0);
     frame_.draws.push_back(std::move(back));
-    UiDraw arrow{UiDraw::Kind::Shape, box, pointer.color, {}, 0, {}, {}, {}};
+    UiDraw arrow{UiDraw::Kind::Shape, box, pointer.color, {}, 0, {}, {}, {}, {}};
     ShapeBuilder shape(arrow.points);
     shape.turned(cx, cy, r * 0.8f, reading->degrees, {0, -1, 0.62f, -0.1f, -0.62f, -0.1f});
     shape.turned(cx, cy, r * 0.8f, reading->degrees,
@@ -169,6 +169,7 @@ class Builder {
                             textH * 0.85f,
                             HAlign::Center,
                             VAlign::Middle,
+                            {},
                             {}});
   }
 
@@ -186,11 +187,15 @@ class Builder {
     bool buttonLive = button && button->enabled();
     if (rect.enabled()) {
       Color c = rect.color;
-      if (auto* sprite = object.getComponent<Sprite>(); sprite && sprite->enabled())
+      std::string image;
+      if (auto* sprite = object.getComponent<Sprite>(); sprite && sprite->enabled()) {
         c = {c.r * sprite->color.r, c.g * sprite->color.g, c.b * sprite->color.b,
              c.a * sprite->color.a};
+        image = sprite->image;
+      }
       if (buttonLive) c = buttonColor(c, *button, pointer_);
-      if (c.a > 0) frame_.draws.push_back({UiDraw::Kind::Fill, box, c, {}, 0, {}, {}, {}});
+      if (c.a > 0)
+        frame_.draws.push_back({UiDraw::Kind::Fill, box, c, {}, 0, {}, {}, {}, std::move(image)});
       if (!button && c.a > 0.05f && rect.blocksInput)
         frame_.blockers.push_back({box, frame_.draws.size()});
     }
@@ -207,6 +212,7 @@ class Builder {
                                 std::min(28 * frame_.scale, box.h * 0.6f),
                                 HAlign::Center,
                                 VAlign::Middle,
+                                {},
                                 {}});
       }
     }
@@ -216,7 +222,7 @@ class Builder {
     if (label.text.empty()) return;
     UiDraw d{
         UiDraw::Kind::Text, {}, label.color, label.text, label.size * frame_.scale, HAlign::Center,
-        VAlign::Middle,     {}};
+        VAlign::Middle,     {}, {}};
     parseAlignment(label.alignment, d.halign, d.valign);
     if (box) {
       d.box = *box;
@@ -229,7 +235,7 @@ class Builder {
     float rise = static_cast<float>(subtitles_.size() / 2) * 110 * s;
     UiBox strip{frame_.width * 0.12f, frame_.height - 130 * s - rise, frame_.width * 0.76f,
                 100 * s};
-    subtitles_.push_back({UiDraw::Kind::Fill, strip, {0, 0, 0, 0.55f}, {}, 0, {}, {}, {}});
+    subtitles_.push_back({UiDraw::Kind::Fill, strip, {0, 0, 0, 0.55f}, {}, 0, {}, {}, {}, {}});
     d.box = {strip.x + 16 * s, strip.y, strip.w - 32 * s, strip.h};
     d.halign = HAlign::Center;
     d.valign = VAlign::Middle;
@@ -248,8 +254,11 @@ class Builder {
 
 float canvasScale(int width, int height) {
   if (width <= 0 || height <= 0) return 1;
-  // Geometric mean of the two fits (a half-and-half match of width and height).
-  return std::sqrt((width / kCanvasWidth) * (height / kCanvasHeight));
+  // The tighter of the two fits: the whole reference canvas is always on screen, and a screen
+  // of another shape only adds room along one side (edge-anchored controls move apart, never
+  // together, and nothing is pushed off). Any larger scale would squeeze a 16:9 layout on a tall
+  // phone.
+  return std::min(width / kCanvasWidth, height / kCanvasHeight);
 }
 
 void parseAlignment(std::string_view text, HAlign& h, VAlign& v) {

@@ -31,8 +31,10 @@ struct UiBox {
 enum class HAlign { Left, Center, Right };
 enum class VAlign { Top, Middle, Bottom };
 
-// One thing to draw, in order: a filled rectangle, a block of text wrapped inside its box, or a
-// filled shape made of triangles (`points`: x, y window pixels, three corners a triangle).
+// One thing to draw, in order: a filled rectangle (showing `image` stretched over it, tinted by
+// `color`, when it names a picture the renderer can load), a block of text wrapped inside its
+// box, or a filled shape made of triangles (`points`: x, y window pixels, three corners a
+// triangle).
 struct UiDraw {
   enum class Kind { Fill, Text, Shape };
   Kind kind = Kind::Fill;
@@ -43,6 +45,7 @@ struct UiDraw {
   HAlign halign = HAlign::Center;
   VAlign valign = VAlign::Middle;
   std::vector<float> points;
+  std::string image;  // a Fill's picture: a file under the content folder ("images/star.png")
 };
 
 // A button as laid out this frame (active, enabled and on screen; interactable or not).
@@ -96,9 +99,9 @@ struct UiFrame {
 // active in hierarchy (the scene's, then those surviving loads); nullptr if none.
 ControlScheme* findControlScheme(const Runtime& runtime);
 
-// Window pixels per reference pixel: the canvas keeps its proportions between matching the
-// window's width and its height, so UI neither overflows a narrow screen nor shrinks on a
-// wide one.
+// Window pixels per reference pixel: the reference canvas fitted inside the window (the smaller
+// of the width and height fits), so UI laid out for 1280 x 720 stays on screen and apart on any
+// shape of window; the extra room of a wider or taller one goes to the edges.
 float canvasScale(int width, int height);
 
 // Parses a Label alignment ("center", "top-left", "right", "bottom"...).

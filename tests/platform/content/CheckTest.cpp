@@ -166,5 +166,30 @@ TEST(ContentCheck, MissingFolderAndEscapingLinksAreErrors) {
       << linked.str();
 }
 
+TEST(ContentCheck, APictureThatIsNotInTheContentFolderIsReportedWhereItIsNamed) {
+  ContentDir dir;
+  dir.write("images/badge.png", "");
+  dir.write("scenes/Office.yaml", R"(scene: Office
+objects:
+  - name: Badge
+    components:
+      - {kind: UiRect}
+      - {kind: Sprite, image: images/badge.png}
+  - name: Star
+    components:
+      - {kind: UiRect}
+      - {kind: Sprite, image: images/star.png}
+)");
+  std::ostringstream out;
+  EXPECT_EQ(runCheck(dir.root, out, checkRegistry()), 0) << out.str();  // a warning: drawn plain
+  std::string office = (dir.root / "scenes/Office.yaml").generic_string();
+  EXPECT_NE(
+      out.str().find(office + ":10:31: warning: file \"images/star.png\" not found in the content "
+                              "folder; add the file or fix the path"),
+      std::string::npos)
+      << out.str();
+  EXPECT_EQ(out.str().find("badge.png"), std::string::npos) << out.str();
+}
+
 }  // namespace
 }  // namespace patrol::test

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <glm/trigonometric.hpp>
 #include <set>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -10,11 +12,13 @@
 
 #include "platform/app/Window.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Image.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Sprite.h"
 #include "platform/ui/UiRect.h"
 #include "support/TestWorld.h"
 
@@ -43,6 +47,18 @@ TEST(RenderCamera, TheEnabledCameraOfHighestDepthOnAnActiveObjectIsTheView) {
   w.object("Overhead").setActiveQuiet(false);
   w.object("Shot1").setActiveQuiet(false);
   EXPECT_EQ(viewCamera(w.rt), follow);
+}
+
+TEST(RenderCamera, NarrowScreensKeepTheWidthOfTheSixteenByNineView) {
+  EXPECT_FLOAT_EQ(verticalFieldOfView(60, 16.0f / 9), 60);
+  EXPECT_FLOAT_EQ(verticalFieldOfView(60, 2340.0f / 1080), 60);  // wider: more at the sides
+  // Upright phone: the horizontal half-angle's tangent stays that of 16:9.
+  for (float aspect : {1.0f, 1080.0f / 2340, 4.0f / 3}) {
+    float want = std::tan(glm::radians(30.0f)) * 16 / 9;
+    float got = std::tan(glm::radians(verticalFieldOfView(60, aspect)) / 2) * aspect;
+    EXPECT_NEAR(got, want, 1e-4f) << aspect;
+  }
+  EXPECT_LE(verticalFieldOfView(170, 0.1f), 179);
 }
 
 TEST(RenderPrimitives, EveryShapeIsWellFormedAndFitsTheUnitCube) {
@@ -153,6 +169,148 @@ TEST(RenderOffscreen, TheWindowsScreenshotModeRunsTheGameBeforeItShoots) {
   EXPECT_EQ(w.rt.frameCount(), 90u);
   EXPECT_GT(std::filesystem::file_size(file), 100u);
   std::filesystem::remove(file);
+}
+
+// A 4 x 2 picture: the left half red, the right half blue, the bottom-right pixel clear.
+std::vector<std::uint8_t> twoColours() {
+  std::vector<std::uint8_t> rgba;
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 4; ++x) {
+      bool left = x < 2;
+      rgba.insert(rgba.end(), {static_cast<std::uint8_t>(left ? 255 : 0), 0,
+                               static_cast<std::uint8_t>(left ? 0 : 255),
+                               static_cast<std::uint8_t>(y == 1 && x == 3 ? 0 : 255)});
+    }
+  return rgba;
+}
+
+TEST(RenderImage, PngFilesDecodeAndBadOnesSayWhy) {
+  auto dir = std::filesystem::path(::testing::TempDir());
+  std::string png = (dir / "two_colours.png").string();
+  ASSERT_TRUE(writePng(png, 4, 2, twoColours()));
+  Image image;
+  std::string error;
+  ASSERT_TRUE(loadImage(png, image, &error)) << error;
+  EXPECT_EQ(image.width, 4);
+  EXPECT_EQ(image.height, 2);
+  EXPECT_EQ(image.rgba, twoColours());
+
+  std::string text = (dir / "not_a_picture.png").string();
+  std::ofstream(text) << "hello";
+  struct Case {
+    std::string file;
+    const char* says;
+  };
+  for (const Case& c :
+       {Case{(dir / "missing.png").string(), "no such file"}, Case{text, "not a PNG image"}}) {
+    Image none;
+    EXPECT_FALSE(loadImage(c.file, none, &error)) << c.file;
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    EXPECT_TRUE(none.rgba.empty());
+  }
+  std::string huge = (dir / "huge.png").string();
+  ASSERT_TRUE(writePng(huge, kMaxImageSide + 1, 1,
+                       std::vector<std::uint8_t>((kMaxImageSide + 1) * 4, 255)));
+  Image none;
+  EXPECT_FALSE(loadImage(huge, none, &error));
+  EXPECT_NE(error.find("larger than"), std::string::npos) << error;
+}
+
+TEST(RenderOffscreen, ASpriteShowsItsPictureTintedAndAMissingOneItsPlainColour) {
+  headlessVideo();
+  auto content = std::filesystem::path(::testing::TempDir()) / "sprite_content";
+  std::filesystem::create_directories(content / "images");
+  ASSERT_TRUE(writePng((content / "images/two.png").string(), 4, 2, twoColours()));
+  test::TestWorld w;
+  w.addScene("S", [](Scene& s) {
+    auto sprite = [&](const char* name, float x, const char* image, Color tint) {
+      GameObject& o = s.createObject(name);
+      auto& r = o.addComponent<UiRect>();
+      r.anchor = {0, 0, 0};
+      r.offset = {x, 0, 0};
+      r.size = {400, 200, 0};
+      auto& sp = o.addComponent<Sprite>();
+      sp.image = image;
+      sp.color = tint;
+    };
+    sprite("Picture", 0, "images/two.png", {1, 1, 1, 1});
+    sprite("Tinted", 400, "images/two.png", {0.5f, 0.5f, 0.5f, 1});
+    sprite("Missing", 800, "images/none.png", {0, 1, 0, 1});
+  });
+  w.load("S");
+  std::vector<std::uint8_t> rgba;
+  std::string error;
+  bool captured = false;
+  ::testing::internal::CaptureStderr();
+  {
+    DriverAllocations driver;
+    captured = captureFrame(w.rt, 1280, 720, rgba, &error, content.string());
+  }
+  std::string said = ::testing::internal::GetCapturedStderr();
+  if (!captured) GTEST_SKIP() << "no OpenGL context here: " << error;
+  auto px = [&](int x, int y) { return &rgba[(static_cast<std::size_t>(y) * 1280 + x) * 4]; };
+  // The picture fills its rectangle: red on the left, blue on the right.
+  EXPECT_GT(px(50, 50)[0], 200);
+  EXPECT_LT(px(50, 50)[2], 50);
+  EXPECT_GT(px(350, 50)[2], 200);
+  EXPECT_LT(px(350, 50)[0], 50);
+  // Tinted at half: the same picture, darker.
+  EXPECT_NEAR(px(450, 50)[0], 128, 12);
+  EXPECT_LT(px(450, 50)[2], 50);
+  // No such picture: the rectangle in its plain tint, and one line saying so.
+  EXPECT_GT(px(1000, 100)[1], 200);
+  EXPECT_LT(px(1000, 100)[0], 50);
+  EXPECT_NE(said.find("images/none.png"), std::string::npos) << said;
+  std::filesystem::remove_all(content);
+}
+
+TEST(RenderOffscreen, AWorldSpriteStandsAsAPictureFacingTheCameraRoundItsShape) {
+  headlessVideo();
+  auto content = std::filesystem::path(::testing::TempDir()) / "marker_content";
+  std::filesystem::create_directories(content / "images");
+  // A white ring: opaque near the edge, clear in the middle and the corners.
+  std::vector<std::uint8_t> ring;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      float r = std::hypot(x + 0.5f - 16, y + 0.5f - 16) / 16;
+      ring.insert(ring.end(),
+                  {255, 255, 255, static_cast<std::uint8_t>(r > 0.75f && r < 1 ? 255 : 0)});
+    }
+  ASSERT_TRUE(writePng((content / "images/ring.png").string(), 32, 32, ring));
+  test::TestWorld w;
+  w.addScene("S", [](Scene& s) {
+    GameObject& eye = s.createObject("Camera");
+    eye.transform().localPosition = {0, 1, -6};
+    eye.addComponent<Camera>().background = {0.2f, 0.4f, 0.8f, 1};
+    GameObject& marker = s.createObject("Marker");
+    marker.transform().localPosition = {0, 1, 0};
+    marker.transform().localScale = {2, 2, 2};
+    marker.addComponent<MeshRenderer>().shape = "sphere";
+    auto& sprite = marker.addComponent<Sprite>();
+    sprite.image = "images/ring.png";
+    sprite.color = {0.1f, 0.9f, 0.1f, 1};
+  });
+  w.load("S");
+  std::vector<std::uint8_t> rgba;
+  std::string error;
+  bool captured = false;
+  {
+    DriverAllocations driver;
+    captured = captureFrame(w.rt, 320, 180, rgba, &error, content.string());
+  }
+  if (!captured) GTEST_SKIP() << "no OpenGL context here: " << error;
+  if (const char* keep = std::getenv("PATROL_KEEP_SCREENSHOT")) writePng(keep, 320, 180, rgba);
+  auto px = [&](int x, int y) { return &rgba[(static_cast<std::size_t>(y) * 320 + x) * 4]; };
+  // Along the middle row from the centre outwards: the shaded green ball, a gap of sky, the
+  // picture's green ring round it, then sky again.
+  auto green = [&](int x) { return px(x, 90)[1] > px(x, 90)[2] && px(x, 90)[1] > px(x, 90)[0]; };
+  std::string seen;
+  for (int x = 160; x < 320; ++x) {
+    char now = green(x) ? 'g' : 's';
+    if (seen.empty() || seen.back() != now) seen += now;
+  }
+  EXPECT_EQ(seen, "gsgs");
+  std::filesystem::remove_all(content);
 }
 
 }  // namespace

@@ -86,12 +86,23 @@ TEST_F(UiPointerTest, FingersHoldTheControlsTheyAreOn) {
   EXPECT_EQ(log.size(), 1u);
 }
 
-TEST_F(UiPointerTest, AnInterstitialTakesTheClickAndClosesWithIt) {
+TEST_F(UiPointerTest, NothingBeneathAnInterstitialTakesAPressUntilItIsClosed) {
+  input.down(1, 150, 650);  // a finger already on Right when the advert comes up
+  frame();
   ads.ShowInterstitial();
+  overlay.append(ui);
+  frame();
+  EXPECT_FALSE(right->held());  // let go, and lifting it later is no click
+  input.up(1, 150, 650);
   input.down(PointerInput::kMouse, 50, 650);
   input.up(PointerInput::kMouse, 50, 650);
   frame();
   EXPECT_TRUE(log.empty());
+
+  UiBox close = AdOverlay::placement(AdPlacement::InterstitialClose, ui);
+  ads.advance(ScreenAds::kCloseDelay);
+  input.down(PointerInput::kMouse, close.x + 4, close.y + 4);
+  input.up(PointerInput::kMouse, close.x + 4, close.y + 4);
   EXPECT_FALSE(ads.interstitialShowing());
   input.down(PointerInput::kMouse, 50, 650);
   input.up(PointerInput::kMouse, 50, 650);
