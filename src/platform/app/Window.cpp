@@ -9,14 +9,12 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #include "platform/ads/ScreenAds.h"
 #include "platform/app/VehicleInput.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Runtime.h"
+#include "platform/render/DriverAllocations.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/AdOverlay.h"
 #include "platform/ui/Button.h"
@@ -31,18 +29,6 @@ namespace {
 void* glLoader(const char* name) {
   return SDL_GL_GetProcAddress(name);
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-// The OpenGL driver keeps allocations for the life of the process (and unloads before the leak
-// check could name it); what it allocates is not ours to answer for.
-struct DriverAllocations {
-  __lsan::ScopedDisabler quiet;
-};
-#else
-struct DriverAllocations {
-  DriverAllocations() {}  // user-provided, so a guard variable is not "unused"
-};
-#endif
 
 bool hasDisplay() {
   return SDL_getenv("DISPLAY") || SDL_getenv("WAYLAND_DISPLAY");

@@ -5,12 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #include "platform/app/Window.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DriverAllocations.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
@@ -66,18 +64,6 @@ TEST(RenderPrimitives, EveryShapeIsWellFormedAndFitsTheUnitCube) {
   }
   EXPECT_FALSE(parseMeshShape("teapot"));
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-// The OpenGL driver keeps allocations for the life of the process (and unloads before the
-// leak check can name it); what it allocates is not ours to answer for.
-struct DriverAllocations {
-  __lsan::ScopedDisabler quiet;
-};
-#else
-struct DriverAllocations {
-  DriverAllocations() {}  // user-provided, so a guard variable is not "unused"
-};
-#endif
 
 void headlessVideo() {
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
