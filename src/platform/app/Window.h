@@ -17,7 +17,7 @@ struct WindowOptions {
   int height = 720;
   bool fullscreen = false;
   std::string contentDir;  // fonts/ and sound files; the UI font falls back to DejaVu Sans
-  std::string dataDir;     // F12 screenshots go to its screenshots/; default: the user's data folder
+  std::string dataDir;     // F12 saves into its screenshots/; default: the user's data folder
   std::string startScene;  // loaded when no scene is loaded yet; default: the first of the build
   std::string applicationId = "com.patrolshift.game";
   bool sound = true;
