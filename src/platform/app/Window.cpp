@@ -457,13 +457,13 @@ bool OffscreenView::draw(const Runtime& rt, int width, int height, std::string* 
     if (error) *error = impl_->error;
     return false;
   }
-  DriverAllocations driver;
-  impl_->window->makeCurrent();
   UiFrame ui = layoutUi(rt, width, height);
   if (auto* ads = dynamic_cast<ScreenAds*>(rt.adBackend())) {
     AdOverlay overlay(*ads);
     overlay.append(ui);
   }
+  DriverAllocations driver;
+  impl_->window->makeCurrent();
   return impl_->renderer->renderOffscreen(rt, width, height, ui, error);
 }
 
