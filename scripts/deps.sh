@@ -5,7 +5,10 @@ set -euo pipefail
 PACKAGES=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libgl-dev libgl1-mesa-dri libegl-mesa0
+  libsdl2-dev libgl-dev
+  # OpenGL without a GPU or a display (Mesa's software renderer behind SDL's offscreen driver):
+  # EGL, desktop GL and the GL ES fallback, and the drivers.
+  libegl1 libgl1 libgles2 libegl-mesa0 libgl1-mesa-dri
   libbullet-dev libyaml-cpp-dev libglm-dev libcli11-dev libstb-dev
   fonts-dejavu-core
 )

@@ -8,6 +8,7 @@
 #include "autoplay/AutoplayBot.h"
 #include "platform/app/DesktopApp.h"
 #include "platform/app/Headless.h"
+#include "platform/app/Screenshots.h"
 #include "platform/app/Window.h"
 #include "platform/content/Check.h"
 #include "platform/content/EngineKinds.h"
@@ -63,6 +64,11 @@ int main(int argc, char** argv) {
                   "Start in this scene instead of the start-up scene");
   run->add_option("--max-seconds", headless.maxSeconds, "Stop after this many seconds")
       ->check(CLI::NonNegativeNumber);
+  std::vector<std::pair<double, std::string>> runShots;
+  run->add_option("--screenshot", runShots,
+                  "TIME FILE: at TIME seconds of the run, save the frame (1280x720) as a PNG "
+                  "(repeatable)")
+      ->type_name("TIME FILE");
 
   std::string checkDir;
   CLI::App* checkCmd = cli.add_subcommand("check", "Validate the scene content");
@@ -102,10 +108,28 @@ int main(int argc, char** argv) {
   patrol::HeadlessHooks hooks;
   hooks.describeScene = [&](patrol::Runtime&) { return game.describeScene(); };
   if (run->parsed()) {
+    std::vector<patrol::TimedScreenshot> shots;
+    for (auto& [time, file] : runShots) {
+      if (!(time >= 0)) {
+        std::cerr << "patrolshift: --screenshot " << time << " " << file
+                  << ": the time must be 0 or more seconds\n";
+        return 2;
+      }
+      shots.push_back({time, file});
+    }
+    patrol::HeadlessScreenshots shooter(std::move(shots), contentDir, std::cerr);
+    if (!runShots.empty()) {
+      if (!shooter.open()) return 1;
+      hooks.draw = [&shooter](const patrol::Runtime& rt, double runTime) {
+        return shooter.draw(rt, runTime);
+      };
+    }
     std::unique_ptr<patrol::AutoplayBot> bot;
     if (headless.autoplay) bot = std::make_unique<patrol::AutoplayBot>(std::cout);
     headless.contentDir = contentDir;
-    return patrol::runHeadless(game.runtime(), headless, bot.get(), hooks);
+    int status = patrol::runHeadless(game.runtime(), headless, bot.get(), hooks);
+    if (!shooter.allTaken() && status == 0) status = 1;
+    return status;
   }
 
   patrol::WindowOptions window;

@@ -20,6 +20,9 @@ namespace patrol {
 namespace {
 
 constexpr int kPressCooldown = 20;
+// Frames the completion panel stays up before the bot goes on, as a player reads it (and as
+// someone watching the bot, or a screenshot of the run, gets to see it).
+constexpr int kPanelLinger = 90;
 
 // Trigger tags that move a level on, as a player heads for them once the route is done.
 constexpr std::string_view kGoalTags[] = {
@@ -230,6 +233,17 @@ void AutoplayBot::finishLevel(Runtime& rt, const std::string& outcome) {
 
 void AutoplayBot::career(Runtime& rt) {
   std::string name = levelName(rt);
+  bool last = levelIndex() >= levelCount(rt) - 1;
+  if (active(rt, "Complete")) {
+    if (levelOpen_) {
+      finishLevel(rt, "completed");
+      cooldown_ = kPanelLinger;
+      return;
+    }
+    if (press(rt, "CareerGamePlay.next") && last)
+      duty_ = static_cast<Duty>(static_cast<int>(duty_) + 1);
+    return;
+  }
   if (!levelOpen_ || name != currentLevel_) {
     if (levelOpen_) finishLevel(rt, "timed out");
     levelOpen_ = true;
@@ -237,16 +251,10 @@ void AutoplayBot::career(Runtime& rt) {
     levelStart_ = rt.time();
     attempts_ = 1;
   }
-  bool last = levelIndex() >= levelCount(rt) - 1;
 
-  // Completion: the panel, or a village route's finishing panel (any button bound to next).
-  if (active(rt, "Complete") || (duty_ == Duty::Village && press(rt, "CareerGamePlay.next"))) {
-    if (active(rt, "Complete")) {
-      finishLevel(rt, "completed");
-      if (!press(rt, "CareerGamePlay.next")) return;
-    } else {
-      finishLevel(rt, "completed");
-    }
+  // A village route's finishing panel (any button bound to next).
+  if (duty_ == Duty::Village && press(rt, "CareerGamePlay.next")) {
+    finishLevel(rt, "completed");
     if (last) duty_ = static_cast<Duty>(static_cast<int>(duty_) + 1);
     return;
   }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/core/Settings.h"
+#include "support/ScreenCheck.h"
 
 namespace {
 
@@ -78,6 +79,68 @@ TEST(Campaign, TheSameScriptGivesTheSameTraceTwice) {
   EXPECT_TRUE(ta == tb) << "the two traces differ";
   fs::remove_all(a);
   fs::remove_all(b);
+}
+
+// The width and height a PNG file's header gives, or 0 x 0 if it is not a PNG.
+std::pair<int, int> pngSize(const fs::path& file) {
+  std::string bytes = readFile(file);
+  if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {0, 0};
+  auto word = [&](std::size_t at) {
+    int v = 0;
+    for (std::size_t i = at; i < at + 4; ++i)
+      v = v << 8 | static_cast<unsigned char>(bytes[i]);
+    return v;
+  };
+  return {word(16), word(20)};
+}
+
+bool noOpenGl(const RunResult& r) {
+  return r.output.find("cannot take screenshots") != std::string::npos;
+}
+
+TEST(Campaign, ScreenshotsOfAScriptedRunChangeNothingItDoes) {
+  fs::path plain = freshDir("shots-plain"), shot = freshDir("shots");
+  RunResult rp = runGame("run --headless --script " + kScript + " --data-dir " + plain.string() +
+                         " --trace " + (plain / "trace.jsonl").string());
+  // The main menu, the first shot of the opening, the bike handed over, the completion panel.
+  std::string shots;
+  for (auto [time, name] : {std::pair{"7.2", "menu.png"},
+                            {"75", "opening.png"},
+                            {"139.45", "ride.png"},
+                            {"199.6", "complete.png"}})
+    shots += std::string(" --screenshot ") + time + " " + (shot / name).string();
+  RunResult rs = runGame("run --headless --script " + kScript + " --data-dir " + shot.string() +
+                         " --trace " + (shot / "trace.jsonl").string() + shots);
+  PATROL_NEED_GL(!noOpenGl(rs), rs.output);
+  ASSERT_EQ(rp.status, 0) << rp.output;
+  ASSERT_EQ(rs.status, 0) << rs.output;
+  EXPECT_TRUE(readFile(plain / "trace.jsonl") == readFile(shot / "trace.jsonl"))
+      << "the traces differ";
+  for (const char* name : {"menu.png", "opening.png", "ride.png", "complete.png"}) {
+    EXPECT_EQ(pngSize(shot / name), std::make_pair(1280, 720)) << name;
+    EXPECT_NE(rs.output.find((shot / name).string()), std::string::npos) << rs.output;
+  }
+  fs::remove_all(plain);
+  fs::remove_all(shot);
+}
+
+TEST(Campaign, AScreenshotThatCannotBeMadeFailsTheRunAndSaysWhich) {
+  fs::path data = freshDir("shots-bad");
+  struct Case {
+    std::string shot;  // the --screenshot arguments
+    std::string says;  // what the message names
+  } cases[] = {
+      {"5 " + (data / "late.png").string(), "the run ended at 2.00 s, before 5 s"},
+      {"1 " + (data / "no-such-folder" / "x.png").string(), "cannot write the screenshot"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = runGame("run --headless --max-seconds 2 --data-dir " + data.string() +
+                          " --screenshot " + c.shot);
+    PATROL_NEED_GL(!noOpenGl(r), r.output);
+    EXPECT_NE(r.status, 0) << c.shot << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << c.shot << "\n" << r.output;
+  }
+  fs::remove_all(data);
 }
 
 TEST(Campaign, TheBotCompletesEveryLevelAndProgressIsSaved) {

@@ -136,9 +136,10 @@ def hud():
     h.add(O('Complete', template='Panel', children=[
         O('Title', comps=[C('Label', text='Level complete!')]),
         O('Text', template='Text', comps=[C('Label', text='Well done, officer. Ready for the next call?')]),
-        btn('NextButton', 'Next level', ['CareerGamePlay.next'], offset=(0, 40), size=(320, 72), color=(0.1, 0.6, 0.2, 1)),
-        btn('CompleteRestartButton', 'Play again', ['CareerGamePlay.restart'], offset=(-180, 140), size=(300, 64)),
-        btn('CompleteHomeButton', 'Main menu', ['CareerGamePlay.home'], offset=(180, 140), size=(300, 64))],
+        # Below the line of text, clear of it.
+        btn('NextButton', 'Next level', ['CareerGamePlay.next'], offset=(0, 70), size=(320, 72), color=(0.1, 0.6, 0.2, 1)),
+        btn('CompleteRestartButton', 'Play again', ['CareerGamePlay.restart'], offset=(-180, 170), size=(300, 64)),
+        btn('CompleteHomeButton', 'Main menu', ['CareerGamePlay.home'], offset=(180, 170), size=(300, 64))],
         comps=[C('AdsController')]))
     h.add(O('Fail', template='Panel', children=[
         O('Title', comps=[C('Label', text='You left the route')]),

@@ -15,7 +15,20 @@ namespace {
 class Session {
  public:
   Session(Runtime& rt, const HeadlessOptions& o, const HeadlessHooks& h, Mixer& mixer)
-      : rt_(rt), opts_(o), hooks_(h), mixer_(mixer) {}
+      : rt_(rt), opts_(o), hooks_(h), mixer_(mixer) {
+    // The draw hook runs where the window would draw: after the frame's updates, before its
+    // removals and scene load.
+    if (hooks_.draw)
+      rt_.setRenderer([this] {
+        const double end = static_cast<double>(frames_ + 1) / opts_.fps;
+        if (!hooks_.draw(rt_, end)) failed_ = true;
+      });
+  }
+  ~Session() {
+    if (hooks_.draw) rt_.setRenderer({});
+  }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
 
   void ensureStarted() {
     if (started_) return;
@@ -28,9 +41,9 @@ class Session {
     announce();
   }
 
-  // False once the run must stop (time limit or quit).
+  // False once the run must stop (time limit, quit or a failed draw hook).
   bool frame() {
-    if (rt_.quitRequested()) return false;
+    if (rt_.quitRequested() || failed_) return false;
     if (opts_.maxSeconds > 0 && frames_ >= static_cast<long long>(opts_.maxSeconds * opts_.fps)) {
       if (!limitReported_) {
         std::cerr << "patrolshift: stopped after " << opts_.maxSeconds << " s (--max-seconds)\n";
@@ -45,9 +58,10 @@ class Session {
     mixer_.update(dt);
     ++frames_;
     announce();
-    return true;
+    return !failed_;
   }
   bool limitReached() const { return limitReported_; }
+  bool failed() const { return failed_; }
 
  private:
   void announce() {
@@ -66,6 +80,7 @@ class Session {
   Mixer& mixer_;
   bool started_ = false;
   bool limitReported_ = false;
+  bool failed_ = false;
   long long frames_ = 0;
   std::uint64_t lastLoad_ = 0;
 };
@@ -129,7 +144,10 @@ int runHeadless(Runtime& rt, const HeadlessOptions& opts, Player* player,
                              stopped = !session.frame();
                          },
                          [&] { session.ensureStarted(); }});
-    if (auto failure = script.run(parsed.commands, opts.script)) {
+    auto failure = script.run(parsed.commands, opts.script);
+    // A draw hook that failed has said so; what the script says after that is beside the point.
+    if (session.failed()) return 1;
+    if (failure) {
       std::cerr << "patrolshift: " << *failure << '\n';
       return 1;
     }
@@ -145,7 +163,7 @@ int runHeadless(Runtime& rt, const HeadlessOptions& opts, Player* player,
     while (session.frame()) {
     }
   }
-  return status;
+  return session.failed() ? 1 : status;
 }
 
 }  // namespace patrol

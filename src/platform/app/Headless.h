@@ -33,6 +33,11 @@ struct HeadlessHooks {
   std::function<std::string(Runtime&)> describeScene;
   // Runs every frame before Runtime::frame (vehicle input, say).
   std::function<void(Runtime&)> beforeFrame;
+  // Runs in every frame where the window draws, given the run's time at the end of that frame
+  // (frames run / fps: the clock of `wait` and `--max-seconds`). It may look at the game but
+  // must not change it (a screenshot, say). False stops the run with exit status 1; the hook
+  // has said why on standard error.
+  std::function<bool(const Runtime&, double runTime)> draw;
 };
 
 // Runs until the script ends, the player is done, the game quits or maxSeconds pass.

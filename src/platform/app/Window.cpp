@@ -17,6 +17,7 @@
 #include "platform/app/VehicleInput.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Runtime.h"
+#include "platform/render/DriverAllocations.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/AdOverlay.h"
 #include "platform/ui/PointerInput.h"
@@ -30,11 +31,18 @@ void* glLoader(const char* name) {
   return SDL_GL_GetProcAddress(name);
 }
 
-// The video subsystem for as long as this lives; falls back to the offscreen driver when
-// there is no display and nobody chose a driver.
+bool hasDisplay() {
+  return SDL_getenv("DISPLAY") || SDL_getenv("WAYLAND_DISPLAY");
+}
+
+// The video subsystem for as long as this lives. Where an offscreen window will do, SDL's
+// offscreen driver is taken when there is no display (or the default driver fails) and nobody
+// chose a driver.
 class VideoSession {
  public:
   explicit VideoSession(bool allowOffscreen) {
+    if (allowOffscreen && !hasDisplay() && !SDL_getenv("SDL_VIDEODRIVER"))
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     ok_ = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
     if (!ok_ && allowOffscreen && !SDL_getenv("SDL_VIDEODRIVER")) {
       error_ = SDL_GetError();
@@ -91,6 +99,8 @@ class GlWindow {
   GlWindow& operator=(const GlWindow&) = delete;
   bool ok() const { return window_ && context_; }
   SDL_Window* window() const { return window_; }
+  // Makes this window's context the current one (there may be several in a process).
+  void makeCurrent() const { SDL_GL_MakeCurrent(window_, context_); }
   const std::string& error() const { return error_; }
 
  private:
@@ -115,13 +125,19 @@ class WindowApp final : public AppServices {
   std::string id_;
 };
 
-std::string timestampedName() {
+// A new file in `folder` named after the local time; a second shot within the same second gets
+// a number rather than replacing the first.
+std::filesystem::path timestampedFile(const std::filesystem::path& folder) {
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  char name[64];
-  std::strftime(name, sizeof name, "patrolshift-%Y%m%d-%H%M%S.png", &local);
-  return name;
+  char stamp[64];
+  std::strftime(stamp, sizeof stamp, "patrolshift-%Y%m%d-%H%M%S", &local);
+  std::error_code ec;
+  std::filesystem::path file = folder / (std::string(stamp) + ".png");
+  for (int n = 2; std::filesystem::exists(file, ec); ++n)
+    file = folder / (std::string(stamp) + "-" + std::to_string(n) + ".png");
+  return file;
 }
 
 float axis(SDL_GameController* pad, SDL_GameControllerAxis which) {
@@ -391,8 +407,9 @@ int runWindow(Runtime& rt, const WindowOptions& o) {
 
     if (input.takeScreenshotRequest()) {
       std::error_code ec;
-      std::filesystem::create_directories(dataDir, ec);
-      std::string file = (std::filesystem::path(dataDir) / timestampedName()).string();
+      std::filesystem::path folder = std::filesystem::path(dataDir) / "screenshots";
+      std::filesystem::create_directories(folder, ec);
+      std::string file = timestampedFile(folder).string();
       if (writePng(file, dw, dh, renderer.readPixels(dw, dh)))
         std::cout << "patrolshift: screenshot saved to " << file << '\n';
       else
@@ -412,27 +429,94 @@ int runWindow(Runtime& rt, const WindowOptions& o) {
   return 0;
 }
 
-bool captureFrame(Runtime& rt, int width, int height, std::vector<std::uint8_t>& rgba,
-                  std::string* error, const std::string& contentDir) {
-  VideoSession video(true);
-  if (!video.ok()) {
-    if (error) *error = "no video driver: " + video.error();
+struct OffscreenView::Impl {
+  explicit Impl(const std::string& contentDir) : video(true) {
+    if (!video.ok()) {
+      error = "no video driver: " + video.error();
+      return;
+    }
+    window = std::make_unique<GlWindow>("Patrol Shift", 64, 64, SDL_WINDOW_HIDDEN, false);
+    if (!window->ok()) {
+      error = "no OpenGL 3.3 context: " + window->error();
+      window.reset();
+      return;
+    }
+    renderer = std::make_unique<Renderer>();
+    if (!renderer->init(glLoader, uiFontFile(contentDir), &error)) {
+      renderer.reset();
+      return;
+    }
+    renderer->setContentDir(contentDir);  // pictures are loaded from there
+  }
+  ~Impl() {
+    if (window) window->makeCurrent();
+    renderer.reset();  // while its context lives
+  }
+  bool ok() const { return renderer != nullptr; }
+
+  VideoSession video;
+  std::unique_ptr<GlWindow> window;
+  std::unique_ptr<Renderer> renderer;
+  std::string error;
+};
+
+OffscreenView::OffscreenView(const std::string& contentDir) {
+  DriverAllocations driver;
+  impl_ = std::make_unique<Impl>(contentDir);
+}
+
+OffscreenView::~OffscreenView() {
+  DriverAllocations driver;
+  impl_.reset();
+}
+
+bool OffscreenView::ok() const {
+  return impl_->ok();
+}
+
+const std::string& OffscreenView::error() const {
+  return impl_->error;
+}
+
+bool OffscreenView::draw(const Runtime& rt, int width, int height, std::string* error) {
+  if (!impl_->ok()) {
+    if (error) *error = impl_->error;
     return false;
   }
-  GlWindow win("Patrol Shift", 64, 64, SDL_WINDOW_HIDDEN, false);
-  if (!win.ok()) {
-    if (error) *error = "no OpenGL 3.3 context: " + win.error();
-    return false;
-  }
-  Renderer renderer;
-  if (!renderer.init(glLoader, uiFontFile(contentDir), error)) return false;
-  renderer.setContentDir(contentDir);
   UiFrame ui = layoutUi(rt, width, height);
   if (auto* ads = dynamic_cast<ScreenAds*>(rt.adBackend())) {
     AdOverlay overlay(*ads);
     overlay.append(ui);
   }
-  return renderer.renderToImage(rt, width, height, ui, rgba, error);
+  DriverAllocations driver;
+  impl_->window->makeCurrent();
+  return impl_->renderer->renderOffscreen(rt, width, height, ui, error);
+}
+
+void OffscreenView::finish() {
+  if (!impl_->ok()) return;
+  DriverAllocations driver;
+  impl_->window->makeCurrent();
+  impl_->renderer->finish();
+}
+
+bool OffscreenView::capture(const Runtime& rt, int width, int height,
+                            std::vector<std::uint8_t>& rgba, std::string* error) {
+  if (!draw(rt, width, height, error)) return false;
+  DriverAllocations driver;
+  impl_->renderer->finish();
+  rgba = impl_->renderer->readPixels(width, height);
+  return true;
+}
+
+bool captureFrame(Runtime& rt, int width, int height, std::vector<std::uint8_t>& rgba,
+                  std::string* error, const std::string& contentDir) {
+  OffscreenView view(contentDir);
+  if (!view.ok()) {
+    if (error) *error = view.error();
+    return false;
+  }
+  return view.capture(rt, width, height, rgba, error);
 }
 
 bool captureScreenshot(Runtime& rt, const std::string& file, int width, int height,

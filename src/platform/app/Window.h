@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@ struct WindowOptions {
   int height = 720;
   bool fullscreen = false;
   std::string contentDir;  // fonts/ and sound files; the UI font falls back to DejaVu Sans
-  std::string dataDir;     // F12 screenshots go here; default: the per-user data folder
+  std::string dataDir;     // F12 saves into its screenshots/; default: the user's data folder
   std::string startScene;  // loaded when no scene is loaded yet; default: the first of the build
   std::string applicationId = "com.patrolshift.game";
   bool sound = true;
@@ -38,6 +39,33 @@ struct WindowOptions {
 // backend (unless the runtime has one that draws itself) and, if none is set, application
 // services that open web addresses with the system's browser.
 int runWindow(Runtime& runtime, const WindowOptions& options);
+
+// A hidden window with an OpenGL context and a renderer of its own, kept for as many frames as
+// are wanted (a headless run's screenshots). SDL's offscreen video driver is used when there is
+// no display and nobody chose a driver.
+class OffscreenView {
+ public:
+  explicit OffscreenView(const std::string& contentDir = "");
+  ~OffscreenView();
+  OffscreenView(const OffscreenView&) = delete;
+  OffscreenView& operator=(const OffscreenView&) = delete;
+
+  // False when no video driver or OpenGL 3.3 (ES 3.0) context could be had; error() says why.
+  bool ok() const;
+  const std::string& error() const;
+  // Draws the runtime's current state (its UI and any on-screen ads on top) as the window would,
+  // into the view's framebuffer, and reads nothing back. The drawing may still be under way.
+  bool draw(const Runtime& runtime, int width, int height, std::string* error);
+  // Waits for the drawing given so far.
+  void finish();
+  // Draws as `draw` does and reads the frame back as RGBA rows, top first.
+  bool capture(const Runtime& runtime, int width, int height, std::vector<std::uint8_t>& rgba,
+               std::string* error);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
 
 // Renders the runtime's current state once, offscreen (a hidden window; SDL's offscreen
 // video driver is used when there is no display), as RGBA rows top first.

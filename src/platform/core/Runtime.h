@@ -127,6 +127,7 @@ class Runtime {
   // game runs, exactly 0 while it is paused.
   double smoothDeltaTime() const;
   void setFixedStepSystem(FixedStepSystem* system) { fixed_ = system; }
+  FixedStepSystem* fixedStepSystem() const { return fixed_; }
   void setRenderer(std::function<void()> render) { render_ = std::move(render); }
   // Phase 2 work (a button press); runs in queue order.
   void queueInput(std::function<void()> work) { input_.push_back(std::move(work)); }

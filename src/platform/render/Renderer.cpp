@@ -173,6 +173,7 @@ Renderer::Renderer() = default;
 
 Renderer::~Renderer() {
   if (!ready_) return;
+  dropTarget();
   for (auto& m : meshes_) {
     gl_.DeleteBuffers(1, &m.vbo);
     gl_.DeleteBuffers(1, &m.ibo);
@@ -606,37 +607,61 @@ std::vector<std::uint8_t> Renderer::readPixels(int width, int height) {
   return rgba;
 }
 
-bool Renderer::renderToImage(const Runtime& runtime, int width, int height, const UiFrame& ui,
-                             std::vector<std::uint8_t>& rgba, std::string* error) {
+bool Renderer::renderOffscreen(const Runtime& runtime, int width, int height, const UiFrame& ui,
+                               std::string* error) {
   if (!ready_) {
     if (error) *error = "the renderer is not initialised";
     return false;
   }
-  GLuint fbo = 0, color = 0, depth = 0;
-  gl_.GenFramebuffers(1, &fbo);
-  gl_.BindFramebuffer(GL_FRAMEBUFFER, fbo);
-  gl_.GenRenderbuffers(1, &color);
-  gl_.BindRenderbuffer(GL_RENDERBUFFER, color);
-  gl_.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-  gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-  gl_.GenRenderbuffers(1, &depth);
-  gl_.BindRenderbuffer(GL_RENDERBUFFER, depth);
-  gl_.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-  gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
-  bool ok = gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  if (ok) {
-    render(runtime, width, height, ui);
-    gl_.Finish();
-    rgba = readPixels(width, height);
-  } else if (error) {
-    *error = "cannot make an offscreen framebuffer of " + std::to_string(width) + "x" +
-             std::to_string(height);
+  if (target_.fbo == 0 || target_.width != width || target_.height != height) {
+    dropTarget();
+    gl_.GenFramebuffers(1, &target_.fbo);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, target_.fbo);
+    gl_.GenRenderbuffers(1, &target_.color);
+    gl_.BindRenderbuffer(GL_RENDERBUFFER, target_.color);
+    gl_.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                target_.color);
+    gl_.GenRenderbuffers(1, &target_.depth);
+    gl_.BindRenderbuffer(GL_RENDERBUFFER, target_.depth);
+    gl_.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                target_.depth);
+    target_.width = width;
+    target_.height = height;
+    if (gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      dropTarget();
+      if (error)
+        *error = "cannot make an offscreen framebuffer of " + std::to_string(width) + "x" +
+                 std::to_string(height);
+      return false;
+    }
   }
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, target_.fbo);
+  render(runtime, width, height, ui);
+  return true;
+}
+
+bool Renderer::renderToImage(const Runtime& runtime, int width, int height, const UiFrame& ui,
+                             std::vector<std::uint8_t>& rgba, std::string* error) {
+  if (!renderOffscreen(runtime, width, height, ui, error)) return false;
+  finish();
+  rgba = readPixels(width, height);
   gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
-  gl_.DeleteRenderbuffers(1, &color);
-  gl_.DeleteRenderbuffers(1, &depth);
-  gl_.DeleteFramebuffers(1, &fbo);
-  return ok;
+  return true;
+}
+
+void Renderer::finish() {
+  if (ready_) gl_.Finish();
+}
+
+void Renderer::dropTarget() {
+  if (target_.fbo == 0) return;
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+  gl_.DeleteRenderbuffers(1, &target_.color);
+  gl_.DeleteRenderbuffers(1, &target_.depth);
+  gl_.DeleteFramebuffers(1, &target_.fbo);
+  target_ = {};
 }
 
 }  // namespace patrol

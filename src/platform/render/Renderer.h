@@ -45,9 +45,16 @@ class Renderer {
   bool init(Gl::Loader loader, const std::string& fontFile, std::string* error);
   // Draws one frame into the bound framebuffer.
   void render(const Runtime& runtime, int width, int height, const UiFrame& ui);
-  // Draws one frame into an offscreen framebuffer and reads it back as RGBA, top row first.
+  // Draws one frame into the renderer's own offscreen framebuffer (kept from call to call, remade
+  // when the size changes) and leaves it bound, so `readPixels` reads it. The drawing may still be
+  // under way when this returns; `finish` waits for it.
+  bool renderOffscreen(const Runtime& runtime, int width, int height, const UiFrame& ui,
+                       std::string* error);
+  // Draws one frame offscreen and reads it back as RGBA, top row first.
   bool renderToImage(const Runtime& runtime, int width, int height, const UiFrame& ui,
                      std::vector<std::uint8_t>& rgba, std::string* error);
+  // Waits until every drawing command given so far is done.
+  void finish();
   // The bound framebuffer's pixels as RGBA, top row first.
   std::vector<std::uint8_t> readPixels(int width, int height);
   const std::string& fontError() const { return fontError_; }
@@ -66,6 +73,7 @@ class Renderer {
   void drawUi(const UiFrame& ui);
   // The picture's texture, loaded on first use and kept; 0 if it cannot be drawn (said once).
   unsigned imageTexture(const std::string& name);
+  void dropTarget();
 
   Gl gl_;
   bool ready_ = false;
@@ -74,6 +82,10 @@ class Renderer {
   unsigned billboardVao_ = 0, billboardVbo_ = 0;
   std::array<GpuMesh, 6> meshes_{};
   unsigned uiVao_ = 0, uiVbo_ = 0, atlas_ = 0;
+  struct Target {
+    unsigned fbo = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+  } target_;
   Font font_;
   std::string fontError_;
   std::vector<float> uiVertices_;

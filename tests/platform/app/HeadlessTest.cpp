@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/Mixer.h"
 #include "support/TestWorld.h"
@@ -43,6 +45,28 @@ TEST_F(HeadlessSound, SourcesKeepTheirTimeFrameByFrameAsInTheWindow) {
   run(1.5);
   EXPECT_FALSE(once->isPlaying());  // the tone ended when it would have been heard to
   EXPECT_TRUE(looped->isPlaying());
+}
+
+// The draw hook (screenshots) is told each frame's end on the run's own clock, and a hook that
+// cannot do its work stops the run as a failure.
+TEST(HeadlessDraw, TheHookSeesEveryFrameOnTheRunsClockAndAFailureStopsTheRun) {
+  test::TestWorld w;
+  w.addScene("S", [](Scene& s) { s.createObject("Thing"); });
+  std::vector<double> seen;
+  HeadlessHooks hooks;
+  hooks.draw = [&](const Runtime& rt, double runTime) {
+    seen.push_back(runTime);
+    EXPECT_EQ(rt.activeScene().name, "S");
+    return runTime < 0.25 - 1e-9;
+  };
+  HeadlessOptions o;
+  o.startScene = "S";
+  o.maxSeconds = 10;
+  EXPECT_EQ(runHeadless(w.rt, o, nullptr, hooks), 1);
+  ASSERT_EQ(seen.size(), 15u);  // the 15th frame ends at 0.25 s; no frame runs after it
+  for (std::size_t i = 0; i < seen.size(); ++i)
+    EXPECT_EQ(seen[i], static_cast<double>(i + 1) / 60) << i;
+  EXPECT_EQ(w.rt.frameCount(), 15u);
 }
 
 }  // namespace

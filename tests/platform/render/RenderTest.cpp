@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,12 +7,10 @@
 #include <fstream>
 #include <glm/trigonometric.hpp>
 #include <set>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #include "platform/app/Window.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DriverAllocations.h"
 #include "platform/render/Image.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
@@ -20,6 +19,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/UiRect.h"
+#include "support/ScreenCheck.h"
 #include "support/TestWorld.h"
 
 namespace patrol {
@@ -81,18 +81,6 @@ TEST(RenderPrimitives, EveryShapeIsWellFormedAndFitsTheUnitCube) {
   EXPECT_FALSE(parseMeshShape("teapot"));
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-// The OpenGL driver keeps allocations for the life of the process (and unloads before the
-// leak check can name it); what it allocates is not ours to answer for.
-struct DriverAllocations {
-  __lsan::ScopedDisabler quiet;
-};
-#else
-struct DriverAllocations {
-  DriverAllocations() {}  // user-provided, so a guard variable is not "unused"
-};
-#endif
-
 void headlessVideo() {
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -126,7 +114,7 @@ TEST(RenderOffscreen, AFrameShowsTheSceneAndItsUi) {
     DriverAllocations driver;
     captured = captureFrame(w.rt, 320, 180, rgba, &error, PATROL_CONTENT_DIR);
   }
-  if (!captured) GTEST_SKIP() << "no OpenGL context here: " << error;
+  PATROL_NEED_GL(captured, error);
   ASSERT_EQ(rgba.size(), 320u * 180u * 4u);
   auto px = [&](int x, int y) { return &rgba[(static_cast<std::size_t>(y) * 320 + x) * 4]; };
   // The box in the middle is red, the sky in the bottom-right corner is blue, the panel in the
@@ -163,7 +151,7 @@ TEST(RenderOffscreen, TheWindowsScreenshotModeRunsTheGameBeforeItShoots) {
     DriverAllocations driver;
     status = runWindow(w.rt, o);
   }
-  if (status != 0) GTEST_SKIP() << "no window or OpenGL context here";
+  PATROL_NEED_GL(status == 0, "no hidden window with an OpenGL context");
   // The scene was loaded and played 90 frames before the shot; the PNG is on disk.
   EXPECT_EQ(w.rt.activeScene().name, "S");
   EXPECT_EQ(w.rt.frameCount(), 90u);
@@ -247,7 +235,7 @@ TEST(RenderOffscreen, ASpriteShowsItsPictureTintedAndAMissingOneItsPlainColour) 
     captured = captureFrame(w.rt, 1280, 720, rgba, &error, content.string());
   }
   std::string said = ::testing::internal::GetCapturedStderr();
-  if (!captured) GTEST_SKIP() << "no OpenGL context here: " << error;
+  PATROL_NEED_GL(captured, error);
   auto px = [&](int x, int y) { return &rgba[(static_cast<std::size_t>(y) * 1280 + x) * 4]; };
   // The picture fills its rectangle: red on the left, blue on the right.
   EXPECT_GT(px(50, 50)[0], 200);
@@ -298,7 +286,7 @@ TEST(RenderOffscreen, AWorldSpriteStandsAsAPictureFacingTheCameraRoundItsShape) 
     DriverAllocations driver;
     captured = captureFrame(w.rt, 320, 180, rgba, &error, content.string());
   }
-  if (!captured) GTEST_SKIP() << "no OpenGL context here: " << error;
+  PATROL_NEED_GL(captured, error);
   if (const char* keep = std::getenv("PATROL_KEEP_SCREENSHOT")) writePng(keep, 320, 180, rgba);
   auto px = [&](int x, int y) { return &rgba[(static_cast<std::size_t>(y) * 320 + x) * 4]; };
   // Along the middle row from the centre outwards: the shaded green ball, a gap of sky, the
@@ -311,6 +299,47 @@ TEST(RenderOffscreen, AWorldSpriteStandsAsAPictureFacingTheCameraRoundItsShape) 
   }
   EXPECT_EQ(seen, "gsgs");
   std::filesystem::remove_all(content);
+}
+
+TEST(RenderWindow, F12SavesEachScreenshotUnderItsOwnNameInTheDataFoldersScreenshots) {
+  headlessVideo();
+  test::TestWorld w;
+  w.addScene("S", [](Scene& s) { s.createObject("Camera").addComponent<Camera>(); });
+  auto data = std::filesystem::path(::testing::TempDir()) / "f12-data";
+  std::filesystem::remove_all(data);
+  WindowOptions o;
+  o.width = 160;
+  o.height = 90;
+  o.sound = false;
+  o.dataDir = data.string();
+  o.maxSeconds = 0.5;
+  o.contentDir = PATROL_CONTENT_DIR;
+  int frame = 0;
+  // F12 twice, in two frames: within the same second, so the names must differ.
+  o.beforeFrame = [&frame](Runtime&) {
+    if (++frame > 2) return;
+    SDL_Event press{};
+    press.type = SDL_KEYDOWN;
+    press.key.keysym.scancode = SDL_SCANCODE_F12;  // keys are read by position
+    press.key.keysym.sym = SDLK_F12;
+    SDL_PushEvent(&press);
+  };
+  int status = 0;
+  {
+    DriverAllocations driver;
+    status = runWindow(w.rt, o);
+  }
+  PATROL_NEED_GL(status == 0, "no window with an OpenGL context");
+  std::vector<std::filesystem::path> shots;
+  for (auto& entry : std::filesystem::directory_iterator(data / "screenshots"))
+    shots.push_back(entry.path());
+  ASSERT_EQ(shots.size(), 2u);
+  for (auto& file : shots) {
+    EXPECT_EQ(file.extension(), ".png");
+    EXPECT_EQ(file.filename().string().rfind("patrolshift-", 0), 0u) << file;
+    EXPECT_GT(std::filesystem::file_size(file), 100u);
+  }
+  std::filesystem::remove_all(data);
 }
 
 }  // namespace

@@ -1,0 +1,230 @@
+// The whole game on this machine's renderer (Mesa's software one here): what a player waits for
+// from launch to the first frame of the main menu, and the CPU time of one career frame during a
+// drive, split into logic, physics and drawing.
+//
+// The cold start runs in a fresh process each time (this program started again with
+// --first-menu-frame), so loading the OpenGL driver and the first shader compiles count as
+// they do for a player.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "Game.h"
+#include "autoplay/AutoplayBot.h"
+#include "platform/app/Window.h"
+#include "platform/core/Runtime.h"
+#include "platform/ui/Button.h"
+#include "state/Catalogue.h"
+
+extern char** environ;
+
+namespace patrol {
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+
+double monotonicSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double threadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The child's side of the cold start: content, OpenGL, the menu's first frame drawn. Prints the
+// moments (monotonic seconds, comparable with the parent's) on one line.
+int firstMenuFrame() {
+  double enter = monotonicSeconds();
+  Game game;
+  std::ostringstream err;
+  if (!game.init({defaultContentDir(), {}, true}, err)) {
+    std::cerr << err.str();
+    return 1;
+  }
+  double content = monotonicSeconds();
+  OffscreenView view(defaultContentDir().string());
+  if (!view.ok()) {
+    std::cerr << view.error() << '\n';
+    return 1;
+  }
+  double gl = monotonicSeconds();
+  Runtime& rt = game.runtime();
+  rt.loadSceneNow(state::kMainMenu);
+  rt.frame(1.0 / 60);
+  std::string error;
+  if (!view.draw(rt, kWidth, kHeight, &error)) {
+    std::cerr << error << '\n';
+    return 1;
+  }
+  view.finish();
+  double drawn = monotonicSeconds();
+  std::printf("%.9f %.9f %.9f %.9f\n", enter, content, gl, drawn);
+  return 0;
+}
+
+std::string selfPath;
+
+// Launch to the main menu's first frame, drawn at 1280x720: process start and library loading,
+// content, OpenGL context and renderer, the scene's load and first frame.
+void BM_ColdStartToFirstMenuFrame(benchmark::State& state) {
+  double toMain = 0, content = 0, gl = 0, frame = 0;
+  for (auto _ : state) {
+    int out[2];
+    if (pipe(out) != 0) {
+      state.SkipWithError("no pipe");
+      return;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::string flag = "--first-menu-frame";
+    char* argv[] = {selfPath.data(), flag.data(), nullptr};
+    pid_t pid = 0;
+    double start = monotonicSeconds();
+    int spawned = posix_spawn(&pid, selfPath.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string line;
+    char buf[256];
+    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;)
+      line.append(buf, static_cast<std::size_t>(n));
+    close(out[0]);
+    int status = 0;
+    if (spawned == 0) waitpid(pid, &status, 0);
+    double enter = 0, loaded = 0, context = 0, drawn = 0;
+    if (spawned != 0 || status != 0 ||
+        std::sscanf(line.c_str(), "%lf %lf %lf %lf", &enter, &loaded, &context, &drawn) != 4) {
+      state.SkipWithError("the child could not draw the menu (no OpenGL?)");
+      return;
+    }
+    state.SetIterationTime(drawn - start);
+    toMain += enter - start;
+    content += loaded - enter;
+    gl += context - loaded;
+    frame += drawn - context;
+  }
+  auto avg = [&](double s) {
+    return benchmark::Counter(s * 1e3 / static_cast<double>(state.iterations()));
+  };
+  state.counters["start_ms"] = avg(toMain);
+  state.counters["content_ms"] = avg(content);
+  state.counters["gl_ms"] = avg(gl);
+  state.counters["frame_ms"] = avg(frame);
+}
+BENCHMARK(BM_ColdStartToFirstMenuFrame)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
+// Times the physics steps of each frame, on the thread's CPU clock.
+class TimedPhysics final : public FixedStepSystem {
+ public:
+  explicit TimedPhysics(FixedStepSystem& inner) : inner_(inner) {}
+  void fixedStep(float seconds) override {
+    double t = threadCpuSeconds();
+    inner_.fixedStep(seconds);
+    spent += threadCpuSeconds() - t;
+  }
+  double spent = 0;
+
+ private:
+  FixedStepSystem& inner_;
+};
+
+// One career frame at 60 Hz while the bot rides traffic level 1 on the motorbike (the opening
+// skipped): the game's logic, physics, and the drawing submitted at 1280x720. With `finish`
+// (argument 1) each frame also waits until the software renderer has drawn it.
+void BM_CareerDriveFrame(benchmark::State& state) {
+  const bool finish = state.range(0) != 0;
+  Game game;
+  std::ostringstream err;
+  if (!game.init({defaultContentDir(), {}, true}, err)) {
+    state.SkipWithError(err.str().c_str());
+    return;
+  }
+  OffscreenView view(defaultContentDir().string());
+  if (!view.ok()) {
+    state.SkipWithError(view.error().c_str());
+    return;
+  }
+  Runtime& rt = game.runtime();
+  rt.prefs().setInt(state::kMode, 1);
+  rt.loadSceneNow(state::kCareerGamePlay);
+  std::ostringstream log;
+  AutoplayBot bot(log);
+  const double dt = 1.0 / 60;
+  // Skip the opening and let the bot ride for two seconds.
+  for (int i = 0; i < 600; ++i) {
+    bot.beforeFrame(rt);
+    if (GameObject* skip = rt.find("Skip"); skip && skip->activeInHierarchy())
+      if (auto* b = skip->getComponent<Button>()) b->press();
+    rt.frame(dt);
+    if (GameObject* ui = rt.find("BikeUI"); ui && ui->activeInHierarchy() && i > 120) break;
+  }
+  GameObject* controls = rt.find("BikeUI");
+  if (!controls || !controls->activeInHierarchy()) {
+    state.SkipWithError("the drive did not start");
+    return;
+  }
+  FixedStepSystem* world = rt.fixedStepSystem();
+  TimedPhysics physics(*world);
+  rt.setFixedStepSystem(&physics);
+  double drawing = 0;
+  rt.setRenderer([&] {
+    double t = threadCpuSeconds();
+    view.draw(rt, kWidth, kHeight, nullptr);
+    if (finish) view.finish();
+    drawing += threadCpuSeconds() - t;
+  });
+  GameObject* bike = rt.find("BikePlayer");
+  Vec3 from = bike ? bike->transform().position() : Vec3{};
+  double total = 0;
+  for (auto _ : state) {
+    double t = threadCpuSeconds();
+    bot.beforeFrame(rt);
+    rt.frame(dt);
+    total += threadCpuSeconds() - t;
+  }
+  rt.setRenderer({});
+  rt.setFixedStepSystem(world);
+  auto avg = [&](double s) {
+    return benchmark::Counter(s * 1e3 / static_cast<double>(state.iterations()));
+  };
+  state.counters["logic_ms"] = avg(total - physics.spent - drawing);
+  state.counters["physics_ms"] = avg(physics.spent);
+  state.counters["draw_ms"] = avg(drawing);
+  // That it was a ride: the bike's distance covered, and its controls still up at the end.
+  state.counters["ridden_m"] = bike ? (bike->transform().position() - from).length() : 0;
+  state.counters["still_riding"] = controls->activeInHierarchy() ? 1 : 0;
+}
+// 600 frames: ten seconds of the ride, well inside the level's route.
+BENCHMARK(BM_CareerDriveFrame)->Arg(0)->Arg(1)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace patrol
+
+int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--first-menu-frame") == 0) return patrol::firstMenuFrame();
+  char self[4096];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  patrol::selfPath = n > 0 ? std::string(self, static_cast<std::size_t>(n)) : argv[0];
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
