@@ -18,6 +18,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Sprite.h"
+#include "platform/ui/UiLayout.h"
 #include "platform/ui/UiRect.h"
 #include "support/ScreenCheck.h"
 #include "support/TestWorld.h"
@@ -86,35 +87,27 @@ void headlessVideo() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
 }
 
-TEST(RenderOffscreen, AFrameShowsTheSceneAndItsUi) {
-  headlessVideo();
-  test::TestWorld w;
-  w.addScene("S", [](Scene& s) {
-    GameObject& eye = s.createObject("Camera");
-    eye.transform().localPosition = {0, 1, -5};
-    eye.addComponent<Camera>().background = {0.2f, 0.4f, 0.8f, 1};
-    s.createObject("Sun").transform().setLocalEuler({50, 30, 0});
-    s.findByName("Sun")->addComponent<Light>();
-    GameObject& car = s.createObject("Car");
-    car.transform().localPosition = {0, 1, 0};
-    car.transform().localScale = {2, 2, 2};
-    car.addComponent<MeshRenderer>().color = {0.9f, 0.1f, 0.1f, 1};
-    GameObject& panel = s.createObject("Panel");
-    auto& r = panel.addComponent<UiRect>();
-    r.anchor = {0, 0, 0};
-    r.size = {400, 120, 0};
-    r.color = {0.1f, 0.8f, 0.1f, 1};
-    panel.addComponent<Label>().text = "Patrol";
-  });
-  w.load("S");
-  std::vector<std::uint8_t> rgba;
-  std::string error;
-  bool captured = false;
-  {
-    DriverAllocations driver;
-    captured = captureFrame(w.rt, 320, 180, rgba, &error, PATROL_CONTENT_DIR);
-  }
-  PATROL_NEED_GL(captured, error);
+// A red box under a sun against a blue sky, a green panel with a caption in the top-left corner.
+void buildBoxAndPanel(Scene& s) {
+  GameObject& eye = s.createObject("Camera");
+  eye.transform().localPosition = {0, 1, -5};
+  eye.addComponent<Camera>().background = {0.2f, 0.4f, 0.8f, 1};
+  s.createObject("Sun").transform().setLocalEuler({50, 30, 0});
+  s.findByName("Sun")->addComponent<Light>();
+  GameObject& car = s.createObject("Car");
+  car.transform().localPosition = {0, 1, 0};
+  car.transform().localScale = {2, 2, 2};
+  car.addComponent<MeshRenderer>().color = {0.9f, 0.1f, 0.1f, 1};
+  GameObject& panel = s.createObject("Panel");
+  auto& r = panel.addComponent<UiRect>();
+  r.anchor = {0, 0, 0};
+  r.size = {400, 120, 0};
+  r.color = {0.1f, 0.8f, 0.1f, 1};
+  panel.addComponent<Label>().text = "Patrol";
+}
+
+// What buildBoxAndPanel looks like at 320 x 180.
+void expectBoxAndPanel(const std::vector<std::uint8_t>& rgba) {
   ASSERT_EQ(rgba.size(), 320u * 180u * 4u);
   auto px = [&](int x, int y) { return &rgba[(static_cast<std::size_t>(y) * 320 + x) * 4]; };
   // The box in the middle is red, the sky in the bottom-right corner is blue, the panel in the
@@ -127,9 +120,63 @@ TEST(RenderOffscreen, AFrameShowsTheSceneAndItsUi) {
   for (std::size_t i = 0; i < rgba.size(); i += 4)
     colours.insert(rgba[i] << 16 | rgba[i + 1] << 8 | rgba[i + 2]);
   EXPECT_GT(colours.size(), 10u);  // shading and text, not flat fills
+}
+
+TEST(RenderOffscreen, AFrameShowsTheSceneAndItsUi) {
+  headlessVideo();
+  test::TestWorld w;
+  w.addScene("S", buildBoxAndPanel);
+  w.load("S");
+  std::vector<std::uint8_t> rgba;
+  std::string error;
+  bool captured = false;
+  {
+    DriverAllocations driver;
+    captured = captureFrame(w.rt, 320, 180, rgba, &error, PATROL_CONTENT_DIR);
+  }
+  PATROL_NEED_GL(captured, error);
+  expectBoxAndPanel(rgba);
   if (const char* keep = std::getenv("PATROL_KEEP_SCREENSHOT")) {
     EXPECT_TRUE(writePng(keep, 320, 180, rgba));
   }
+}
+
+// Phones and browsers offer OpenGL ES 3.0 only: the same shaders build and draw the same frame
+// on such a context.
+TEST(RenderOffscreen, TheShadersBuildAndDrawOnOpenGlEs3) {
+  headlessVideo();
+  test::TestWorld w;
+  w.addScene("S", buildBoxAndPanel);
+  w.load("S");
+  DriverAllocations driver;
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_Window* window = SDL_CreateWindow("es", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+  std::string why = context ? "" : SDL_GetError();
+  std::vector<std::uint8_t> rgba;
+  std::string version, error;
+  bool drawn = false;
+  if (context) {
+    auto loader = [](const char* name) { return SDL_GL_GetProcAddress(name); };
+    Renderer renderer;
+    if (renderer.init(loader, uiFontFile(PATROL_CONTENT_DIR), &error)) {
+      auto glGetString = reinterpret_cast<const unsigned char* (*)(unsigned)>(
+          SDL_GL_GetProcAddress("glGetString"));
+      version = reinterpret_cast<const char*>(glGetString(0x1F02));  // GL_VERSION
+      drawn = renderer.renderToImage(w.rt, 320, 180, layoutUi(w.rt, 320, 180), rgba, &error);
+    }
+  }
+  if (context) SDL_GL_DeleteContext(context);
+  if (window) SDL_DestroyWindow(window);
+  SDL_GL_ResetAttributes();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  PATROL_NEED_GL(context != nullptr, "no OpenGL ES 3.0 context: " + why);
+  ASSERT_TRUE(drawn) << error;
+  EXPECT_NE(version.find("OpenGL ES"), std::string::npos) << version;
+  expectBoxAndPanel(rgba);
 }
 
 TEST(RenderOffscreen, TheWindowsScreenshotModeRunsTheGameBeforeItShoots) {
