@@ -114,6 +114,12 @@ glm::mat4 modelMatrix(const Transform& t) {
 
 }  // namespace
 
+const Sprite* worldTint(const GameObject& object) {
+  for (const GameObject* o = &object; o; o = o == &object ? o->parent() : nullptr)
+    if (auto* sprite = o->getComponent<Sprite>(); sprite && sprite->enabled()) return sprite;
+  return nullptr;
+}
+
 Camera* viewCamera(const Runtime& runtime) {
   Camera* best = nullptr;
   forEachLive(runtime, [&](GameObject& o) {
@@ -192,9 +198,8 @@ bool Renderer::init(Gl::Loader loader, const std::string& fontFile, std::string*
   uiProgram_ = compile(kUiVertex, kUiFragment, error);
   if (!uiProgram_) return false;
 
-  const MeshShape shapes[] = {MeshShape::Box,   MeshShape::Sphere,  MeshShape::Cylinder,
-                              MeshShape::Plane, MeshShape::Capsule, MeshShape::Cone};
-  for (MeshShape shape : shapes) {
+  for (int i = 0; i < kMeshShapeCount; ++i) {
+    auto shape = static_cast<MeshShape>(i);
     MeshData data = makePrimitive(shape);
     GpuMesh& m = meshes_[static_cast<std::size_t>(shape)];
     gl_.GenVertexArrays(1, &m.vao);
@@ -315,9 +320,9 @@ void Renderer::drawWorld(const Runtime& runtime, int width, int height) {
         auto* mesh = dynamic_cast<MeshRenderer*>(c.get());
         if (!mesh || !mesh->enabled()) continue;
         Color tint = mesh->color;
-        // A marker's sprite colours its shape, so the game's tint changes show in the world.
-        if (auto* sprite = o.getComponent<Sprite>(); sprite && sprite->enabled())
-          tint = sprite->color;
+        // A marker's sprite colours its shape and the shapes of its parts, so the game's tint
+        // changes show in the world.
+        if (const Sprite* sprite = worldTint(o)) tint = sprite->color;
         if (tint.a <= 0 || (tint.a < 1) != (pass == 1)) continue;
         auto shape = parseMeshShape(mesh->shape);
         if (!shape) {
@@ -325,8 +330,8 @@ void Renderer::drawWorld(const Runtime& runtime, int width, int height) {
           if (badShapes_.insert(mesh->shape).second)
             std::cerr << "patrolshift: MeshRenderer on \"" << o.path() << "\" has shape \""
                       << mesh->shape
-                      << "\", which is not drawn; use box, sphere, cylinder, plane, capsule or "
-                         "cone\n";
+                      << "\", which is not drawn; use box, sphere, cylinder, plane, capsule, "
+                         "cone or wedge\n";
           continue;
         }
         const GpuMesh& gpu = meshes_[static_cast<std::size_t>(*shape)];

@@ -10,17 +10,24 @@
 
 #include "platform/render/Font.h"
 #include "platform/render/Gl.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace patrol {
 
 class Camera;
+class GameObject;
 class Runtime;
+class Sprite;
 struct UiFrame;
 
 // The camera the player sees through: among enabled cameras on objects active in hierarchy,
 // the one of highest depth (on a tie, the later in tree order, so a cut-scene shot placed after
 // the world wins). nullptr if there is none: only the sky and the UI are drawn.
 Camera* viewCamera(const Runtime& runtime);
+
+// The sprite whose tint a world shape is drawn in: the object's own, else its parent's (the
+// parts of a checkpoint marker share its colour); nullptr when neither has an enabled one.
+const Sprite* worldTint(const GameObject& object);
 
 class Renderer {
  public:
@@ -54,7 +61,7 @@ class Renderer {
   bool ready_ = false;
   std::string header_;  // GLSL version line for this context
   unsigned worldProgram_ = 0, uiProgram_ = 0;
-  std::array<GpuMesh, 6> meshes_{};
+  std::array<GpuMesh, kMeshShapeCount> meshes_{};
   unsigned uiVao_ = 0, uiVbo_ = 0, atlas_ = 0;
   Font font_;
   std::string fontError_;
