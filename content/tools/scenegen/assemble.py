@@ -122,8 +122,8 @@ manager = O('Manager', comps=[C('CareerGamePlay', **slots())], children=[
     O('HornEntry', comps=[C('AudioSource', clip='sounds/horn.wav')]),
     O('bushorn1', comps=[C('AudioSource', clip='sounds/bushorn.wav')]),
     O('controls', comps=[C('ControlScheme')])])
-sun = O('Sun', rot=(50, 30, 0), comps=[C('Light')])
-roots = [manager, sun, bike(), forest_car(), city, forest, village, cut, hud()]
+# each world brings its own sun
+roots = [manager, bike(), forest_car(), city, forest, village, cut, hud()]
 
 def block_style(c):
     out = ['    components:', '      - kind: CareerGamePlay']

@@ -102,7 +102,7 @@ def build_traffic():
     story = [
         shot('Scene1Level3', (110, 6, 86), (124, 1, 100), 'East end of North Street, by the ring road: a city bus has broken down across the road.'),
         stage_shot('Scene2Level3', (14, 5, -6), (0, 1, 4), 'Two street racers come flying round the ring road, far too fast to stop.',
-                   [box((0, 1.7, 4), (11, 3, 3), (0.95, 0.65, 0.1, 1), name='Bus'),
+                   [model((0, 0, 4), bus_parts(), 'Bus', yaw=90),
                     car((30, 0, 0), -90, (0.85, 0.1, 0.1, 1), name='RedRacer', anim={'times': [0, 4, 14.5], 'pos': [(40, 0, 1), (6, 0, 2), (6, 0, 2)]}),
                     car((-30, 0, 0), 90, (0.1, 0.1, 0.1, 1), name='BlackRacer', anim={'times': [0, 4.5, 14.5], 'pos': [(-40, 0, 1), (-6, 0, 2), (-6, 0, 2)]}),
                     box((0, -5, 2), (3, 4, 3), (1, 0.45, 0.05, 1), name='Fire', shape='cone', anim={'times': [0, 4.6, 4.7, 14.5], 'pos': [(6, -6, 2), (6, -6, 2), (6, 2, 2), (6, 2, 2)]})]),
@@ -111,10 +111,10 @@ def build_traffic():
         bike_start_shot('Scene4Level3', "'Unit 7, on my way to the crash.' North to Central Street, then east and north again."),
         shot('Scene5Level3', (104, 3, 90), (124, 1, 100), 'You reach the crash. Smoke pours from the wrecked cars.'),
         stage_shot('Scene6Level3', (8, 2.5, -6), (0, 1, 2), 'You help the passengers off the bus, one by one.',
-                   [box((0, 1.7, 4), (11, 3, 3), (0.95, 0.65, 0.1, 1), name='Bus'), person((-2, 0, 1), CIV, name='Passenger1', anim={'times': [0, 8], 'pos': [(-2, 0, 2), (-2, 0, -4)]}),
+                   [model((0, 0, 4), bus_parts(), 'Bus', yaw=90), person((-2, 0, 1), CIV, name='Passenger1', anim={'times': [0, 8], 'pos': [(-2, 0, 2), (-2, 0, -4)]}),
                     person((0, 0, 1), (0.3, 0.6, 0.3, 1), name='Passenger2', anim={'times': [0, 2, 9], 'pos': [(0, 0, 2), (0, 0, 2), (0, 0, -4)]}), person((2, 0, 0), COP, name='Officer', yaw=-90)]),
         stage_shot('Scene7Level3', (-12, 4, -10), (0, 1, 3), 'The fire crew arrives and puts out the burning cars.',
-                   [box((0, 1.7, 4), (11, 3, 3), (0.95, 0.65, 0.1, 1), name='Bus'), box((-8, 1.6, -2), (2.6, 3.2, 8), (0.85, 0.05, 0.05, 1), name='FireEngine', yaw=20),
+                   [model((0, 0, 4), bus_parts(), 'Bus', yaw=90), model((-8, 0, -2), bus_parts((0.85, 0.05, 0.05, 1)), 'FireEngine', yaw=20, scale=(0.9, 1, 0.72)),
                     box((6, 1.5, 2), (3, 3, 3), (1, 0.45, 0.05, 1), name='Fire', shape='cone', anim={'times': [0, 10, 11], 'pos': [(6, 1.5, 2), (6, 1.5, 2), (6, -5, 2)]}),
                     person((-4, 0, 0), (0.7, 0.6, 0.1, 1), name='Firefighter')]),
         stage_shot('Scene8Level3', (0, 1.8, -4), (0, 1.2, 1), 'The two racers are shaken but unhurt, and under arrest.',
@@ -152,7 +152,7 @@ def build_traffic():
                    [box((0, 0.55, 1.5), (3, 1.1, 0.8), (0.4, 0.3, 0.2, 1), name='Counter'), person((0, 0, 2.5), COP, name='Sergeant', yaw=180), person((0, 0, 0.3), CIV, name='Driver')]),
         stage_shot('Scene8Level4', (-5, 2.5, -5), (0, 1, 2), 'His licence is taken away and his car is towed to the pound.',
                    [car((0, 0, 2), 30, BLUE, name='Hatchback', anim={'times': [0, 9], 'pos': [(0, 0, 2), (12, 0, 8)]}),
-                    box((0, 1, 4.5), (2.2, 2, 5), (0.95, 0.85, 0.1, 1), name='Tow', anim={'times': [0, 9], 'pos': [(0, 1, 5), (12, 1, 11)]})]),
+                    car((0, 0, 4.5), 30, (0.95, 0.85, 0.1, 1), name='Tow', anim={'times': [0, 9], 'pos': [(0, 0, 5), (12, 0, 11)]})]),
         aerial('Scene9Level4', (-50, 50), 'Nobody was hurt tonight, thanks to you. Shift over, officer.', dist=80, height=45, yaw=150),
     ]
     l, full, f = traffic_level(4, pts, goals, story=story)
