@@ -18,6 +18,7 @@
 #include "platform/render/Primitives.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/UiLayout.h"
+#include "platform/vehicle/PoliceSiren.h"
 
 namespace patrol {
 
@@ -118,6 +119,15 @@ const Sprite* worldTint(const GameObject& object) {
   for (const GameObject* o = &object; o; o = o == &object ? o->parent() : nullptr)
     if (auto* sprite = o->getComponent<Sprite>(); sprite && sprite->enabled()) return sprite;
   return nullptr;
+}
+
+Color shapeColor(const GameObject& object, const MeshRenderer& mesh) {
+  if (const Sprite* sprite = worldTint(object)) return sprite->color;
+  if (auto* siren = object.getComponent<PoliceSiren>(); siren && siren->enabled()) {
+    if (siren->light() == PoliceSiren::Light::Red) return {0.95f, 0.08f, 0.08f, mesh.color.a};
+    if (siren->light() == PoliceSiren::Light::Blue) return {0.1f, 0.3f, 1, mesh.color.a};
+  }
+  return mesh.color;
 }
 
 Camera* viewCamera(const Runtime& runtime) {
@@ -319,10 +329,9 @@ void Renderer::drawWorld(const Runtime& runtime, int width, int height) {
       for (auto& c : o.components()) {
         auto* mesh = dynamic_cast<MeshRenderer*>(c.get());
         if (!mesh || !mesh->enabled()) continue;
-        Color tint = mesh->color;
         // A marker's sprite colours its shape and the shapes of its parts, so the game's tint
-        // changes show in the world.
-        if (const Sprite* sprite = worldTint(o)) tint = sprite->color;
+        // changes show in the world; a siren's light bar flashes while it is on.
+        Color tint = shapeColor(o, *mesh);
         if (tint.a <= 0 || (tint.a < 1) != (pass == 1)) continue;
         auto shape = parseMeshShape(mesh->shape);
         if (!shape) {

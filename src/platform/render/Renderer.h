@@ -28,6 +28,9 @@ Camera* viewCamera(const Runtime& runtime);
 // The sprite whose tint a world shape is drawn in: the object's own, else its parent's (the
 // parts of a checkpoint marker share its colour); nullptr when neither has an enabled one.
 const Sprite* worldTint(const GameObject& object);
+// The colour a shape is drawn in: its sprite's tint (see worldTint); on a police siren that is
+// on, the lit half of the light bar, red or blue in turn; else the mesh's own colour.
+Color shapeColor(const GameObject& object, const MeshRenderer& mesh);
 
 class Renderer {
  public:

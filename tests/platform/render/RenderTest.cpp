@@ -17,6 +17,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/UiRect.h"
+#include "platform/vehicle/PoliceSiren.h"
 #include "support/TestWorld.h"
 
 namespace patrol {
@@ -109,6 +110,30 @@ TEST(RenderTint, AMarkersSpriteColoursItsShapeAndItsPartsButNoFurther) {
   EXPECT_EQ(worldTint(w.object("Ring")), &own);
   w.object("Marker").getComponent<Sprite>()->setEnabledQuiet(false);
   EXPECT_EQ(worldTint(w.object("Marker")), nullptr);
+}
+
+TEST(RenderTint, ASirensLightBarFlashesRedAndBlueWhileOnAndKeepsItsColourWhenOff) {
+  test::TestWorld w;
+  PoliceSiren* siren = nullptr;
+  MeshRenderer* bar = nullptr;
+  w.addScene("S", [&](Scene& s) {
+    GameObject& o = s.createObject("Siren");
+    siren = &o.addComponent<PoliceSiren>();
+    bar = &o.addComponent<MeshRenderer>();
+    bar->color = {0.1f, 0.3f, 1, 1};
+  });
+  w.load("S");
+  GameObject& o = w.object("Siren");
+  EXPECT_EQ(shapeColor(o, *bar), bar->color);
+  siren->SetSiren(true);
+  Color first = shapeColor(o, *bar);
+  EXPECT_GT(first.r, 0.9f);  // red first
+  w.seconds(siren->flashSeconds * 1.5);
+  Color second = shapeColor(o, *bar);
+  EXPECT_GT(second.b, 0.9f);
+  EXPECT_LT(second.r, 0.2f);
+  siren->SetSiren(false);
+  EXPECT_EQ(shapeColor(o, *bar), bar->color);
 }
 
 #if defined(__SANITIZE_ADDRESS__)
