@@ -51,7 +51,7 @@ def prop_obj(pr, frame, idx):
     else:
         o = O(name, pos=lp, rot=lr, scale=pr.get('scale', (1, 1, 1)),
               comps=[C('MeshRenderer', shape=pr.get('shape', 'box'),
-                       color=list(pr.get('color', (0.8, 0.8, 0.8, 1))))])
+                       color=list(pr.get('color', (0.8, 0.8, 0.8, 1))))], children=list(pr.get('parts', [])))
     if 'anim' in pr:
         o.comps.append(C('Animation', **kw))
     return o

@@ -143,8 +143,8 @@ def city_world():
             C('BoxCollider', isTrigger=True, size=[5, 3, 3], center=[0, 1.5, 0]),
             C('TrafficStop'),
             C('Animation', times=[0, 5 + i, 5.05 + i, 12 + i, 12.05 + i], positions=[here, here, away, away, here], loop=True)]))
-        traffic.add(O('Light%d' % (i + 1), template='Prop', pos=(x + 4 * math.cos(math.radians(yaw)), 2.5, z - 4 * math.sin(math.radians(yaw))),
-                      scale=(0.4, 5, 0.4), comps=[C('MeshRenderer', shape='cylinder', color=[0.15, 0.15, 0.15, 1])]))
+        traffic.add(O('Light%d' % (i + 1), pos=(x + 4 * math.cos(math.radians(yaw)), 0, z - 4 * math.sin(math.radians(yaw))),
+                      rot=(0, yaw + 180, 0), children=traffic_light_parts()))
     w.add(traffic)
 
     # The crash site: a bus broken down at the east end of North Street; two racers crash into it.

@@ -177,3 +177,20 @@ def bus_parts(paint=(0.95, 0.65, 0.1, 1)):
     for k, (x, z) in enumerate([(-1.3, 3.6), (1.3, 3.6), (-1.3, -3.4), (1.3, -3.4)]):
         out.append(O('Wheel%d' % (k + 1), pos=(x, 0.5, z), children=wheel_parts(0.5, 0.32)))
     return out
+
+def traffic_light_parts():
+    """A traffic light about its foot, its lamps facing +z: pole, head, red, amber and green."""
+    return [M('Pole', pos=(0, 2, 0), scale=(0.16, 4, 0.16), color=DARK, shape='cylinder'),
+            M('Head', pos=(0, 4.5, 0), scale=(0.42, 1.2, 0.3), color=(0.12, 0.12, 0.12, 1)),
+            M('Red', pos=(0, 4.88, 0.16), scale=(0.24, 0.24, 0.06), color=(0.9, 0.1, 0.08, 1), shape='cylinder', rot=(90, 0, 0)),
+            M('Amber', pos=(0, 4.5, 0.16), scale=(0.24, 0.24, 0.06), color=(0.45, 0.32, 0.05, 1), shape='cylinder', rot=(90, 0, 0)),
+            M('Green', pos=(0, 4.12, 0.16), scale=(0.24, 0.24, 0.06), color=(0.06, 0.3, 0.1, 1), shape='cylinder', rot=(90, 0, 0))]
+
+def jeep_parts():
+    """What makes a car body a jeep: a canvas top, a spare wheel at the back, a bull bar."""
+    return [O('Top', pos=(0, 1.72, -0.4), scale=(1.82, 0.16, 2.4), comps=[C('MeshRenderer', color=[0.1, 0.3, 0.12, 1])]),
+            O('Cabin', comps=[C('MeshRenderer', color=list(GLASS))]),
+            O('Spare', pos=(0, 1.0, -2.32), children=[M('Tyre', rot=(90, 0, 0), scale=(0.76, 0.24, 0.76), color=TYRE, shape='cylinder'),
+                                                     M('Hub', rot=(90, 0, 0), scale=(0.4, 0.26, 0.4), color=HUB, shape='cylinder')]),
+            M('BullBar', pos=(0, 0.75, 2.32), scale=(1.5, 0.55, 0.08), color=DARK),
+            M('Snorkel', pos=(0.85, 1.45, 1.0), scale=(0.1, 0.9, 0.1), color=DARK)]

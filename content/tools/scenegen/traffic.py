@@ -70,14 +70,13 @@ def build_traffic():
                     C('BoxCollider', size=[2.1, 2, 4.6], center=[0, 1, 0]),
                     C('PathFollower', enabled=False, path=P('JeepPath'), speed=7, loop=False),
                     C('Rotatewheels', enabled=False, FL=P('jeepchase/FL'), BL=P('jeepchase/BL'), FR=P('jeepchase/FR'), BR=P('jeepchase/BR'), speed=500)],
-             children=[O('Body', comps=[C('MeshRenderer', color=list(GREEN))]),
-                       O('Roof', pos=(0, 1.9, -0.4), scale=(1.8, 0.15, 2.4), comps=[C('MeshRenderer', color=[0.1, 0.3, 0.12, 1])])])
+             children=[O('Body', comps=[C('MeshRenderer', color=list(GREEN))])] + jeep_parts())
     jeep_path = O('JeepPath', comps=[C('Path', points=jeep_pts)])
     story = [
         shot('Scene1Level2', (-38, 3, -114), (-50, 1, -104), 'Old Town market, noon. Mr. Rao parks his new green jeep and goes shopping.',
-             [car((-50, 0, -104), 90, GREEN, name='Jeep'), person((-47, 0, -108), CIV, name='Owner', yaw=180, anim={'times': [0, 8], 'pos': [(-47, 0, -107), (-44, 0, -116)]})]),
+             [dict(car((-50, 0, -104), 90, GREEN, name='Jeep'), parts=jeep_parts()), person((-47, 0, -108), CIV, name='Owner', yaw=180, anim={'times': [0, 8], 'pos': [(-47, 0, -107), (-44, 0, -116)]})]),
         shot('Scene2Level2', (-38, 3, -114), (-50, 1, -104), 'Two men force the door and drive off in it.',
-             [car((-50, 0, -104), 90, GREEN, name='Jeep', anim={'times': [0, 4, 12], 'pos': [(-50, 0, -104), (-50, 0, -104), (-10, 0, -104)]}),
+             [dict(car((-50, 0, -104), 90, GREEN, name='Jeep'), parts=jeep_parts(), anim={'times': [0, 4, 12], 'pos': [(-50, 0, -104), (-50, 0, -104), (-10, 0, -104)]}),
               person((-51, 0, -106.5), (0.1, 0.1, 0.1, 1), name='Thief1', anim={'times': [0, 3.5, 3.6], 'pos': [(-53, 0, -107), (-51, 0, -106), (-51, -5, -106)]}),
               person((-49, 0, -106.5), (0.1, 0.1, 0.1, 1), name='Thief2', anim={'times': [0, 3.5, 3.6], 'pos': [(-47, 0, -108), (-49, 0, -106), (-49, -5, -106)]})]),
         stage_shot('Scene3Level2', (2, 1.7, -3), (0, 1.3, 1), "Mr. Rao calls the police: 'My jeep! It was stolen right in front of the market!'",
@@ -88,10 +87,10 @@ def build_traffic():
         shot('ChaseJeep', (-66, 3, -9), (-50, 1, -3), "There it is! The stolen jeep on Central Street. The thieves spot you and speed off. Ram it to stop it!"),
         aerial('Scene5Level2', (20, 0), 'You ram the jeep and it skids to a halt.', dist=70, height=40, yaw=200),
         stage_shot('Scene6Level2', (0, 2, -6), (0, 1, 1), 'The two thieves climb out with their hands up.',
-                   [car((0, 0, 3), 90, GREEN, name='Jeep'), person((-1.5, 0, 0.5), (0.1, 0.1, 0.1, 1), name='Thief1', yaw=180),
+                   [dict(car((0, 0, 3), 90, GREEN, name='Jeep'), parts=jeep_parts()), person((-1.5, 0, 0.5), (0.1, 0.1, 0.1, 1), name='Thief1', yaw=180),
                     person((1, 0, 0.5), (0.1, 0.1, 0.1, 1), name='Thief2', yaw=180), person((0, 0, -2.5), COP, name='Officer')]),
         stage_shot('Scene7Level2', (4, 2, -5), (0, 1, 2), "Mr. Rao gets his jeep back. 'Thank you, officer! You were faster than the thieves.'",
-                   [car((0, 0, 3), 90, GREEN, name='Jeep'), person((-1, 0, 0.5), CIV, name='Owner', yaw=90), person((1, 0, 0.5), COP, name='Officer', yaw=-90)]),
+                   [dict(car((0, 0, 3), 90, GREEN, name='Jeep'), parts=jeep_parts()), person((-1, 0, 0.5), CIV, name='Owner', yaw=90), person((1, 0, 0.5), COP, name='Officer', yaw=-90)]),
     ]
     l, full, f = traffic_level(2, pts, goals, extra_fails_pts=pts + [(-78, 0), (-50, 0), (95, 0)], story=story, stuff=[jeep_path, jeep])
     levels.append(l); checks.append(('traffic level 2', full + [(-50, -3), (95, -3)], f))
