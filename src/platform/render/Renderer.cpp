@@ -16,6 +16,8 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
+#include "platform/render/ViewMatrices.h"
+#include "platform/render/ViewVolume.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/vehicle/PoliceSiren.h"
@@ -100,10 +102,6 @@ void forEachLive(const Runtime& runtime, const std::function<void(GameObject&)>&
       walk(*root);
   for (auto& root : runtime.persistentObjects())
     walk(*root);
-}
-
-glm::vec3 toGlm(Vec3 v) {
-  return {v.x, v.y, v.z};
 }
 
 glm::mat4 modelMatrix(const Transform& t) {
@@ -281,15 +279,10 @@ void Renderer::drawWorld(const Runtime& runtime, int width, int height) {
   gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!camera) return;
 
-  const Transform& eye = camera->transform();
-  glm::vec3 eyePos = toGlm(eye.position());
-  // The world is left-handed (x right, y up, z forward), as the scenes are written.
-  glm::mat4 view = glm::lookAtLH(eyePos, eyePos + toGlm(eye.forward()), toGlm(eye.up()));
+  glm::vec3 eyePos = toGlm(camera->transform().position());
   float aspect = static_cast<float>(width) / static_cast<float>(height);
-  glm::mat4 proj = glm::perspectiveLH_NO(
-      glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f)), aspect,
-      std::max(camera->nearPlane, 0.001f), std::max(camera->farPlane, camera->nearPlane + 0.01f));
-  glm::mat4 viewProj = proj * view;
+  glm::mat4 viewProj = viewProjection(*camera, aspect);
+  ViewVolume volume(*camera, aspect);
 
   Light* light = nullptr;
   forEachLive(runtime, [&](GameObject& o) {
@@ -343,8 +336,10 @@ void Renderer::drawWorld(const Runtime& runtime, int width, int height) {
                          "cone or wedge\n";
           continue;
         }
+        const Transform& t = o.transform();
+        if (!volume.mayShow(t.position(), ViewVolume::boundingRadius(t.lossyScale()))) continue;
         const GpuMesh& gpu = meshes_[static_cast<std::size_t>(*shape)];
-        glm::mat4 model = modelMatrix(o.transform());
+        glm::mat4 model = modelMatrix(t);
         glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
         gl_.UniformMatrix4fv(modelLoc, 1, GL_FALSE, glm::value_ptr(model));
         gl_.UniformMatrix3fv(normalLoc, 1, GL_FALSE, glm::value_ptr(normal));
