@@ -72,7 +72,7 @@ v1, v1pts = village_level(1, (-60, -90), [(-60, 60), (60, 60), (60, -60), (-20, 
 v2, v2pts = village_level(2, (60, -90), [(60, 60), (-60, 60), (-60, -60), (20, -60)],
                           ['Village patrol: the night round. Check every lane before bedtime.',
                            'All doors are shut and the lamps are lit. The village can sleep.'])
-village.add(v1, v2)
+village.add(v1, v2, VILLAGE_SUN)
 
 # ---- route checks
 for name, pts, fl in tchecks:

@@ -11,6 +11,7 @@ random.seed(2026)
 CITY_SKY = {'background': [0.55, 0.7, 0.88, 1], 'fogStart': 90, 'fogEnd': 480}
 FOREST_SKY = {'background': [0.5, 0.62, 0.52, 1], 'fogStart': 30, 'fogEnd': 230}
 VILLAGE_SKY = {'background': [0.72, 0.78, 0.85, 1], 'fogStart': 70, 'fogEnd': 380}
+NIGHT_SKY = {'background': [0.06, 0.08, 0.16, 1], 'fogStart': 40, 'fogEnd': 220}
 
 def sky_shots(obj, sky):
     """Gives every shot under obj the sky and haze of its world."""

@@ -76,7 +76,8 @@ def village_level(i, start, pts_after, story_lines):
     ui = vehicle_ui('Village%d' % i, 'VillageCanvas%d' % i, 'VillageUI%d' % i,
                     [btn('Village%dHornButton' % i, 'Horn', ['CareerGamePlay.hornsound1'], offset=(-40, -180), size=(140, 70), anchor=(1, 1))], ui_active=True,
                     camera='%s/VillageCamera%d' % (carname, i))
-    carobj = police_car(carname, start, 0, 'VillageCamera%d' % i, ui, sky=VILLAGE_SKY)
+    night = i == 2
+    carobj = police_car(carname, start, 0, 'VillageCamera%d' % i, ui, sky=NIGHT_SKY if night else VILLAGE_SKY)
     carobj.active = None  # active with its level
     lvl.add(carobj)
     done = O('VillageDone%d' % i, template='Dialog', children=[
@@ -87,12 +88,13 @@ def village_level(i, start, pts_after, story_lines):
     pts = [start] + pts_after
     cps, names = cp_chain('V%d' % i, pts, done.name)
     route = O('VillageRoute%d' % i, children=cps)
+    if night:  # the night round: moonlight, found before the village's sun
+        lvl.children.insert(0, O('Moon', rot=(55, 150, 0), comps=[C('Light', color=[0.55, 0.6, 0.85, 1], intensity=0.55, ambient=[0.14, 0.16, 0.26, 1])]))
     lvl.add(route, O('VillageBrief%d' % i, template='Text', comps=[C('UiRect', anchor=[0.5, 0, 0], offset=[0, 30, 0], size=[1000, 50, 0]), C('Label', text=story_lines[0], size=24)]), done)
     return lvl, pts
 
 def village_world():
     w = O('VillageMode', active=False, comment='The village: a square loop of lanes round the green, houses inside and out.')
-    w.add(O('VillageSun', rot=(35, -40, 0), comps=[C('Light', color=[1, 0.9, 0.74, 1], intensity=1, ambient=[0.44, 0.41, 0.38, 1])]))
     w.add(O('VillageGround', template='Building', pos=(0, -0.5, 0), scale=(300, 1, 300), comps=[C('MeshRenderer', color=[0.4, 0.55, 0.3, 1])]))
     lanes = O('Lanes')
     for i, r in enumerate(village_roads):
@@ -124,8 +126,21 @@ def village_world():
     for k, (x, z) in enumerate([(-20, 0), (20, 0), (0, 30), (0, -30), (-85, -40), (85, 40), (-85, 60), (85, -60), (-30, 85), (30, -85), (40, 85), (-40, -85)]):
         houses.add(O('VillageTree%d' % (k + 1), template='LeafyTree' if k % 3 else 'Tree', pos=(x, 0, z)))
         obstacles.append((x - 0.6, z - 0.6, x + 0.6, z + 0.6))
+    # market stalls on the green, striped awnings over their counters
+    for k, (x, z) in enumerate([(-12, 16), (-4, 17), (4, 17), (12, 16), (-12, -16), (12, -16)]):
+        awning = [(0.85, 0.2, 0.2, 1), (0.2, 0.45, 0.8, 1), (0.95, 0.75, 0.15, 1)][k % 3]
+        houses.add(O('Stall%d' % (k + 1), pos=(x, 0, z), rot=(0, 0 if z > 0 else 180, 0), children=[
+            M('Counter', pos=(0, 0.5, 0), scale=(3, 1, 1.4), color=(0.55, 0.38, 0.22, 1)),
+            M('Goods', pos=(0, 1.1, 0), scale=(2.6, 0.2, 1.1), color=[(0.9, 0.5, 0.1, 1), (0.4, 0.7, 0.2, 1), (0.85, 0.2, 0.3, 1)][k % 3]),
+            M('PoleL', pos=(-1.4, 1.3, 0.6), scale=(0.1, 2.6, 0.1), color=DARK),
+            M('PoleR', pos=(1.4, 1.3, 0.6), scale=(0.1, 2.6, 0.1), color=DARK),
+            M('Awning', pos=(0, 2.75, 0.1), rot=(0, 90, 0), scale=(1.9, 0.5, 3.3), color=awning, shape='wedge')]))
+        obstacles.append((x - 1.6, z - 0.8, x + 1.6, z + 0.8))
     w.add(houses)
     return w, obstacles
+
+# The village sun comes after the levels in the tree, so the night round's moon shines instead.
+VILLAGE_SUN = O('VillageSun', rot=(35, -40, 0), comps=[C('Light', color=[1, 0.9, 0.74, 1], intensity=1, ambient=[0.44, 0.41, 0.38, 1])])
 
 def hud():
     h = O('HUD', template='Canvas', comment='Panels over the whole career scene. Later siblings draw on top: the transition last.')
