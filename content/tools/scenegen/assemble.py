@@ -72,7 +72,7 @@ v1, v1pts = village_level(1, (-60, -90), [(-60, 60), (60, 60), (60, -60), (-20, 
 v2, v2pts = village_level(2, (60, -90), [(60, 60), (-60, 60), (-60, -60), (20, -60)],
                           ['Village patrol: the night round. Check every lane before bedtime.',
                            'All doors are shut and the lamps are lit. The village can sleep.'])
-village.add(v1, v2)
+village.add(v1, v2, VILLAGE_SUN)
 
 # ---- route checks
 for name, pts, fl in tchecks:
@@ -85,7 +85,7 @@ for name, pts in [('village level 1', v1pts), ('village level 2', v2pts)]:
 # ---- the entry shot shared by all four station gates, staged
 entry = stage_shot('Scene1Level1', (5, 2.2, -6), (0, 1.2, 1), 'The guard checks your badge, salutes, and raises the barrier.',
                    [box((-6, 1.5, 3), (3, 3, 3), (0.3, 0.35, 0.6, 1), name='Booth'), person((-3.5, 0, 1.5), (0.1, 0.12, 0.3, 1), name='Guard', yaw=90),
-                    box((0, 1.1, 2), (10, 0.25, 0.25), (0.9, 0.15, 0.15, 1), name='Arm', anim={'times': [0, 2, 4], 'pos': [(0, 1.1, 2), (0, 1.1, 2), (-4.5, 5.5, 2)], 'yaw': [0, 0, 0]})],
+                    dict(box((0, 1.1, 2), (10, 0.25, 0.25), (0.9, 0.15, 0.15, 1), name='Arm'), parts=barrier_parts()[0].children, anim={'times': [0, 2, 4], 'pos': [(0, 1.1, 2), (0, 1.1, 2), (-4.5, 5.5, 2)], 'yaw': [0, 0, 0]})],
                    ground=(0.4, 0.4, 0.42, 1))
 cut = O('Cutscenes', children=[entry])
 
@@ -122,8 +122,8 @@ manager = O('Manager', comps=[C('CareerGamePlay', **slots())], children=[
     O('HornEntry', comps=[C('AudioSource', clip='sounds/horn.wav')]),
     O('bushorn1', comps=[C('AudioSource', clip='sounds/bushorn.wav')]),
     O('controls', comps=[C('ControlScheme')])])
-sun = O('Sun', rot=(50, 30, 0), comps=[C('Light')])
-roots = [manager, sun, bike(), forest_car(), city, forest, village, cut, hud()]
+# each world brings its own sun
+roots = [manager, bike(), forest_car(), city, forest, village, cut, hud()]
 
 def block_style(c):
     out = ['    components:', '      - kind: CareerGamePlay']

@@ -69,7 +69,7 @@ def build():
         O('Throttle', template='DriveButton', comps=[C('UiRect', anchor=[1, 1, 0], offset=[-40, -40, 0]), C('Button', label='Go'), C('TouchControl', action='throttle')]),
         text('Hint', 'Drive up to the station gate.', offset=(0, 30), size=(900, 50), fsize=26, anchor=(0.5, 0)),
         O('Pointer', comps=[C('UiRect', anchor=[0.5, 0, 0], offset=[0, 90, 0], size=[160, 150, 0], color=[0, 0, 0, 0]), C('TargetPointer', driverCamera=P('MainCamera'), targetTags=['HornOpenPoliceBarrier', 'PoliceMeeting'])])])
-    car = police_car('Players', (0, -60), 0, 'MainCamera', ui, manager=False,
+    car = police_car('Players', (0, -60), 0, 'MainCamera', ui, manager=False, sky=CITY_SKY,
                      comment='The player\'s police car; the driving camera rides behind it.')
     car.active = True
     car.comps.append(C('PlayerPoliceMeeting', manager=P('Manager')))
@@ -79,19 +79,30 @@ def build():
     w.add(O('Ground', template='Building', pos=(0, -0.5, 0), scale=(240, 1, 240), comps=[C('MeshRenderer', color=[0.36, 0.5, 0.3, 1])]))
     w.add(O('StationRoad', template='Road', pos=(0, 0.02, -25), scale=(10, 1, 110)))
     w.add(O('Yard', template='Road', pos=(0, 0.015, 30), scale=(44, 1, 40), comps=[C('MeshRenderer', color=[0.4, 0.4, 0.42, 1])]))
-    w.add(O('StationHouse', template='Building', pos=(0, 6, 62), scale=(40, 12, 16), comps=[C('MeshRenderer', color=[0.2, 0.3, 0.6, 1])]))
+    w.add(O('StationHouse', template='Building', pos=(0, 6, 62), scale=(40, 12, 16), comps=[C('MeshRenderer', color=[0.88, 0.88, 0.9, 1])],
+            children=window_bands(12, glass=(0.25, 0.35, 0.5, 1), roof=(0.15, 0.25, 0.6, 1)) + [
+                M('BlueBand', pos=(0, 0.32, 0), scale=(1.008, 0.08, 1.008), color=(0.12, 0.25, 0.62, 1)),
+                M('Porch', pos=(0, -0.2, -0.56), scale=(0.3, 0.04, 0.14), color=(0.15, 0.25, 0.6, 1)),
+                M('PillarL', pos=(-0.13, -0.36, -0.61), scale=(0.015, 0.28, 0.04), color=(0.9, 0.9, 0.9, 1), shape='cylinder'),
+                M('PillarR', pos=(0.13, -0.36, -0.61), scale=(0.015, 0.28, 0.04), color=(0.9, 0.9, 0.9, 1), shape='cylinder')]))
+    w.add(O('FlagPole', template='Prop', pos=(10, 5, 50), scale=(0.15, 10, 0.15), comps=[C('MeshRenderer', shape='cylinder', color=[0.85, 0.85, 0.85, 1])],
+            children=[M('Flag', pos=(6, 0.42, 0), scale=(12, 0.12, 0.3), color=(0.12, 0.25, 0.62, 1))]))
     w.add(O('StationSign', template='Prop', pos=(0, 13.5, 53.8), scale=(16, 2.4, 0.3), comps=[C('MeshRenderer', color=[1, 1, 1, 1])]))
     w.add(O('Door', template='Prop', pos=(0, 1.5, 53.9), scale=(3, 3, 0.2), comps=[C('MeshRenderer', color=[0.3, 0.2, 0.1, 1])]))
     w.add(O('FenceW', template='Building', pos=(-18, 1, 10), scale=(24, 2, 0.5), comps=[C('MeshRenderer', color=[0.3, 0.3, 0.35, 1])]))
     w.add(O('FenceE', template='Building', pos=(18, 1, 10), scale=(24, 2, 0.5), comps=[C('MeshRenderer', color=[0.3, 0.3, 0.35, 1])]))
     w.add(O('barrieranimator', pos=(-5, 1.1, 10), comps=[C('Animation', enabled=False, times=[0, 2], rotations=[[0, 0, 0], [0, 0, 80]])],
-            children=[O('Arm', pos=(5, 0, 0), scale=(10, 0.25, 0.25), comps=[C('MeshRenderer', color=[0.9, 0.15, 0.15, 1])]),
-                      O('Post', pos=(0, -0.55, 0), scale=(0.5, 1.1, 0.5), comps=[C('MeshRenderer', color=[0.2, 0.2, 0.2, 1])])]))
-    w.add(O('GateHouse', template='Building', pos=(-9, 1.5, 6), scale=(3, 3, 3), comps=[C('MeshRenderer', color=[0.3, 0.35, 0.6, 1])]))
+            children=barrier_parts()))
+    w.add(O('GateHouse', template='Building', pos=(-9, 1.5, 6), scale=(3, 3, 3), comps=[C('MeshRenderer', color=[0.88, 0.88, 0.9, 1])],
+            children=[M('Window', pos=(0.2, 0.15, 0), scale=(0.7, 0.35, 1.01), color=(0.3, 0.42, 0.55, 1)),
+                      M('Roof', pos=(0, 0.55, 0), scale=(1.2, 0.12, 1.2), color=(0.12, 0.25, 0.62, 1))]))
+    w.add(O('Guard', template='Figure', pos=(-7, 0, 8.5), rot=(0, 90, 0),
+            children=[O('Body', comps=[C('MeshRenderer', color=list(COP_COLOR))]), O('ArmL', comps=[C('MeshRenderer', color=list(COP_COLOR))]),
+                      O('ArmR', comps=[C('MeshRenderer', color=list(COP_COLOR))])]))
     for k, (x, z) in enumerate([(-30, -30), (30, -10), (-35, 30), (35, 30), (-30, 80), (30, 85)]):
-        w.add(O('Tree%d' % (k + 1), template='Tree', pos=(x, 0, z)))
+        w.add(O('Tree%d' % (k + 1), template='LeafyTree' if k % 2 else 'Tree', pos=(x, 0, z)))
     for k, (x, z, c) in enumerate([(-14, 40, (0.8, 0.1, 0.1, 1)), (-10, 40, (0.9, 0.9, 0.9, 1)), (12, 44, (0.1, 0.3, 0.8, 1))]):
-        w.add(O('ParkedCar%d' % (k + 1), template='CarBody', pos=(x, 0, z), children=[O('Body', comps=[C('MeshRenderer', color=list(c))])],
+        w.add(O('ParkedCar%d' % (k + 1), template='CarBody', pos=(x, 0, z), children=[O('Body', comps=[C('MeshRenderer', color=list(c))]), O('Roof', comps=[C('MeshRenderer', color=list(c))])],
                 comps=[C('BoxCollider', isStatic=True, size=[2, 1.6, 4.4], center=[0, 0.8, 0])]))
     w.add(O('HornPoint', template='Gate', tag='HornOpenPoliceBarrier', pos=(0, 0, 0)))
     w.add(O('MeetingPoint', template='Gate', tag='PoliceMeeting', pos=(0, 0, 32),

@@ -2,8 +2,24 @@
 import math, random
 from yamlgen import *
 from world import *
+from models import *
 
 random.seed(2026)
+
+# The sky and haze of each duty's driving cameras: a clear city day, the green gloom under the
+# trees, a soft village afternoon.
+CITY_SKY = {'background': [0.55, 0.7, 0.88, 1], 'fogStart': 90, 'fogEnd': 480}
+FOREST_SKY = {'background': [0.5, 0.62, 0.52, 1], 'fogStart': 30, 'fogEnd': 230}
+VILLAGE_SKY = {'background': [0.72, 0.78, 0.85, 1], 'fogStart': 70, 'fogEnd': 380}
+NIGHT_SKY = {'background': [0.06, 0.08, 0.16, 1], 'fogStart': 40, 'fogEnd': 220}
+
+def sky_shots(obj, sky):
+    """Gives every shot under obj the sky and haze of its world."""
+    if obj.template == 'Shot':
+        cams = [c for c in obj.comps if c.kind == 'Camera']
+        if cams: cams[0].fields.update(sky)
+        else: obj.comps.insert(0, C('Camera', **sky))
+    for ch in obj.children: sky_shots(ch, sky)
 P = path
 problems = []
 
@@ -24,28 +40,47 @@ def prop_obj(pr, frame, idx):
         if 'yaw' in an: kw['rotations'] = [list(frame.rotation((0, y, 0))) for y in an['yaw']]
         if an.get('loop'): kw['loop'] = True
     if pr.get('template'):
-        o = O(name, template=pr['template'], pos=lp, rot=lr)
+        o = O(name, template=pr['template'], pos=lp, rot=lr, scale=pr.get('scale'))
         if pr.get('color'):
-            o.children.append(O('Body', comps=[C('MeshRenderer', color=list(pr['color']))]))
+            # the clothes of a figure, the paint of a car (its body and roof)
+            parts = ('Body', 'ArmL', 'ArmR') if pr['template'] == 'Figure' else ('Body', 'Roof')
+            for part in parts:
+                o.children.append(O(part, comps=[C('MeshRenderer', color=list(pr['color']))]))
+        o.children.extend(pr.get('parts', []))
+    elif 'parts' in pr:
+        o = O(name, pos=lp, rot=lr, scale=pr.get('scale'), children=list(pr['parts']))
     else:
         o = O(name, pos=lp, rot=lr, scale=pr.get('scale', (1, 1, 1)),
               comps=[C('MeshRenderer', shape=pr.get('shape', 'box'),
-                       color=list(pr.get('color', (0.8, 0.8, 0.8, 1))))])
+                       color=list(pr.get('color', (0.8, 0.8, 0.8, 1))))], children=list(pr.get('parts', [])))
     if 'anim' in pr:
         o.comps.append(C('Animation', **kw))
     return o
 
+COP_COLOR = (0.1, 0.12, 0.3, 1)
+
 def person(pos, color=(0.15, 0.2, 0.5, 1), name=None, yaw=0, anim=None):
-    # pos is where the feet are; a negative height marks a child (1.1 m tall)
-    child = pos[1] < 0
-    lift = 0.55 if child else 0.9
-    d = {'shape': 'capsule', 'pos': (pos[0], lift, pos[2]),
-         'scale': (0.8, 1.1, 0.8) if child else (1.2, 1.8, 1.2), 'color': color, 'yaw': yaw}
+    # pos is where the feet are; a height between -1 and 0 marks a child (1.1 m tall); an
+    # animation's heights below -1 take the figure out of sight under the ground
+    child = -1 < pos[1] < 0
+    foot = lambda y: y if y <= -1 else 0
+    d = {'template': 'Figure', 'pos': (pos[0], foot(pos[1]), pos[2]), 'color': color, 'yaw': yaw}
+    if child: d['scale'] = (0.62, 0.62, 0.62)
+    if color == COP_COLOR:  # officers wear the peaked cap
+        d['parts'] = [M('Cap', pos=(0, 1.79, 0.02), scale=(0.31, 0.1, 0.33), color=(0.08, 0.09, 0.2, 1)),
+                      M('Peak', pos=(0, 1.75, 0.17), scale=(0.26, 0.03, 0.12), color=DARK)]
     if name: d['name'] = name
     if anim:
         anim = dict(anim)
-        if 'pos' in anim: anim['pos'] = [(p[0], lift, p[2]) for p in anim['pos']]
+        if 'pos' in anim: anim['pos'] = [(p[0], foot(p[1]), p[2]) for p in anim['pos']]
         d['anim'] = anim
+    return d
+
+def model(pos, parts, name, yaw=0, anim=None, scale=None):
+    """A prop of a shot made of parts (placed about its origin)."""
+    d = {'pos': pos, 'yaw': yaw, 'parts': parts, 'name': name}
+    if anim: d['anim'] = anim
+    if scale: d['scale'] = scale
     return d
 
 def box(pos, scale, color, name=None, yaw=0, shape='box', anim=None):

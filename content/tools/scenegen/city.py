@@ -21,6 +21,7 @@ BIKE_START = (0, -115)
 
 def city_world():
     w = O('CityMode', active=False, comment='The city: a grid of avenues and streets inside a ring road for the traffic.')
+    w.add(O('CitySun', rot=(50, 30, 0), comps=[C('Light')]))
     ground = O('Ground', template='Building', pos=(0, -0.5, 0), scale=(340, 1, 340),
                comps=[C('MeshRenderer', color=[0.36, 0.5, 0.3, 1])])
     w.add(ground)
@@ -33,6 +34,24 @@ def city_world():
         cx, cz = r.center()
         roads.add(O('Driveway%d' % (i + 1), template='Road', pos=(cx, 0.02, cz),
                     scale=(r.w, 1, r.length())))
+    # pavements either side (under the road's edges) and dashed centre lines between junctions
+    for i, r in enumerate(city_roads + ring_roads):
+        cx, cz = r.center()
+        sc = (r.length(), 1, r.w + 5) if r.axis == 'x' else (r.w + 5, 1, r.length())
+        roads.add(O('Pavement%d' % (i + 1), template='Road', pos=(cx, 0.012, cz), scale=sc,
+                    comps=[C('MeshRenderer', color=[0.55, 0.55, 0.56, 1])]))
+    js = junctions(city_roads + ring_roads)
+    n = 0
+    for r in city_roads + ring_roads:
+        cuts = sorted([j[0] if r.axis == 'x' else j[1] for j in js if (j[1] if r.axis == 'x' else j[0]) == r.c])
+        t = r.a + 4
+        while t < r.b - 4:
+            if all(abs(t - c) > r.w / 2 + 3 for c in cuts):
+                n += 1
+                p = (t, 0.025, r.c) if r.axis == 'x' else (r.c, 0.025, t)
+                roads.add(O('Dash%d' % n, template='Road', pos=p, scale=(3, 1, 0.25) if r.axis == 'x' else (0.25, 1, 3),
+                            comps=[C('MeshRenderer', color=[0.92, 0.92, 0.88, 1])]))
+            t += 8
     for i, j in enumerate(junctions(city_roads + ring_roads)):
         roads.add(O('Junction%d' % (i + 1), template='Junction', pos=(j[0], 0.03, j[1]),
                     scale=(j[2], 1, j[2])))
@@ -64,13 +83,14 @@ def city_world():
                     blds.add(O('Block%d' % n, template='Building',
                                pos=((cx[0] + cx[1]) / 2, h / 2, (cz[0] + cz[1]) / 2),
                                scale=(sx, h, sz),
-                               comps=[C('MeshRenderer', color=list(random.choice(colors)))]))
+                               comps=[C('MeshRenderer', color=list(random.choice(colors)))],
+                               children=window_bands(h) + [M('RoofBox', pos=(0.15, 0.5 + 1.2 / h, -0.1), scale=(0.25, 2.4 / h, 0.2), color=(0.45, 0.45, 0.48, 1))]))
                     obstacles.append(r)
     # a skyline outside the ring
     for i, (x, z) in enumerate([(-160, -60), (-160, 60), (160, -60), (60, 160), (-60, 160), (0, -160), (-100, -160), (100, -160)]):
         h = random.choice([30, 40, 50])
         blds.add(O('Tower%d' % (i + 1), template='Building', pos=(x, h / 2, z), scale=(16, h, 16),
-                   comps=[C('MeshRenderer', color=[0.45, 0.5, 0.58, 1])]))
+                   comps=[C('MeshRenderer', color=[0.45, 0.5, 0.58, 1])], children=window_bands(h, glass=(0.35, 0.5, 0.65, 1))))
     w.add(blds)
 
     # Police stations: a yard behind a barrier, the station house at the back.
@@ -78,7 +98,11 @@ def city_world():
     for k, (x, sgn, anim_name) in enumerate([(-50, 1, 'barrieranimatorstation1'), (50, -1, 'barrieranimatorstation2')]):
         k1 = k + 1
         house = O('Station%dHouse' % k1, template='Building', pos=(x, 6, sgn * 80), scale=(44, 12, 18),
-                  comps=[C('MeshRenderer', color=[0.2, 0.3, 0.6, 1])])
+                  comps=[C('MeshRenderer', color=[0.88, 0.88, 0.9, 1])],
+                  children=window_bands(12, glass=(0.25, 0.35, 0.5, 1), roof=(0.15, 0.25, 0.6, 1)) + [
+                      M('BlueBand', pos=(0, 0.32, 0), scale=(1.008, 0.08, 1.008), color=(0.12, 0.25, 0.62, 1)),
+                      M('Entrance', pos=(0, -0.33, -sgn * 0.5), scale=(0.14, 0.34, 0.04), color=(0.25, 0.35, 0.5, 1)),
+                      M('Lamp', pos=(0, 0.62, -sgn * 0.35), scale=(0.03, 0.12, 0.03), color=(0.1, 0.35, 1, 1), shape='cube')])
         sign = O('Station%dSign' % k1, template='Prop', pos=(x, 13, sgn * 70.8), scale=(14, 2.2, 0.3),
                  comps=[C('MeshRenderer', color=[1, 1, 1, 1])])
         # fences either side of the gate (a gap of 12 m for the driveway)
@@ -94,10 +118,7 @@ def city_world():
         # The barrier pivots at the west post; its animation swings the arm up.
         bar = O(anim_name, pos=(x - 5, 1.1, sgn * 30), comps=[
             C('Animation', enabled=False, times=[0, 2], rotations=[[0, 0, 0], [0, 0, 80]])],
-            children=[O('Arm', pos=(5, 0, 0), scale=(10, 0.25, 0.25),
-                        comps=[C('MeshRenderer', color=[0.9, 0.15, 0.15, 1])]),
-                      O('Post', pos=(0, -0.55, 0), scale=(0.5, 1.1, 0.5),
-                        comps=[C('MeshRenderer', color=[0.2, 0.2, 0.2, 1])])])
+            children=barrier_parts())
         st.add(house, sign, f1, f2, yard, bar)
     w.add(st)
 
@@ -113,7 +134,7 @@ def city_world():
         traffic.add(O(nm, template='TrafficCar', pos=tuple(ring_pts[0]), comps=[
             C('PathFollower', path=P('RingPath'), speed=8 + i % 3, startDistance=round(ring_len * i / 5 + 20, 1)),
             C('Rotatewheels', FL=P(nm + '/FL'), BL=P(nm + '/BL'), FR=P(nm + '/FR'), BR=P(nm + '/BR'))],
-            children=[O('Body', comps=[C('MeshRenderer', color=list(colors[i]))])]))
+            children=[O('Body', comps=[C('MeshRenderer', color=list(colors[i]))]), O('Roof', comps=[C('MeshRenderer', color=list(colors[i]))])]))
     # stop zones just before four junctions of the ring, one on each side
     zones = [((L, -12), 0), ((12, L), -90), ((-L, 12), 180), ((-12, -L), 90)]
     for i, ((x, z), yaw) in enumerate(zones):
@@ -122,16 +143,15 @@ def city_world():
             C('BoxCollider', isTrigger=True, size=[5, 3, 3], center=[0, 1.5, 0]),
             C('TrafficStop'),
             C('Animation', times=[0, 5 + i, 5.05 + i, 12 + i, 12.05 + i], positions=[here, here, away, away, here], loop=True)]))
-        traffic.add(O('Light%d' % (i + 1), template='Prop', pos=(x + 4 * math.cos(math.radians(yaw)), 2.5, z - 4 * math.sin(math.radians(yaw))),
-                      scale=(0.4, 5, 0.4), comps=[C('MeshRenderer', shape='cylinder', color=[0.15, 0.15, 0.15, 1])]))
+        traffic.add(O('Light%d' % (i + 1), pos=(x + 4 * math.cos(math.radians(yaw)), 0, z - 4 * math.sin(math.radians(yaw))),
+                      rot=(0, yaw + 180, 0), children=traffic_light_parts()))
     w.add(traffic)
 
     # The crash site: a bus broken down at the east end of North Street; two racers crash into it.
     crash = O('CrashSite')
     crash.add(O('Bus', tag='Bus', pos=(124, 0, 100), rot=(0, 90, 0), comps=[
         C('BoxCollider', isStatic=True, size=[3, 3.4, 11], center=[0, 1.7, 0])],
-        children=[O('Shell', pos=(0, 1.8, 0), scale=(3, 3, 11), comps=[C('MeshRenderer', color=[0.95, 0.65, 0.1, 1])]),
-                  O('Windows', pos=(0, 2.6, 0), scale=(3.05, 0.8, 10), comps=[C('MeshRenderer', color=[0.2, 0.25, 0.3, 1])])]))
+        children=bus_parts()))
     obstacles.append((118, 98, 130, 102))
     racers = [('RacerA', [[132, 0, 20], [132, 0, 94], [126, 0, 100]], 14, (0.85, 0.1, 0.1, 1)),
               ('RacerB', [[129, 0, 150], [129, 0, 106], [124, 0, 101]], 13, (0.1, 0.1, 0.1, 1))]
@@ -143,7 +163,7 @@ def city_world():
             C('PathFollower', path=P(nm + 'Path'), speed=sp, loop=False),
             C('Rotatewheels', FL=P(nm + '/FL'), BL=P(nm + '/BL'), FR=P(nm + '/FR'), BR=P(nm + '/BR'), speed=720),
             C('AccidentRacers', Fire=P(nm + '/Fire'), bomb=P(nm + '/Bomb'))],
-            children=[O('Body', comps=[C('MeshRenderer', color=list(col))]),
+            children=[O('Body', comps=[C('MeshRenderer', color=list(col))]), O('Roof', comps=[C('MeshRenderer', color=list(col))]),
                       O('Fire', active=False, pos=(0, 2.2, 0), scale=(2.2, 3, 2.2), comps=[C('MeshRenderer', shape='cone', color=[1, 0.45, 0.05, 1])]),
                       O('Bomb', comps=[C('AudioSource', clip='sounds/explosion.wav')])]))
     # The tow truck waits beyond the ring until the rider calls it (BikeUI's tow button).
@@ -154,7 +174,8 @@ def city_world():
         C('BoxCollider', size=[2.2, 2.4, 6], center=[0, 1.2, 0]),
         C('PathFollower', enabled=False, path=P('TowPath'), speed=5, loop=False),
         C('Rotatewheels', FL=P('TowTruck/FL'), BL=P('TowTruck/BL'), FR=P('TowTruck/FR'), BR=P('TowTruck/BR'), speed=300)],
-        children=[O('Body', comps=[C('MeshRenderer', color=[0.95, 0.85, 0.1, 1])]),
+        children=[O('Body', comps=[C('MeshRenderer', color=[0.95, 0.85, 0.1, 1])]), O('Roof', comps=[C('MeshRenderer', color=[0.95, 0.85, 0.1, 1])]),
+                  M('Beacon', pos=(0, 1.72, -0.3), scale=(0.5, 0.15, 0.2), color=(1, 0.55, 0.05, 1)),
                   O('Crane', pos=(0, 2.2, -1.8), rot=(-30, 0, 0), scale=(0.3, 0.3, 3), comps=[C('MeshRenderer', color=[0.2, 0.2, 0.2, 1])])]))
     crash.add(O('TowDispatch', comps=[C('jeepenable', jeep=P('TowTruck'))]))
     w.add(crash)

@@ -10,6 +10,7 @@ MONKEY_PTS = [[-40, 0, -58], [90, 0, -58]]
 
 def forest_world():
     w = O('ForestMode', active=False, comment='The forest: a road through the trees with two crossings, a ranger track each side\nand the two forest stations at the ends of the south and north roads.')
+    w.add(O('ForestSun', rot=(42, 70, 0), comps=[C('Light', color=[0.92, 0.97, 0.82, 1], intensity=0.85, ambient=[0.3, 0.38, 0.32, 1])]))
     w.add(O('ForestGround', template='Building', pos=(0, -0.5, 0), scale=(360, 1, 360),
             comps=[C('MeshRenderer', color=[0.22, 0.38, 0.18, 1])]))
     roads = O('ForestRoads')
@@ -27,14 +28,17 @@ def forest_world():
     st = O('ForestStations')
     for k, (x, z, sgn, bar) in enumerate([(-150, -60, -1, 'barrieranimatorstation1F'), (150, 80, 1, 'barrieranimatorstation2F')]):
         k1 = k + 1
-        st.add(O('ForestStation%dHouse' % k1, template='Building', pos=(x + sgn * 10, 4, z), scale=(12, 8, 24),
-                 comps=[C('MeshRenderer', color=[0.45, 0.3, 0.18, 1])]))
+        st.add(O('ForestStation%dHouse' % k1, template='Building', pos=(x + sgn * 10, 3, z), scale=(12, 6, 24),
+                 comps=[C('MeshRenderer', color=[0.5, 0.34, 0.2, 1])],
+                 children=[M('Roof', pos=(0, 0.75, 0), scale=(1.2, 0.5, 1.06), color=(0.25, 0.32, 0.18, 1), shape='wedge'),
+                           M('Door', pos=(-sgn * 0.505, -0.17, 0), scale=(0.02, 0.4, 0.08), color=(0.3, 0.18, 0.1, 1)),
+                           M('WindowA', pos=(-sgn * 0.505, 0.05, -0.25), scale=(0.02, 0.22, 0.08), color=(0.3, 0.4, 0.45, 1)),
+                           M('WindowB', pos=(-sgn * 0.505, 0.05, 0.25), scale=(0.02, 0.22, 0.08), color=(0.3, 0.4, 0.45, 1))]))
         obstacles.append((x + sgn * 10 - 6, z - 12, x + sgn * 10 + 6, z + 12))
         bx = sgn * 124
         st.add(O(bar, pos=(bx, 1.1, z - 5), rot=(0, -90, 0) if sgn < 0 else (0, -90, 0), comps=[
             C('Animation', enabled=False, times=[0, 2], rotations=[[0, -90, 0], [0, -90, 80]])],
-            children=[O('Arm', pos=(5, 0, 0), scale=(10, 0.25, 0.25), comps=[C('MeshRenderer', color=[0.9, 0.9, 0.1, 1])]),
-                      O('Post', pos=(0, -0.55, 0), scale=(0.5, 1.1, 0.5), comps=[C('MeshRenderer', color=[0.2, 0.2, 0.2, 1])])]))
+            children=barrier_parts(arm=(0.95, 0.8, 0.1, 1), stripe=(0.1, 0.1, 0.1, 1))))
         for side in (-1, 1):
             st.add(O('ForestStation%dFence%s' % (k1, 'S' if side < 0 else 'N'), template='Building', pos=(bx, 1, z + side * 21),
                      scale=(0.5, 2, 30), comps=[C('MeshRenderer', color=[0.35, 0.25, 0.15, 1])]))
@@ -50,13 +54,21 @@ def forest_world():
             if any(in_rect((x, z), r.rect(-9)) for r in forest_roads): continue
             if any(in_rect((x, z), k) for k in keep_clear): continue
             n += 1
-            trees.add(O('Tree%d' % n, template='Tree', pos=(round(x, 1), 0, round(z, 1)), rot=(0, random.randint(0, 359), 0)))
-            obstacles.append((x - 0.6, z - 0.6, x + 0.6, z + 0.6))
+            k = round(random.uniform(0.85, 1.2), 2)
+            kind = 'LeafyTree' if random.random() < 0.3 else 'Tree'
+            trees.add(O('Tree%d' % n, template=kind, pos=(round(x, 1), 0, round(z, 1)), rot=(0, random.randint(0, 359), 0), scale=(k, k, k)))
+            obstacles.append((x - 0.6 * k, z - 0.6 * k, x + 0.6 * k, z + 0.6 * k))
+            # undergrowth beside every other tree (no collider)
+            if n % 2 == 0:
+                bx, bz = x + random.uniform(-5, 5), z + random.uniform(-5, 5)
+                if not any(in_rect((bx, bz), r.rect(-7)) for r in forest_roads):
+                    b = round(random.uniform(1.2, 2.4), 1)
+                    trees.add(O('Bush%d' % n, template='Bush', pos=(round(bx, 1), b * 0.3, round(bz, 1)), scale=(b, b * 0.8, b)))
     w.add(trees)
     # the tiger's cub waits by the north road; the dog rides in the police car (playerCar/Dog)
-    w.add(O('tigerchild', pos=(-44, 0, 88.5), rot=(0, 200, 0), comment='The tiger cub by the north road: the rangers take it when its mother is caught.',
-            children=[O('Body', pos=(0, 0.35, 0), scale=(0.5, 0.5, 1), comps=[C('MeshRenderer', color=[0.95, 0.55, 0.1, 1])]),
-                      O('Head', pos=(0, 0.55, 0.55), scale=(0.4, 0.4, 0.4), comps=[C('MeshRenderer', shape='sphere', color=[0.95, 0.55, 0.1, 1])])]))
+    w.add(O('tigerchild', pos=(-44, 0, 88.5), rot=(0, 200, 0), scale=(0.42, 0.42, 0.42),
+            comment='The tiger cub by the north road: the rangers take it when its mother is caught.',
+            children=tiger_parts()))
     return w, obstacles
 
 def animal(name, tag, pts, path_name, color, size, comment, children=()):
@@ -66,10 +78,7 @@ def animal(name, tag, pts, path_name, color, size, comment, children=()):
         C('BoxCollider', size=[size[0], size[1], size[2]], center=[0, size[1] / 2, 0]),
         C('PathFollower', enabled=False, path=P(path_name), speed=7 if 'Tiger' in tag else 6, loop=False),
         C('Animation', enabled=False, times=[0, 0.25, 0.5], rotations=[[0, 86, 0], [0, 94, 0], [0, 86, 0]], loop=True)],
-        children=[O('Body', pos=(0, size[1] * 0.55, 0), scale=(size[0] * 0.8, size[1] * 0.6, size[2]),
-                    comps=[C('MeshRenderer', color=list(color))]),
-                  O('Head', pos=(0, size[1] * 0.8, size[2] * 0.55), scale=(size[0] * 0.7,) * 3,
-                    comps=[C('MeshRenderer', shape='sphere', color=list(color))])] + list(children))
+        children=(tiger_parts() if 'Tiger' in tag else monkey_parts(1.3)) + list(children))
 
 def forest_level(i, pts, goals, story, stuff=(), fail_pts=None):
     lvl = O('ForestLevel%d' % i, active=False)
@@ -77,6 +86,7 @@ def forest_level(i, pts, goals, story, stuff=(), fail_pts=None):
     lvl.add(route)
     for s in stuff: lvl.add(s)
     lvl.add(O('ForestStory%d' % i, children=story))
+    sky_shots(lvl, FOREST_SKY)
     return lvl, full, [s[0] for s in spots]
 
 RANGER = (0.3, 0.35, 0.15, 1)
@@ -87,9 +97,10 @@ def car_start_shot(name, said):
 
 def dog_shot(name, said):
     return stage_shot(name, (1.5, 1.0, -2), (0, 0.5, 0.5), said,
-                      [box((0, 0.45, 0.5), (0.4, 0.4, 0.9), (0.55, 0.35, 0.15, 1), name='Rex'),
-                       box((0, 0.7, 1.0), (0.3, 0.3, 0.3), (0.55, 0.35, 0.15, 1), name='RexHead', shape='sphere',
-                           anim={'times': [0, 0.5, 1], 'pos': [(0, 0.7, 1.0), (0, 0.78, 1.05), (0, 0.7, 1.0)], 'loop': True})],
+                      [model((0, 0, 0.5), dog_parts(head=False), 'Rex'),
+                       model((0, 0, 0.5), dog_parts(body=False), 'RexHead',
+                             anim={'times': [0, 0.5, 1], 'pos': [(0, 0, 0.5), (0, 0.08, 0.55), (0, 0, 0.5)], 'loop': True}),
+                       box((0.3, 0.1, 1.6), (0.5, 0.2, 0.3), (0.75, 0.6, 0.4, 1), name='Bowl', shape='cylinder')],
                       ground=(0.22, 0.38, 0.18, 1))
 
 def ranger_station(name, said):
@@ -105,8 +116,7 @@ def forest_aerial(name, target, said, dist=90, height=50, yaw=200):
 def tree_props(spots):
     out = []
     for k, (x, z) in enumerate(spots):
-        out.append(box((x, 2.5, z), (0.8, 5, 0.8), (0.4, 0.26, 0.13, 1), name='Trunk%d' % k, shape='cylinder'))
-        out.append(box((x, 7, z), (5, 7, 5), (0.13, 0.4, 0.16, 1), name='Crown%d' % k, shape='cone'))
+        out.append({'template': 'Tree', 'pos': (x, 0, z), 'name': 'Tree%d' % k})
     return out
 
 def build_forest():
@@ -174,15 +184,15 @@ def build_forest():
         shot('Scene1Level3F', (-55, 4, 70), (-42, 1, 84), 'A tigress and her cub have wandered out of the reserve onto the north road.'),
         stage_shot('Scene2Level3F', (0, 2, -8), (0, 1, 2), 'Cars are stuck on both sides. The tigress is frightened, and a frightened tiger is dangerous.',
                    [car((-6, 0, 2), 90, (0.8, 0.8, 0.8, 1), name='CarA'), car((6, 0, 2), -90, (0.3, 0.3, 0.7, 1), name='CarB'),
-                    box((0, 0.7, 2), (1.2, 1.2, 2.6), (0.95, 0.55, 0.1, 1), name='Tiger', anim={'times': [0, 1, 2], 'yaw': [0, 30, 0], 'loop': True})], ground=(0.42, 0.35, 0.25, 1)),
+                    model((0, 0, 2), tiger_parts(), 'Tiger', anim={'times': [0, 1, 2], 'yaw': [0, 30, 0], 'loop': True})], ground=(0.42, 0.35, 0.25, 1)),
         call_panel('PoliceCalling3F', 'Forest Station 1 calling', 'A tiger is loose on the north road. Drive there along the west track and turn her back towards the reserve. Nudge her gently with the car to stop her.', 'yes3F', 'no3F'),
         car_start_shot('Scene4Level2D3F', "'Heading for the north road. Rangers, stand by.' Follow the checkpoints."),
         dog_shot('Scene44Level13F', 'Rex goes very quiet in the back seat. He can smell the tiger.'),
         shot('Scene5Level3F', (-62, 3, 74), (-41, 1, 82), 'There she is, with her cub by the roadside.'),
         stage_shot('Tigerrunning', (-4, 1.5, -6), (0, 0.8, 2), 'The tigress bolts east down the road! Catch up with her.',
-                   [box((0, 0.7, 2), (1.2, 1.2, 2.6), (0.95, 0.55, 0.1, 1), name='Tiger', yaw=90, anim={'times': [0, 3.5], 'pos': [(-2, 0.7, 2), (22, 0.7, 2)]})], ground=(0.42, 0.35, 0.25, 1)),
+                   [model((0, 0, 2), tiger_parts(), 'Tiger', yaw=90, anim={'times': [0, 3.5], 'pos': [(-2, 0, 2), (22, 0, 2)]})], ground=(0.42, 0.35, 0.25, 1)),
         stage_shot('Scene6Level3F', (3, 1.5, -4), (0, 0.7, 2), 'You block her path and she stops, panting, in front of the car.',
-                   [box((0, 0.7, 2), (1.2, 1.2, 2.6), (0.95, 0.55, 0.1, 1), name='Tiger', yaw=90), car((-4, 0, 2), 90, (0.1, 0.1, 0.3, 1), name='PoliceCar')], ground=(0.42, 0.35, 0.25, 1)),
+                   [model((0, 0, 2), tiger_parts(), 'Tiger', yaw=90), car((-4, 0, 2), 90, (0.1, 0.1, 0.3, 1), name='PoliceCar')], ground=(0.42, 0.35, 0.25, 1)),
         stage_shot('Scene7Level13F', (6, 2.5, -6), (0, 1, 2), 'The rangers calm her and carry mother and cub back to the reserve.',
                    [box((0, 1.4, 3), (2.4, 2.8, 6), (0.3, 0.35, 0.15, 1), name='RangerTruck', anim={'times': [0, 5, 11], 'pos': [(0, 1.4, 3), (0, 1.4, 3), (0, 1.4, 20)]}),
                     person((-2, 0, 0), RANGER, name='Ranger1', yaw=45), person((2, 0, 0), RANGER, name='Ranger2', yaw=-45)], ground=(0.42, 0.35, 0.25, 1)),
@@ -222,14 +232,14 @@ def build_forest():
                      comment="The monkey's way east along the south road: its path, and a trail of\nbananas that shows once the chase begins.",
                      children=[O('Banana%d' % k, template='Prop', pos=(x, 0.15, -56.5), rot=(0, 40, 0), scale=(0.6, 0.2, 0.2),
                                  comps=[C('MeshRenderer', color=[1, 0.9, 0.1, 1])]) for k, x in enumerate(range(-30, 91, 15))])
-    baby = O('MonkeyChild', pos=(0, 0.9, -0.2), children=[O('Body', scale=(0.3, 0.3, 0.3), comps=[C('MeshRenderer', shape='sphere', color=[0.35, 0.22, 0.12, 1])])])
-    bag = O('Bag', pos=(0.4, 0.4, 0.2), scale=(0.3, 0.3, 0.2), comps=[C('MeshRenderer', color=[0.8, 0.1, 0.5, 1])])
+    baby = O('MonkeyChild', pos=(0, 0.8, -0.2), children=monkey_parts(0.45))
+    bag = O('Bag', pos=(0.3, 0.5, 0.62), scale=(0.3, 0.3, 0.2), comps=[C('MeshRenderer', color=[0.8, 0.1, 0.5, 1])])
     monkey = animal('chaseMonkey', 'MonkeyCatchLevel5', MONKEY_PTS, 'pathwaymonkey', (0.4, 0.26, 0.14, 1), (0.7, 0.9, 0.9),
                     'The monkey with the stolen bag and her baby on her back: flees east (6 m/s) once the chase\nstarts; running into her ends the level.', children=[baby, bag])
     story = [
         stage_shot('Scene1Level5F', (3, 1.6, -5), (0, 0.8, 2), "At the picnic site a monkey snatches a tourist's bag.",
                    [person((-1.5, 0, 2), (0.9, 0.6, 0.6, 1), name='Tourist', anim={'times': [0, 1, 2], 'yaw': [0, 40, 0], 'loop': True}),
-                    box((0, 0.45, 2), (0.7, 0.9, 0.9), (0.4, 0.26, 0.14, 1), name='Monkey', anim={'times': [0, 6, 14], 'pos': [(0, 0.45, 2), (0, 0.45, 2), (10, 0.45, 6)]}),
+                    model((0, 0, 2), monkey_parts(1.3), 'Monkey', anim={'times': [0, 6, 14], 'pos': [(0, 0, 2), (0, 0, 2), (10, 0, 6)]}),
                     box((0.5, 0.5, 2), (0.3, 0.3, 0.2), (0.8, 0.1, 0.5, 1), name='Bag', anim={'times': [0, 6, 14], 'pos': [(0.5, 0.5, 2), (0.5, 0.5, 2), (10.5, 0.5, 6)]}),
                     box((0, 0.4, 3.5), (3, 0.8, 1.2), (0.5, 0.35, 0.2, 1), name='Table')], ground=(0.3, 0.5, 0.25, 1)),
         stage_shot('Scene2Level5F', (0, 1.7, -3), (0, 1.3, 1.5), "The tourist, Ms. Lee: 'My passport and my plane ticket are in that bag!'",
@@ -239,10 +249,10 @@ def build_forest():
         dog_shot('Scene44Level15F', 'Rex is very excited about the monkey.'),
         shot('Scene3Level5F', (-58, 3, -66), (-40, 1, -58), 'There she is on the south road, bag in hand and her baby on her back.'),
         stage_shot('mokeyrunning', (-3, 1.2, -5), (0, 0.5, 2), 'She is off! Follow the banana trail and catch her.',
-                   [box((0, 0.45, 2), (0.7, 0.9, 0.9), (0.4, 0.26, 0.14, 1), name='Monkey', yaw=90, anim={'times': [0, 2.5], 'pos': [(-2, 0.45, 2), (12, 0.45, 2)]})], ground=(0.42, 0.35, 0.25, 1)),
+                   [model((0, 0, 2), monkey_parts(1.3), 'Monkey', yaw=90, anim={'times': [0, 2.5], 'pos': [(-2, 0, 2), (12, 0, 2)]})], ground=(0.42, 0.35, 0.25, 1)),
         stage_shot('Scene4Level5F', (3, 2, -4), (0, 2, 3), 'The monkey drops the bag and scampers up a tree with her baby. The passport is safe!',
                    [box((0, 0.15, 1), (0.3, 0.3, 0.2), (0.8, 0.1, 0.5, 1), name='Bag'),
-                    box((0, 0.45, 3), (0.7, 0.9, 0.9), (0.4, 0.26, 0.14, 1), name='Monkey', anim={'times': [0, 3, 7], 'pos': [(0, 0.45, 3), (0, 4, 3.5), (0, 4, 3.5)]})] + tree_props([(0, 4)]),
+                    model((0, 0, 3), monkey_parts(1.3), 'Monkey', anim={'times': [0, 3, 7], 'pos': [(0, 0, 3), (0, 4, 3.5), (0, 4, 3.5)]})] + tree_props([(0, 4)]),
                    ground=(0.42, 0.35, 0.25, 1)),
     ]
     l, full, f = forest_level(5, pts, goals, story, stuff=[monkey_trail, monkey], fail_pts=pts + [(-72, -60), (90, -60)])

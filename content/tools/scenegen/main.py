@@ -1,6 +1,7 @@
 # The vehicles, the village and its levels, and the panels over the career scene.
 from forest import *
 
+
 VW = 10
 village_roads = [Road('x', -60, -65, 65, VW), Road('x', 60, -65, 65, VW), Road('z', -60, -100, 65, VW), Road('z', 60, -100, 65, VW)]
 
@@ -41,42 +42,32 @@ def bike():
                     C('BoxCollider', size=[0.7, 1.1, 2.1], center=[0, 0.45, 0]),
                     C('PoliceBike', hornSound=P('BikePlayer/Horn'), wheelModels=[P('BikePlayer/Lean/FrontWheel'), P('BikePlayer/Lean/RearWheel')], leanModel=P('BikePlayer/Lean')),
                     C('PlayerGamePlay', manager=P('Manager'))],
-             children=[O('Lean', children=[
-                           O('Frame', pos=(0, 0.1, 0), scale=(0.45, 0.5, 1.6), comps=[C('MeshRenderer', color=[0.95, 0.95, 0.95, 1])]),
-                           O('Tank', pos=(0, 0.45, 0.25), scale=(0.5, 0.35, 0.7), comps=[C('MeshRenderer', color=[0.1, 0.2, 0.6, 1])]),
-                           O('Rider', pos=(0, 1.05, -0.15), scale=(0.55, 1.0, 0.55), comps=[C('MeshRenderer', shape='capsule', color=[0.1, 0.12, 0.3, 1])]),
-                           O('Helmet', pos=(0, 1.65, -0.05), scale=(0.34, 0.34, 0.34), comps=[C('MeshRenderer', shape='sphere', color=[1, 1, 1, 1])]),
-                           O('FrontWheel', pos=(0, -0.3, 0.72), children=[O('Tyre', rot=(0, 0, 90), scale=(0.7, 0.15, 0.7), comps=[C('MeshRenderer', shape='cylinder', color=[0.05, 0.05, 0.05, 1])])]),
-                           O('RearWheel', pos=(0, -0.3, -0.72), children=[O('Tyre', rot=(0, 0, 90), scale=(0.7, 0.15, 0.7), comps=[C('MeshRenderer', shape='cylinder', color=[0.05, 0.05, 0.05, 1])])])]),
-                       O('Siren', pos=(0, 1.1, -0.9), scale=(0.35, 0.15, 0.15), comps=[C('PoliceSiren', sound=P('SirenControl/Wail')), C('MeshRenderer', color=[0.1, 0.3, 1, 1])]),
+             children=[O('Lean', children=bike_lean_parts()),
+                       O('Siren', pos=(0, 1.05, -0.85), scale=(0.3, 0.1, 0.1), comps=[C('PoliceSiren', sound=P('SirenControl/Wail')), C('MeshRenderer', color=[0.1, 0.3, 1, 1])]),
                        O('Horn', comps=[C('AudioSource', clip='sounds/horn.wav')]),
-                       O('MainCamera', pos=(0, 3.2, -7.5), rot=(12, 0, 0), comps=[C('Camera', depth=0, fieldOfView=62)]),
+                       O('MainCamera', pos=(0, 2.2, -5.5), rot=(8, 0, 0), comps=[C('Camera', depth=0, fieldOfView=62, **CITY_SKY),
+                                                                               C('ChaseCamera', target=P('BikePlayer'), distance=5.5, height=2.2, lookHeight=1.1)]),
                        canvas])
 
-def police_car(name, pos, yaw, camera_name, canvas, extra_children=(), manager=True, comment=None):
+def police_car(name, pos, yaw, camera_name, canvas, extra_children=(), manager=True, comment=None, sky=None):
     comps = [C('Rigidbody', mass=1300),
              C('BoxCollider', size=[1.9, 1.1, 4.4], center=[0, 0.45, 0]),
              C('PoliceCar', hornSound=P(name + '/Horn'), wheelModels=[P(name + '/WheelFL'), P(name + '/WheelFR'), P(name + '/WheelRL'), P(name + '/WheelRR')])]
     if manager: comps.append(C('PlayerGamePlay', manager=P('Manager')))
-    wheels = []
-    for wn, (wx, wz) in [('WheelFL', (-0.8, 1.3)), ('WheelFR', (0.8, 1.3)), ('WheelRL', (-0.8, -1.3)), ('WheelRR', (0.8, -1.3))]:
-        wheels.append(O(wn, pos=(wx, -0.3, wz), children=[O('Tyre', rot=(0, 0, 90), scale=(0.7, 0.25, 0.7), comps=[C('MeshRenderer', shape='cylinder', color=[0.05, 0.05, 0.05, 1])])]))
+    camera = O(camera_name, pos=(0, 2.6, -7), rot=(10, 0, 0), comps=[
+        C('Camera', depth=0, fieldOfView=62, **(sky or {})),
+        C('ChaseCamera', target=P(name), distance=7, height=2.6, lookHeight=1)])
     return O(name, tag='Player', active=False, pos=(pos[0], 0.7, pos[1]), rot=(0, yaw, 0), comment=comment, comps=comps,
-             children=[O('Body', pos=(0, 0.35, 0), scale=(1.85, 0.7, 4.3), comps=[C('MeshRenderer', color=[0.95, 0.95, 0.97, 1])]),
-                       O('Stripe', pos=(0, 0.4, 0), scale=(1.87, 0.2, 3), comps=[C('MeshRenderer', color=[0.1, 0.25, 0.7, 1])]),
-                       O('Cabin', pos=(0, 0.95, -0.3), scale=(1.65, 0.55, 2.2), comps=[C('MeshRenderer', color=[0.15, 0.18, 0.22, 1])]),
-                       O('LightBar', pos=(0, 1.3, -0.2), scale=(1.2, 0.15, 0.3), comps=[C('MeshRenderer', color=[0.1, 0.3, 1, 1])]),
-                       O('Horn', comps=[C('AudioSource', clip='sounds/horn.wav')]),
-                       O(camera_name, pos=(0, 3.4, -8.5), rot=(12, 0, 0), comps=[C('Camera', depth=0, fieldOfView=62)])]
-             + wheels + list(extra_children) + [canvas])
+             children=police_car_parts(['WheelFL', 'WheelFR', 'WheelRL', 'WheelRR'])
+             + [O('Horn', comps=[C('AudioSource', clip='sounds/horn.wav')]), camera] + list(extra_children) + [canvas])
 
 def forest_car():
     horn_btn = btn('CarHornButton', 'Horn', ['CareerGamePlay.hornsound1'], offset=(-40, -180), size=(140, 70), anchor=(1, 1))
     canvas = vehicle_ui('Car', 'CarCanvas', 'CarUI', [horn_btn], camera='playerCar/CarCamera')
-    dog = O('Dog', active=False, pos=(0, 0.95, -1.6), comment='Rex the police dog rides in the back once the drive starts.',
-            children=[O('DogBody', scale=(0.35, 0.35, 0.8), comps=[C('MeshRenderer', color=[0.55, 0.35, 0.15, 1])]),
-                      O('DogHead', pos=(0, 0.3, 0.4), scale=(0.3, 0.3, 0.3), comps=[C('MeshRenderer', shape='sphere', color=[0.55, 0.35, 0.15, 1])])])
-    return police_car('playerCar', CAR_START, 0, 'CarCamera', canvas, extra_children=[dog],
+    dog = O('Dog', active=False, pos=(0.3, 0.15, -0.95), rot=(0, 60, 0), scale=(0.85, 0.85, 0.85),
+            comment='Rex the police dog rides on the back seat once the drive starts, looking out of the window.',
+            children=dog_parts())
+    return police_car('playerCar', CAR_START, 0, 'CarCamera', canvas, extra_children=[dog], sky=FOREST_SKY,
                       comment='The police car of the forest duty. It starts at the south end of the main forest road\nfor every forest level.')
 
 def village_level(i, start, pts_after, story_lines):
@@ -85,7 +76,8 @@ def village_level(i, start, pts_after, story_lines):
     ui = vehicle_ui('Village%d' % i, 'VillageCanvas%d' % i, 'VillageUI%d' % i,
                     [btn('Village%dHornButton' % i, 'Horn', ['CareerGamePlay.hornsound1'], offset=(-40, -180), size=(140, 70), anchor=(1, 1))], ui_active=True,
                     camera='%s/VillageCamera%d' % (carname, i))
-    carobj = police_car(carname, start, 0, 'VillageCamera%d' % i, ui)
+    night = i == 2
+    carobj = police_car(carname, start, 0, 'VillageCamera%d' % i, ui, sky=NIGHT_SKY if night else VILLAGE_SKY)
     carobj.active = None  # active with its level
     lvl.add(carobj)
     done = O('VillageDone%d' % i, template='Dialog', children=[
@@ -96,6 +88,8 @@ def village_level(i, start, pts_after, story_lines):
     pts = [start] + pts_after
     cps, names = cp_chain('V%d' % i, pts, done.name)
     route = O('VillageRoute%d' % i, children=cps)
+    if night:  # the night round: moonlight, found before the village's sun
+        lvl.children.insert(0, O('Moon', rot=(55, 150, 0), comps=[C('Light', color=[0.55, 0.6, 0.85, 1], intensity=0.55, ambient=[0.14, 0.16, 0.26, 1])]))
     lvl.add(route, O('VillageBrief%d' % i, template='Text', comps=[C('UiRect', anchor=[0.5, 0, 0], offset=[0, 30, 0], size=[1000, 50, 0]), C('Label', text=story_lines[0], size=24)]), done)
     return lvl, pts
 
@@ -112,14 +106,41 @@ def village_world():
     obstacles = []
     spots = [(-30, -30), (30, -30), (-30, 30), (30, 30), (-100, 0), (100, 0), (0, 100), (-100, 100), (100, 100), (-100, -110), (100, -110), (0, -110)]
     for k, (x, z) in enumerate(spots):
-        h = random.choice([5, 6, 7])
-        houses.add(O('House%d' % (k + 1), template='Building', pos=(x, h / 2, z), scale=(12, h, 10),
-                     comps=[C('MeshRenderer', color=list(random.choice([(0.85, 0.8, 0.7, 1), (0.75, 0.55, 0.45, 1), (0.9, 0.9, 0.85, 1)])))]))
-        obstacles.append((x - 6, z - 5, x + 6, z + 5))
-    houses.add(O('Church', template='Building', pos=(0, 6, 0), scale=(10, 12, 16), comps=[C('MeshRenderer', color=[0.8, 0.78, 0.72, 1])]))
+        h = random.choice([4, 5, 6])
+        wall = random.choice([(0.92, 0.86, 0.72, 1), (0.85, 0.62, 0.48, 1), (0.95, 0.94, 0.9, 1), (0.8, 0.75, 0.55, 1)])
+        roof = random.choice([(0.62, 0.25, 0.18, 1), (0.45, 0.3, 0.22, 1), (0.35, 0.36, 0.4, 1)])
+        # the front faces the nearest lane
+        yaw = 0 if abs(z) >= abs(x) and z < 0 else 180 if abs(z) >= abs(x) else (90 if x < 0 else -90)
+        if abs(x) < 40 and abs(z) < 40: yaw = 180 if z < 0 else 0  # round the green: facing out
+        houses.add(O('House%d' % (k + 1), pos=(x, 0, z), rot=(0, yaw, 0), children=[
+            O('Walls', template='Building', pos=(0, h / 2, 0), scale=(12, h, 10), comps=[C('MeshRenderer', color=list(wall))])]
+            + house_parts(12, 10, h, wall, roof)))
+        obstacles.append((x - 6, z - 6, x + 6, z + 6))
+    houses.add(O('Church', template='Building', pos=(0, 5, 0), scale=(10, 10, 16), comps=[C('MeshRenderer', color=[0.85, 0.82, 0.75, 1])],
+                 children=[M('Roof', pos=(0, 0.65, 0), scale=(1.1, 0.3, 1.04), color=(0.4, 0.3, 0.3, 1), shape='wedge'),
+                           M('Tower', pos=(0, 0.35, -0.56), scale=(0.45, 1.7, 0.3), color=(0.8, 0.77, 0.7, 1)),
+                           M('Spire', pos=(0, 1.55, -0.56), scale=(0.5, 0.8, 0.32), color=(0.35, 0.3, 0.32, 1), shape='cone'),
+                           M('Door', pos=(0, -0.3, -0.72), scale=(0.22, 0.4, 0.02), color=(0.35, 0.22, 0.12, 1))]))
     obstacles.append((-5, -8, 5, 8))
+    # trees round the village and on the green
+    for k, (x, z) in enumerate([(-20, 0), (20, 0), (0, 30), (0, -30), (-85, -40), (85, 40), (-85, 60), (85, -60), (-30, 85), (30, -85), (40, 85), (-40, -85)]):
+        houses.add(O('VillageTree%d' % (k + 1), template='LeafyTree' if k % 3 else 'Tree', pos=(x, 0, z)))
+        obstacles.append((x - 0.6, z - 0.6, x + 0.6, z + 0.6))
+    # market stalls on the green, striped awnings over their counters
+    for k, (x, z) in enumerate([(-12, 16), (-4, 17), (4, 17), (12, 16), (-12, -16), (12, -16)]):
+        awning = [(0.85, 0.2, 0.2, 1), (0.2, 0.45, 0.8, 1), (0.95, 0.75, 0.15, 1)][k % 3]
+        houses.add(O('Stall%d' % (k + 1), pos=(x, 0, z), rot=(0, 0 if z > 0 else 180, 0), children=[
+            M('Counter', pos=(0, 0.5, 0), scale=(3, 1, 1.4), color=(0.55, 0.38, 0.22, 1)),
+            M('Goods', pos=(0, 1.1, 0), scale=(2.6, 0.2, 1.1), color=[(0.9, 0.5, 0.1, 1), (0.4, 0.7, 0.2, 1), (0.85, 0.2, 0.3, 1)][k % 3]),
+            M('PoleL', pos=(-1.4, 1.3, 0.6), scale=(0.1, 2.6, 0.1), color=DARK),
+            M('PoleR', pos=(1.4, 1.3, 0.6), scale=(0.1, 2.6, 0.1), color=DARK),
+            M('Awning', pos=(0, 2.75, 0.1), rot=(0, 90, 0), scale=(1.9, 0.5, 3.3), color=awning, shape='wedge')]))
+        obstacles.append((x - 1.6, z - 0.8, x + 1.6, z + 0.8))
     w.add(houses)
     return w, obstacles
+
+# The village sun comes after the levels in the tree, so the night round's moon shines instead.
+VILLAGE_SUN = O('VillageSun', rot=(35, -40, 0), comps=[C('Light', color=[1, 0.9, 0.74, 1], intensity=1, ambient=[0.44, 0.41, 0.38, 1])])
 
 def hud():
     h = O('HUD', template='Canvas', comment='Panels over the whole career scene. Later siblings draw on top: the transition last.')

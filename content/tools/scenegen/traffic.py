@@ -70,14 +70,13 @@ def build_traffic():
                     C('BoxCollider', size=[2.1, 2, 4.6], center=[0, 1, 0]),
                     C('PathFollower', enabled=False, path=P('JeepPath'), speed=7, loop=False),
                     C('Rotatewheels', enabled=False, FL=P('jeepchase/FL'), BL=P('jeepchase/BL'), FR=P('jeepchase/FR'), BR=P('jeepchase/BR'), speed=500)],
-             children=[O('Body', comps=[C('MeshRenderer', color=list(GREEN))]),
-                       O('Roof', pos=(0, 1.9, -0.4), scale=(1.8, 0.15, 2.4), comps=[C('MeshRenderer', color=[0.1, 0.3, 0.12, 1])])])
+             children=[O('Body', comps=[C('MeshRenderer', color=list(GREEN))])] + jeep_parts())
     jeep_path = O('JeepPath', comps=[C('Path', points=jeep_pts)])
     story = [
         shot('Scene1Level2', (-38, 3, -114), (-50, 1, -104), 'Old Town market, noon. Mr. Rao parks his new green jeep and goes shopping.',
-             [car((-50, 0, -104), 90, GREEN, name='Jeep'), person((-47, 0, -108), CIV, name='Owner', yaw=180, anim={'times': [0, 8], 'pos': [(-47, 0, -107), (-44, 0, -116)]})]),
+             [dict(car((-50, 0, -104), 90, GREEN, name='Jeep'), parts=jeep_parts()), person((-47, 0, -108), CIV, name='Owner', yaw=180, anim={'times': [0, 8], 'pos': [(-47, 0, -107), (-44, 0, -116)]})]),
         shot('Scene2Level2', (-38, 3, -114), (-50, 1, -104), 'Two men force the door and drive off in it.',
-             [car((-50, 0, -104), 90, GREEN, name='Jeep', anim={'times': [0, 4, 12], 'pos': [(-50, 0, -104), (-50, 0, -104), (-10, 0, -104)]}),
+             [dict(car((-50, 0, -104), 90, GREEN, name='Jeep'), parts=jeep_parts(), anim={'times': [0, 4, 12], 'pos': [(-50, 0, -104), (-50, 0, -104), (-10, 0, -104)]}),
               person((-51, 0, -106.5), (0.1, 0.1, 0.1, 1), name='Thief1', anim={'times': [0, 3.5, 3.6], 'pos': [(-53, 0, -107), (-51, 0, -106), (-51, -5, -106)]}),
               person((-49, 0, -106.5), (0.1, 0.1, 0.1, 1), name='Thief2', anim={'times': [0, 3.5, 3.6], 'pos': [(-47, 0, -108), (-49, 0, -106), (-49, -5, -106)]})]),
         stage_shot('Scene3Level2', (2, 1.7, -3), (0, 1.3, 1), "Mr. Rao calls the police: 'My jeep! It was stolen right in front of the market!'",
@@ -88,10 +87,10 @@ def build_traffic():
         shot('ChaseJeep', (-66, 3, -9), (-50, 1, -3), "There it is! The stolen jeep on Central Street. The thieves spot you and speed off. Ram it to stop it!"),
         aerial('Scene5Level2', (20, 0), 'You ram the jeep and it skids to a halt.', dist=70, height=40, yaw=200),
         stage_shot('Scene6Level2', (0, 2, -6), (0, 1, 1), 'The two thieves climb out with their hands up.',
-                   [car((0, 0, 3), 90, GREEN, name='Jeep'), person((-1.5, 0, 0.5), (0.1, 0.1, 0.1, 1), name='Thief1', yaw=180),
+                   [dict(car((0, 0, 3), 90, GREEN, name='Jeep'), parts=jeep_parts()), person((-1.5, 0, 0.5), (0.1, 0.1, 0.1, 1), name='Thief1', yaw=180),
                     person((1, 0, 0.5), (0.1, 0.1, 0.1, 1), name='Thief2', yaw=180), person((0, 0, -2.5), COP, name='Officer')]),
         stage_shot('Scene7Level2', (4, 2, -5), (0, 1, 2), "Mr. Rao gets his jeep back. 'Thank you, officer! You were faster than the thieves.'",
-                   [car((0, 0, 3), 90, GREEN, name='Jeep'), person((-1, 0, 0.5), CIV, name='Owner', yaw=90), person((1, 0, 0.5), COP, name='Officer', yaw=-90)]),
+                   [dict(car((0, 0, 3), 90, GREEN, name='Jeep'), parts=jeep_parts()), person((-1, 0, 0.5), CIV, name='Owner', yaw=90), person((1, 0, 0.5), COP, name='Officer', yaw=-90)]),
     ]
     l, full, f = traffic_level(2, pts, goals, extra_fails_pts=pts + [(-78, 0), (-50, 0), (95, 0)], story=story, stuff=[jeep_path, jeep])
     levels.append(l); checks.append(('traffic level 2', full + [(-50, -3), (95, -3)], f))
@@ -102,7 +101,7 @@ def build_traffic():
     story = [
         shot('Scene1Level3', (110, 6, 86), (124, 1, 100), 'East end of North Street, by the ring road: a city bus has broken down across the road.'),
         stage_shot('Scene2Level3', (14, 5, -6), (0, 1, 4), 'Two street racers come flying round the ring road, far too fast to stop.',
-                   [box((0, 1.7, 4), (11, 3, 3), (0.95, 0.65, 0.1, 1), name='Bus'),
+                   [model((0, 0, 4), bus_parts(), 'Bus', yaw=90),
                     car((30, 0, 0), -90, (0.85, 0.1, 0.1, 1), name='RedRacer', anim={'times': [0, 4, 14.5], 'pos': [(40, 0, 1), (6, 0, 2), (6, 0, 2)]}),
                     car((-30, 0, 0), 90, (0.1, 0.1, 0.1, 1), name='BlackRacer', anim={'times': [0, 4.5, 14.5], 'pos': [(-40, 0, 1), (-6, 0, 2), (-6, 0, 2)]}),
                     box((0, -5, 2), (3, 4, 3), (1, 0.45, 0.05, 1), name='Fire', shape='cone', anim={'times': [0, 4.6, 4.7, 14.5], 'pos': [(6, -6, 2), (6, -6, 2), (6, 2, 2), (6, 2, 2)]})]),
@@ -111,10 +110,10 @@ def build_traffic():
         bike_start_shot('Scene4Level3', "'Unit 7, on my way to the crash.' North to Central Street, then east and north again."),
         shot('Scene5Level3', (104, 3, 90), (124, 1, 100), 'You reach the crash. Smoke pours from the wrecked cars.'),
         stage_shot('Scene6Level3', (8, 2.5, -6), (0, 1, 2), 'You help the passengers off the bus, one by one.',
-                   [box((0, 1.7, 4), (11, 3, 3), (0.95, 0.65, 0.1, 1), name='Bus'), person((-2, 0, 1), CIV, name='Passenger1', anim={'times': [0, 8], 'pos': [(-2, 0, 2), (-2, 0, -4)]}),
+                   [model((0, 0, 4), bus_parts(), 'Bus', yaw=90), person((-2, 0, 1), CIV, name='Passenger1', anim={'times': [0, 8], 'pos': [(-2, 0, 2), (-2, 0, -4)]}),
                     person((0, 0, 1), (0.3, 0.6, 0.3, 1), name='Passenger2', anim={'times': [0, 2, 9], 'pos': [(0, 0, 2), (0, 0, 2), (0, 0, -4)]}), person((2, 0, 0), COP, name='Officer', yaw=-90)]),
         stage_shot('Scene7Level3', (-12, 4, -10), (0, 1, 3), 'The fire crew arrives and puts out the burning cars.',
-                   [box((0, 1.7, 4), (11, 3, 3), (0.95, 0.65, 0.1, 1), name='Bus'), box((-8, 1.6, -2), (2.6, 3.2, 8), (0.85, 0.05, 0.05, 1), name='FireEngine', yaw=20),
+                   [model((0, 0, 4), bus_parts(), 'Bus', yaw=90), model((-8, 0, -2), bus_parts((0.85, 0.05, 0.05, 1)), 'FireEngine', yaw=20, scale=(0.9, 1, 0.72)),
                     box((6, 1.5, 2), (3, 3, 3), (1, 0.45, 0.05, 1), name='Fire', shape='cone', anim={'times': [0, 10, 11], 'pos': [(6, 1.5, 2), (6, 1.5, 2), (6, -5, 2)]}),
                     person((-4, 0, 0), (0.7, 0.6, 0.1, 1), name='Firefighter')]),
         stage_shot('Scene8Level3', (0, 1.8, -4), (0, 1.2, 1), 'The two racers are shaken but unhurt, and under arrest.',
@@ -152,7 +151,7 @@ def build_traffic():
                    [box((0, 0.55, 1.5), (3, 1.1, 0.8), (0.4, 0.3, 0.2, 1), name='Counter'), person((0, 0, 2.5), COP, name='Sergeant', yaw=180), person((0, 0, 0.3), CIV, name='Driver')]),
         stage_shot('Scene8Level4', (-5, 2.5, -5), (0, 1, 2), 'His licence is taken away and his car is towed to the pound.',
                    [car((0, 0, 2), 30, BLUE, name='Hatchback', anim={'times': [0, 9], 'pos': [(0, 0, 2), (12, 0, 8)]}),
-                    box((0, 1, 4.5), (2.2, 2, 5), (0.95, 0.85, 0.1, 1), name='Tow', anim={'times': [0, 9], 'pos': [(0, 1, 5), (12, 1, 11)]})]),
+                    car((0, 0, 4.5), 30, (0.95, 0.85, 0.1, 1), name='Tow', anim={'times': [0, 9], 'pos': [(0, 0, 5), (12, 0, 11)]})]),
         aerial('Scene9Level4', (-50, 50), 'Nobody was hurt tonight, thanks to you. Shift over, officer.', dist=80, height=45, yaw=150),
     ]
     l, full, f = traffic_level(4, pts, goals, story=story)

@@ -42,6 +42,21 @@ struct Builder {
          vertex({-0.5f, 0, 0.5f}, up));
   }
 
+  void wedge() {
+    // The two sloping roofs, the floor, and the two triangular ends.
+    Vec3 ridgeB{0, 0.5f, -0.5f}, ridgeF{0, 0.5f, 0.5f};
+    Vec3 lb{-0.5f, -0.5f, -0.5f}, lf{-0.5f, -0.5f, 0.5f}, rb{0.5f, -0.5f, -0.5f},
+        rf{0.5f, -0.5f, 0.5f};
+    Vec3 nl = Vec3{-1, 0.5f, 0}.normalized(), nr = Vec3{1, 0.5f, 0}.normalized();
+    quad(vertex(lb, nl), vertex(lf, nl), vertex(ridgeF, nl), vertex(ridgeB, nl));
+    quad(vertex(rf, nr), vertex(rb, nr), vertex(ridgeB, nr), vertex(ridgeF, nr));
+    Vec3 down{0, -1, 0};
+    quad(vertex(lb, down), vertex(rb, down), vertex(rf, down), vertex(lf, down));
+    Vec3 front{0, 0, 1}, back{0, 0, -1};
+    tri(vertex(lf, front), vertex(rf, front), vertex(ridgeF, front));
+    tri(vertex(rb, back), vertex(lb, back), vertex(ridgeB, back));
+  }
+
   // A surface of revolution about Y: profile points (radius, height) with their normals.
   void lathe(const std::vector<std::pair<float, float>>& profile,
              const std::vector<std::pair<float, float>>& normals) {
@@ -103,6 +118,7 @@ std::optional<MeshShape> parseMeshShape(std::string_view name) {
   if (name == "plane" || name == "quad") return MeshShape::Plane;
   if (name == "capsule") return MeshShape::Capsule;
   if (name == "cone") return MeshShape::Cone;
+  if (name == "wedge") return MeshShape::Wedge;
   return std::nullopt;
 }
 
@@ -133,6 +149,9 @@ MeshData makePrimitive(MeshShape shape) {
       b.disc(-0.5f, 0.5f, -1);
       break;
     }
+    case MeshShape::Wedge:
+      b.wedge();
+      break;
   }
   return b.mesh;
 }

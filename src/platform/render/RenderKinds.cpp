@@ -1,4 +1,5 @@
 #include "platform/core/Registry.h"
+#include "platform/render/ChaseCamera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Label.h"
@@ -9,10 +10,11 @@
 
 namespace patrol {
 
-// Meshes, lights, UI layout and text of the render and ui folders.
+// Meshes, lights, the chase camera, UI layout and text of the render and ui folders.
 void registerRenderComponents(ComponentRegistry& registry) {
   registry.add<MeshRenderer>();
   registry.add<Light>();
+  registry.add<ChaseCamera>();
   registry.add<UiRect>();
   registry.add<Label>();
   registry.add<TouchControl>();

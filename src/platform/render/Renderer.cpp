@@ -18,9 +18,12 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
+#include "platform/render/ViewMatrices.h"
+#include "platform/render/ViewVolume.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiRect.h"
+#include "platform/vehicle/PoliceSiren.h"
 
 namespace patrol {
 
@@ -138,10 +141,6 @@ void forEachLive(const Runtime& runtime, const std::function<void(GameObject&)>&
     walk(*root);
 }
 
-glm::vec3 toGlm(Vec3 v) {
-  return {v.x, v.y, v.z};
-}
-
 glm::mat4 modelMatrix(const Transform& t) {
   Quat q = t.rotation();
   glm::mat4 m = glm::translate(glm::mat4(1.0f), toGlm(t.position()));
@@ -151,12 +150,19 @@ glm::mat4 modelMatrix(const Transform& t) {
 
 }  // namespace
 
-float verticalFieldOfView(float degrees, float aspect) {
-  float fov = std::clamp(degrees, 1.0f, 179.0f);
-  if (aspect <= 0 || aspect >= kDesignAspect) return fov;
-  // Narrower than 16:9: open the view upwards and downwards so the sides stay in.
-  float half = std::atan(std::tan(glm::radians(fov) / 2) * kDesignAspect / aspect);
-  return std::min(glm::degrees(2 * half), 179.0f);
+const Sprite* worldTint(const GameObject& object) {
+  for (const GameObject* o = &object; o; o = o == &object ? o->parent() : nullptr)
+    if (auto* sprite = o->getComponent<Sprite>(); sprite && sprite->enabled()) return sprite;
+  return nullptr;
+}
+
+Color shapeColor(const GameObject& object, const MeshRenderer& mesh) {
+  if (const Sprite* sprite = worldTint(object)) return sprite->color;
+  if (auto* siren = object.getComponent<PoliceSiren>(); siren && siren->enabled()) {
+    if (siren->light() == PoliceSiren::Light::Red) return {0.95f, 0.08f, 0.08f, mesh.color.a};
+    if (siren->light() == PoliceSiren::Light::Blue) return {0.1f, 0.3f, 1, mesh.color.a};
+  }
+  return mesh.color;
 }
 
 Camera* viewCamera(const Runtime& runtime) {
@@ -245,9 +251,8 @@ bool Renderer::init(Gl::Loader loader, const std::string& fontFile, std::string*
   billboardProgram_ = compile(kBillboardVertex, kBillboardFragment, error);
   if (!billboardProgram_) return false;
 
-  const MeshShape shapes[] = {MeshShape::Box,   MeshShape::Sphere,  MeshShape::Cylinder,
-                              MeshShape::Plane, MeshShape::Capsule, MeshShape::Cone};
-  for (MeshShape shape : shapes) {
+  for (int i = 0; i < kMeshShapeCount; ++i) {
+    auto shape = static_cast<MeshShape>(i);
     MeshData data = makePrimitive(shape);
     GpuMesh& m = meshes_[static_cast<std::size_t>(shape)];
     gl_.GenVertexArrays(1, &m.vao);
@@ -329,15 +334,10 @@ void Renderer::drawWorld(const Runtime& runtime, int width, int height) {
   gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!camera) return;
 
-  const Transform& eye = camera->transform();
-  glm::vec3 eyePos = toGlm(eye.position());
-  // The world is left-handed (x right, y up, z forward), as the scenes are written.
-  glm::mat4 view = glm::lookAtLH(eyePos, eyePos + toGlm(eye.forward()), toGlm(eye.up()));
+  glm::vec3 eyePos = toGlm(camera->transform().position());
   float aspect = static_cast<float>(width) / static_cast<float>(height);
-  glm::mat4 proj = glm::perspectiveLH_NO(
-      glm::radians(verticalFieldOfView(camera->fieldOfView, aspect)), aspect,
-      std::max(camera->nearPlane, 0.001f), std::max(camera->farPlane, camera->nearPlane + 0.01f));
-  glm::mat4 viewProj = proj * view;
+  glm::mat4 viewProj = viewProjection(*camera, aspect);
+  ViewVolume volume(*camera, aspect);
 
   Light* light = nullptr;
   forEachLive(runtime, [&](GameObject& o) {
@@ -377,10 +377,9 @@ void Renderer::drawWorld(const Runtime& runtime, int width, int height) {
       for (auto& c : o.components()) {
         auto* mesh = dynamic_cast<MeshRenderer*>(c.get());
         if (!mesh || !mesh->enabled()) continue;
-        Color tint = mesh->color;
-        // A marker's sprite colours its shape, so the game's tint changes show in the world.
-        if (auto* sprite = o.getComponent<Sprite>(); sprite && sprite->enabled())
-          tint = sprite->color;
+        // A marker's sprite colours its shape and the shapes of its parts, so the game's tint
+        // changes show in the world; a siren's light bar flashes while it is on.
+        Color tint = shapeColor(o, *mesh);
         if (tint.a <= 0 || (tint.a < 1) != (pass == 1)) continue;
         auto shape = parseMeshShape(mesh->shape);
         if (!shape) {
@@ -388,12 +387,14 @@ void Renderer::drawWorld(const Runtime& runtime, int width, int height) {
           if (badShapes_.insert(mesh->shape).second)
             std::cerr << "patrolshift: MeshRenderer on \"" << o.path() << "\" has shape \""
                       << mesh->shape
-                      << "\", which is not drawn; use box, sphere, cylinder, plane, capsule or "
-                         "cone\n";
+                      << "\", which is not drawn; use box, sphere, cylinder, plane, capsule, "
+                         "cone or wedge\n";
           continue;
         }
+        const Transform& t = o.transform();
+        if (!volume.mayShow(t.position(), ViewVolume::boundingRadius(t.lossyScale()))) continue;
         const GpuMesh& gpu = meshes_[static_cast<std::size_t>(*shape)];
-        glm::mat4 model = modelMatrix(o.transform());
+        glm::mat4 model = modelMatrix(t);
         glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
         gl_.UniformMatrix4fv(modelLoc, 1, GL_FALSE, glm::value_ptr(model));
         gl_.UniformMatrix3fv(normalLoc, 1, GL_FALSE, glm::value_ptr(normal));

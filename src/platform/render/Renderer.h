@@ -14,11 +14,15 @@
 
 #include "platform/render/Font.h"
 #include "platform/render/Gl.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ViewMatrices.h"
 
 namespace patrol {
 
 class Camera;
+class GameObject;
 class Runtime;
+class Sprite;
 struct UiFrame;
 
 // The camera the player sees through: among enabled cameras on objects active in hierarchy,
@@ -26,12 +30,12 @@ struct UiFrame;
 // the world wins). nullptr if there is none: only the sky and the UI are drawn.
 Camera* viewCamera(const Runtime& runtime);
 
-// Shots are framed for 16:9: a camera's field of view is vertical at that shape and wider.
-constexpr float kDesignAspect = 16.0f / 9.0f;
-// The vertical field of view a camera of `degrees` is drawn with on a screen of that aspect
-// (width / height): as given at 16:9 and wider; on a narrower screen (a phone held upright)
-// widened so the picture keeps the 16:9 view's width, as the shot was framed.
-float verticalFieldOfView(float degrees, float aspect);
+// The sprite whose tint a world shape is drawn in: the object's own, else its parent's (the
+// parts of a checkpoint marker share its colour); nullptr when neither has an enabled one.
+const Sprite* worldTint(const GameObject& object);
+// The colour a shape is drawn in: its sprite's tint (see worldTint); on a police siren that is
+// on, the lit half of the light bar, red or blue in turn; else the mesh's own colour.
+Color shapeColor(const GameObject& object, const MeshRenderer& mesh);
 
 class Renderer {
  public:
@@ -80,7 +84,7 @@ class Renderer {
   std::string header_;  // GLSL version line for this context
   unsigned worldProgram_ = 0, uiProgram_ = 0, billboardProgram_ = 0;
   unsigned billboardVao_ = 0, billboardVbo_ = 0;
-  std::array<GpuMesh, 6> meshes_{};
+  std::array<GpuMesh, kMeshShapeCount> meshes_{};
   unsigned uiVao_ = 0, uiVbo_ = 0, atlas_ = 0;
   struct Target {
     unsigned fbo = 0, color = 0, depth = 0;

@@ -20,6 +20,7 @@
 #include "platform/ui/Sprite.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiRect.h"
+#include "platform/vehicle/PoliceSiren.h"
 #include "support/ScreenCheck.h"
 #include "support/TestWorld.h"
 
@@ -63,7 +64,7 @@ TEST(RenderCamera, NarrowScreensKeepTheWidthOfTheSixteenByNineView) {
 }
 
 TEST(RenderPrimitives, EveryShapeIsWellFormedAndFitsTheUnitCube) {
-  for (const char* name : {"box", "sphere", "cylinder", "plane", "capsule", "cone"}) {
+  for (const char* name : {"box", "sphere", "cylinder", "plane", "capsule", "cone", "wedge"}) {
     auto shape = parseMeshShape(name);
     ASSERT_TRUE(shape) << name;
     MeshData m = makePrimitive(*shape);
@@ -81,6 +82,87 @@ TEST(RenderPrimitives, EveryShapeIsWellFormedAndFitsTheUnitCube) {
   }
   EXPECT_FALSE(parseMeshShape("teapot"));
 }
+
+TEST(RenderPrimitives, AWedgeIsAGableFromTheBottomEdgesToTheRidgeWithNormalsFacingOut) {
+  MeshData m = makePrimitive(MeshShape::Wedge);
+  bool ridge = false;
+  for (std::size_t v = 0; v < m.vertices.size() / 6; ++v) {
+    const float* p = &m.vertices[v * 6];
+    // Every corner is on the floor or on the ridge line above the middle.
+    EXPECT_TRUE(std::fabs(p[1] + 0.5f) < 1e-5f || (std::fabs(p[1] - 0.5f) < 1e-5f && p[0] == 0));
+    ridge = ridge || p[1] > 0;
+  }
+  EXPECT_TRUE(ridge);
+  // Each triangle's normals point away from the prism's middle, so the sun lights the roof side
+  // that faces it.
+  for (std::size_t i = 0; i < m.indices.size(); i += 3) {
+    Vec3 centre, normal;
+    for (std::size_t k = 0; k < 3; ++k) {
+      const float* p = &m.vertices[m.indices[i + k] * 6];
+      centre += Vec3{p[0], p[1], p[2]} / 3;
+      normal = Vec3{p[3], p[4], p[5]};
+    }
+    EXPECT_GT(dot(normal, centre - Vec3{0, -1.0f / 6, 0}), 0) << "triangle " << i / 3;
+  }
+}
+
+TEST(RenderTint, AMarkersSpriteColoursItsShapeAndItsPartsButNoFurther) {
+  test::TestWorld w;
+  w.addScene("S", [](Scene& s) {
+    GameObject& marker = s.createObject("Marker");
+    marker.addComponent<Sprite>();
+    GameObject& ring = marker.addChild("Ring");
+    ring.addChild("Bolt");
+    s.createObject("Post");
+  });
+  w.load("S");
+  const Sprite* sprite = w.object("Marker").getComponent<Sprite>();
+  EXPECT_EQ(worldTint(w.object("Marker")), sprite);
+  EXPECT_EQ(worldTint(w.object("Ring")), sprite);
+  EXPECT_EQ(worldTint(w.object("Bolt")), nullptr);
+  EXPECT_EQ(worldTint(w.object("Post")), nullptr);
+  // A part with a sprite of its own keeps its own colour; a disabled sprite tints nothing.
+  auto& own = w.object("Ring").addComponent<Sprite>();
+  EXPECT_EQ(worldTint(w.object("Ring")), &own);
+  w.object("Marker").getComponent<Sprite>()->setEnabledQuiet(false);
+  EXPECT_EQ(worldTint(w.object("Marker")), nullptr);
+}
+
+TEST(RenderTint, ASirensLightBarFlashesRedAndBlueWhileOnAndKeepsItsColourWhenOff) {
+  test::TestWorld w;
+  PoliceSiren* siren = nullptr;
+  MeshRenderer* bar = nullptr;
+  w.addScene("S", [&](Scene& s) {
+    GameObject& o = s.createObject("Siren");
+    siren = &o.addComponent<PoliceSiren>();
+    bar = &o.addComponent<MeshRenderer>();
+    bar->color = {0.1f, 0.3f, 1, 1};
+  });
+  w.load("S");
+  GameObject& o = w.object("Siren");
+  EXPECT_EQ(shapeColor(o, *bar), bar->color);
+  siren->SetSiren(true);
+  Color first = shapeColor(o, *bar);
+  EXPECT_GT(first.r, 0.9f);  // red first
+  w.seconds(siren->flashSeconds * 1.5);
+  Color second = shapeColor(o, *bar);
+  EXPECT_GT(second.b, 0.9f);
+  EXPECT_LT(second.r, 0.2f);
+  siren->SetSiren(false);
+  EXPECT_EQ(shapeColor(o, *bar), bar->color);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// The OpenGL driver keeps allocations for the life of the process (and unloads before the
+// leak check can name it); what it allocates is not ours to answer for.
+struct DriverAllocations {
+  __lsan::ScopedDisabler quiet;
+};
+#else
+struct DriverAllocations {
+  DriverAllocations() {}  // user-provided, so a guard variable is not "unused"
+};
+#endif
 
 void headlessVideo() {
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
