@@ -225,14 +225,12 @@ Actor::Settings settingsOf(const Rigidbody& rb) {
 
 struct Contact {
   std::uint64_t a = 0, b = 0;  // collider ids, a < b
-  bool trigger = false;
   Ref<ShapeCollider> ca, cb;
   auto key() const { return std::pair(a, b); }
 };
 
 struct Seen {
   std::uint64_t a, b;
-  bool trigger;
   float minDistance;
   Rec* ra;
   Rec* rb;
@@ -815,7 +813,7 @@ struct PhysicsWorld::Impl {
       }
       if (distance > kStartDistance) return;
       triggerIndex.set({a, b}, static_cast<std::uint32_t>(triggerContacts.size()));
-      triggerContacts.push_back({{a, b, true, r0->ref, r1->ref}, eventRound});
+      triggerContacts.push_back({{a, b, r0->ref, r1->ref}, eventRound});
       starts.push_back(
           {Event::Enter, a, b, r0->ref, r1->ref, bodyObjectIfOther(*r0), bodyObjectIfOther(*r1)});
     };
@@ -837,9 +835,9 @@ struct PhysicsWorld::Impl {
         }
         std::uint64_t id0 = r0->collider->physicsId(), id1 = r1->collider->physicsId();
         if (id0 < id1)
-          seen.push_back({id0, id1, false, pt.getDistance(), r0, r1});
+          seen.push_back({id0, id1, pt.getDistance(), r0, r1});
         else
-          seen.push_back({id1, id0, false, pt.getDistance(), r1, r0});
+          seen.push_back({id1, id0, pt.getDistance(), r1, r0});
         Motion m0 = r0->actor->motion, m1 = r1->actor->motion;
         auto drives = [](Motion m) { return m == Motion::Kinematic || m == Motion::Moved; };
         // The normal points from body 1 towards body 0.
@@ -884,7 +882,7 @@ struct PhysicsWorld::Impl {
         next.push_back(linger->contact);
         lingering.erase(linger);
       } else if (minDistance <= kStartDistance) {
-        next.push_back({s.a, s.b, false, s.ra->ref, s.rb->ref});
+        next.push_back({s.a, s.b, s.ra->ref, s.rb->ref});
         starts.push_back({Event::Collide, s.a, s.b, s.ra->ref, s.rb->ref, bodyObjectIfOther(*s.ra),
                           bodyObjectIfOther(*s.rb)});
       }
@@ -926,9 +924,9 @@ struct PhysicsWorld::Impl {
                                  pb.m_aabbMax);
   }
 
-  // An ended pair: only triggers report it.
+  // The end of a trigger contact (solid contacts report no end).
   Event exitOf(const Contact& c) {
-    Event e{c.trigger ? Event::Exit : Event::Collide, c.a, c.b, c.ca, c.cb, {}, {}};
+    Event e{Event::Exit, c.a, c.b, c.ca, c.cb, {}, {}};
     if (auto it = recs.find(c.ca.get()); it != recs.end()) e.bodyA = bodyObjectIfOther(*it->second);
     if (auto it = recs.find(c.cb.get()); it != recs.end()) e.bodyB = bodyObjectIfOther(*it->second);
     return e;
