@@ -1358,8 +1358,8 @@ struct ContentLibrary::Impl {
         if (matches.size() > 1) return ambiguous(matches);
       }
       // The whole scene: a path from a root wins, else the name must lead to one object.
-      if (int root = childNamed(-1, segs[0]); root >= 0)
-        if (int m = follow(root); m >= 0) return m;
+      if (int top = childNamed(-1, segs[0]); top >= 0)
+        if (int m = follow(top); m >= 0) return m;
       std::vector<int> matches;
       for (int n : named)
         if (int m = follow(n);

@@ -839,7 +839,9 @@ struct PhysicsWorld::Impl {
         else
           seen.push_back({id1, id0, pt.getDistance(), r1, r0});
         Motion m0 = r0->actor->motion, m1 = r1->actor->motion;
-        auto drives = [](Motion m) { return m == Motion::Kinematic || m == Motion::Moved; };
+        auto drives = [](Motion motion) {
+          return motion == Motion::Kinematic || motion == Motion::Moved;
+        };
         // The normal points from body 1 towards body 0.
         Vec3 normal = fromBt(pt.m_normalWorldOnB);
         if (drives(m0) && m1 == Motion::Dynamic)
