@@ -1,7 +1,7 @@
 #include "props/AlarmManager.h"
 
 #include "platform/core/Runtime.h"
-#include "platform/vehicle/PoliceSiren.h"
+#include "vehicles/PoliceSiren.h"
 
 namespace patrol {
 
