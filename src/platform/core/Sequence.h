@@ -22,7 +22,7 @@ namespace patrol {
 
 class SequenceScheduler;
 
-class Sequence {
+class [[nodiscard]] Sequence {
  public:
   struct promise_type;
   using Handle = std::coroutine_handle<promise_type>;
