@@ -31,6 +31,17 @@ fs::path defaultDataDir() {
   return fs::path(".patrolshift");
 }
 
+std::vector<UiStart> uiStarts(const ContentLibrary& library) {
+  std::vector<UiStart> starts;
+  for (const std::string& name : library.sceneNames())
+    starts.push_back({name, {}, ""});
+  const std::string mode(state::kMode);
+  starts.push_back({std::string(state::kCareerGamePlay), {{mode, 1}}, "traffic level 1"});
+  starts.push_back({std::string(state::kCareerGamePlay), {{mode, 2}}, "forest level 1"});
+  starts.push_back({std::string(state::kCareerGamePlay), {{mode, 3}}, "village level 1"});
+  return starts;
+}
+
 Game::Game() {
   registerEngineComponents(registry_);
   registerGameComponents(registry_);

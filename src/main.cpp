@@ -9,6 +9,7 @@
 #include "platform/app/DesktopApp.h"
 #include "platform/app/Headless.h"
 #include "platform/app/Screenshots.h"
+#include "platform/app/UiCheck.h"
 #include "platform/app/Window.h"
 #include "platform/content/Check.h"
 #include "platform/content/EngineKinds.h"
@@ -23,7 +24,11 @@ int check(const std::string& dir) {
   patrol::ComponentRegistry registry;
   patrol::registerEngineComponents(registry);
   patrol::registerGameComponents(registry);
-  return patrol::runCheck(dir, std::cout, registry);
+  return patrol::runCheck(
+      dir, std::cout, registry,
+      [&dir](const patrol::ContentLibrary& library, std::vector<patrol::Diagnostic>& out) {
+        patrol::checkUi(library, patrol::uiStarts(library), patrol::uiFontFile(dir), out);
+      });
 }
 
 }  // namespace

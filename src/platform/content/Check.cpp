@@ -24,11 +24,12 @@ void addGameContentRules(ContentLibrary& library) {
 }
 
 int runCheck(const std::filesystem::path& contentDir, std::ostream& out,
-             const ComponentRegistry& registry) {
+             const ComponentRegistry& registry, const MoreChecks& more) {
   ContentLibrary library(registry);
   addGameContentRules(library);
   library.loadDirectory(contentDir);
   std::vector<Diagnostic> all = library.diagnostics();
+  if (more && library.errorCount() == 0) more(library, all);
   if (std::filesystem::is_directory(contentDir / "scenes")) {
     for (auto scene : state::kScenes) {
       if (library.hasScene(scene)) continue;
