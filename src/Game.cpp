@@ -4,8 +4,8 @@
 #include <ostream>
 
 #include "GameComponents.h"
+#include "GameContent.h"
 #include "frontend/CityLevelSelect.h"
-#include "platform/content/Check.h"
 #include "platform/content/EngineKinds.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "state/Catalogue.h"
@@ -31,21 +31,10 @@ fs::path defaultDataDir() {
   return fs::path(".patrolshift");
 }
 
-std::vector<UiStart> uiStarts(const ContentLibrary& library) {
-  std::vector<UiStart> starts;
-  for (const std::string& name : library.sceneNames())
-    starts.push_back({name, {}, ""});
-  const std::string mode(state::kMode);
-  starts.push_back({std::string(state::kCareerGamePlay), {{mode, 1}}, "traffic level 1"});
-  starts.push_back({std::string(state::kCareerGamePlay), {{mode, 2}}, "forest level 1"});
-  starts.push_back({std::string(state::kCareerGamePlay), {{mode, 3}}, "village level 1"});
-  return starts;
-}
-
 Game::Game() {
   registerEngineComponents(registry_);
   registerGameComponents(registry_);
-  content_ = std::make_unique<ContentLibrary>(registry_);
+  content_ = std::make_unique<ContentLibrary>(registry_, gameVocabulary());
   addGameContentRules(*content_);
 }
 

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/app/DataFolderLock.h"
-#include "platform/app/UiCheck.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Runtime.h"
@@ -31,10 +30,6 @@ struct GameOptions {
 std::filesystem::path defaultContentDir();
 // $XDG_DATA_HOME/patrolshift, else ~/.local/share/patrolshift.
 std::filesystem::path defaultDataDir();
-
-// The scene starts whose UI `patrolshift check` looks at: every scene as it starts, and the
-// career scene once for each duty's first level.
-std::vector<UiStart> uiStarts(const ContentLibrary& library);
 
 class Game {
  public:

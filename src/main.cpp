@@ -5,13 +5,12 @@
 
 #include "Game.h"
 #include "GameComponents.h"
+#include "GameContent.h"
 #include "autoplay/AutoplayBot.h"
 #include "platform/app/DesktopApp.h"
 #include "platform/app/Headless.h"
 #include "platform/app/Screenshots.h"
-#include "platform/app/UiCheck.h"
 #include "platform/app/Window.h"
-#include "platform/content/Check.h"
 #include "platform/content/EngineKinds.h"
 #include "workloads/TrafficWorkload.h"
 
@@ -24,11 +23,7 @@ int check(const std::string& dir) {
   patrol::ComponentRegistry registry;
   patrol::registerEngineComponents(registry);
   patrol::registerGameComponents(registry);
-  return patrol::runCheck(
-      dir, std::cout, registry,
-      [&dir](const patrol::ContentLibrary& library, std::vector<patrol::Diagnostic>& out) {
-        patrol::checkUi(library, patrol::uiStarts(library), patrol::uiFontFile(dir), out);
-      });
+  return patrol::checkGameContent(dir, std::cout, registry);
 }
 
 }  // namespace

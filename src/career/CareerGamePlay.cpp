@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "frontend/CityLevelSelect.h"
+#include "platform/core/Camera.h"
 #include "platform/core/Runtime.h"
-#include "platform/render/Camera.h"
 #include "state/Catalogue.h"
 
 namespace patrol {

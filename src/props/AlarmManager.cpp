@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Runtime.h"
-#include "platform/vehicle/PoliceSiren.h"
+#include "vehicles/PoliceSiren.h"
 
 namespace patrol {
 

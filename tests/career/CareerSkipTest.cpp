@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/Camera.h"
+#include "platform/core/Camera.h"
 #include "support/CareerFixture.h"
 
 namespace patrol {

@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "platform/core/Random.h"
-#include "platform/vehicle/PoliceSiren.h"
 #include "support/TestWorld.h"
+#include "vehicles/PoliceSiren.h"
 
 namespace patrol {
 namespace {

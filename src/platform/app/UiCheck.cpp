@@ -7,7 +7,7 @@
 #include <set>
 
 #include "platform/core/Runtime.h"
-#include "platform/render/Camera.h"
+#include "platform/core/Camera.h"
 #include "platform/render/Font.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
