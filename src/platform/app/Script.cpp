@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "platform/core/Numbers.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Button.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 std::optional<double> number(const std::string& s) {
   double v = 0;
-  auto res = std::from_chars(s.data(), s.data() + s.size(), v);
+  auto res = doubleFromChars(s.data(), s.data() + s.size(), v);
   if (res.ec != std::errc() || res.ptr != s.data() + s.size() || !std::isfinite(v))
     return std::nullopt;
   return v;
