@@ -61,7 +61,15 @@ bool Game::init(const GameOptions& options, std::ostream& err) {
   physics_ = std::make_unique<PhysicsWorld>(runtime_);
   if (!options.memorySettings) {
     fs::path data = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
-    runtime_.setSettingsStore(std::make_unique<FileSettings>(data));
+    dataLock_ = DataFolderLock::acquire(data, options.dataLockWait);
+    SettingsAccess access = SettingsAccess::ReadWrite;
+    if (dataLock_.state() == DataFolderLock::State::Busy) {
+      err << "patrolshift: " << dataLock_.why() << "; this run plays on without saving progress\n";
+      access = SettingsAccess::ReadOnly;
+    }
+    // Unavailable: the folder cannot be written at all, and the store says why on its first
+    // write.
+    runtime_.setSettingsStore(std::make_unique<FileSettings>(data, "settings.txt", access));
   }
   return true;
 }

@@ -62,6 +62,9 @@ int main(int argc, char** argv) {
   run->add_flag("--headless", headlessFlag, "No window and no sound device (required)")->required();
   run->add_option("--script", headless.script, "A script of inputs and expectations");
   run->add_flag("--autoplay", headless.autoplay, "Let the bot play the whole campaign");
+  bool keyboardOnly = false;
+  run->add_flag("--keyboard-only", keyboardOnly,
+                "With --autoplay: the bot drives only as the keys can (each control off or full)");
   run->add_option("--trace", headless.trace, "Write a JSON Lines trace of what the game does");
   run->add_option("--data-dir", dataDir, "Where the settings are saved");
   run->add_option("--fps", headless.fps, "Fixed frame rate")
@@ -132,7 +135,10 @@ int main(int argc, char** argv) {
       };
     }
     std::unique_ptr<patrol::AutoplayBot> bot;
-    if (headless.autoplay) bot = std::make_unique<patrol::AutoplayBot>(std::cout);
+    if (headless.autoplay) {
+      bot = std::make_unique<patrol::AutoplayBot>(std::cout);
+      bot->keyboardOnly = keyboardOnly;
+    }
     headless.contentDir = contentDir;
     int status = patrol::runHeadless(game.runtime(), headless, bot.get(), hooks);
     if (!shooter.allTaken() && status == 0) status = 1;

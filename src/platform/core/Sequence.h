@@ -23,7 +23,7 @@ namespace patrol {
 
 class SequenceScheduler;
 
-class Sequence {
+class [[nodiscard]] Sequence {
  public:
   struct promise_type;
   using Handle = coro::coroutine_handle<promise_type>;

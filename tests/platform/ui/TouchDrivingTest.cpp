@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/content/ContentLibrary.h"
+#include "platform/core/Camera.h"
 #include "platform/physics/PhysicsKit.h"
-#include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PointerInput.h"
 #include "platform/ui/SteeringWheel.h"
