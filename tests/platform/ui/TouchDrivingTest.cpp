@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "GameContent.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/core/Camera.h"
 #include "platform/physics/PhysicsKit.h"
@@ -248,7 +249,7 @@ TEST_F(SteeringWheelScene, IsDrawnAsARingWithASpokeThatTurns) {
 
 TEST(TouchDriving, SceneFilesSetUpTheWheelAndThePointer) {
   test::TestWorld w;
-  ContentLibrary library(w.registry);
+  ContentLibrary library(w.registry, gameVocabulary());
   ASSERT_TRUE(library.loadSceneText("Drive.yaml", R"(scene: Drive
 objects:
   - name: Car
