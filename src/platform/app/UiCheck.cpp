@@ -6,8 +6,8 @@
 #include <map>
 #include <set>
 
-#include "platform/core/Runtime.h"
 #include "platform/core/Camera.h"
+#include "platform/core/Runtime.h"
 #include "platform/render/Font.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
