@@ -5,12 +5,13 @@
 
 #include "Game.h"
 #include "GameComponents.h"
+#include "GameContent.h"
 #include "autoplay/AutoplayBot.h"
 #include "platform/app/DesktopApp.h"
 #include "platform/app/Headless.h"
 #include "platform/app/Screenshots.h"
+#include "platform/app/WebPage.h"
 #include "platform/app/Window.h"
-#include "platform/content/Check.h"
 #include "platform/content/EngineKinds.h"
 #include "workloads/TrafficWorkload.h"
 
@@ -23,10 +24,16 @@ int check(const std::string& dir) {
   patrol::ComponentRegistry registry;
   patrol::registerEngineComponents(registry);
   patrol::registerGameComponents(registry);
-  return patrol::runCheck(dir, std::cout, registry);
+  return patrol::checkGameContent(dir, std::cout, registry);
 }
 
 }  // namespace
+
+#if defined(__EMSCRIPTEN__) && __clang_major__ >= 16
+// clang 16 names the entry point __main_argc_argv; the C library of Debian's emscripten (built
+// with clang 14) looks for plain `main`.
+int main(int argc, char** argv) __asm__("main");
+#endif
 
 int main(int argc, char** argv) {
   CLI::App cli{"Patrol Shift: a police driving game"};
@@ -153,7 +160,11 @@ int main(int argc, char** argv) {
   }
   window.screenshotAfter = screenshotAfter;
   window.unattended = watchBot;
+#ifdef __EMSCRIPTEN__
+  patrol::WebApp app(window.applicationId);
+#else
   patrol::DesktopApp app(window.applicationId);
+#endif
   game.runtime().setAppBackend(&app);
   return patrol::runWindow(game.runtime(), window);
 }

@@ -14,7 +14,6 @@
 #include "platform/content/Diagnostics.h"
 #include "platform/core/Math.h"
 #include "platform/core/Registry.h"
-#include "state/Catalogue.h"
 
 namespace patrol::content {
 
@@ -55,7 +54,7 @@ struct ComponentDef {
 
 struct ObjectDef {
   std::string name;
-  std::string tag{state::tag::kUntagged};
+  std::string tag{"Untagged"};  // as a new GameObject
   bool active = true;
   Vec3 position;
   Vec3 rotation;
@@ -90,6 +89,12 @@ class Reporter {
   }
   void warn(Loc loc, std::string what, std::string fix = {}) {
     report(Severity::Warning, loc, std::move(what), std::move(fix));
+  }
+  // The file a place names ("" for none).
+  std::string fileName(int file) const {
+    return file >= 0 && static_cast<std::size_t>(file) < files_.size()
+               ? files_[static_cast<std::size_t>(file)]
+               : std::string();
   }
 
  private:

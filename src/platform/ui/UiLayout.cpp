@@ -93,6 +93,7 @@ class Builder {
   void visit(const GameObject& object, const UiBox* parentBox) {
     if (!object.activeInHierarchy() || object.markedForRemoval()) return;
     if (hiddenByScheme(object)) return;
+    current_ = &object;
     const UiBox* boxForChildren = parentBox;
     UiBox own;
     auto* rect = object.getComponent<UiRect>();
@@ -107,6 +108,9 @@ class Builder {
       drawPointer(*pointer, rect ? &own : nullptr);
     if (auto* label = object.getComponent<Label>(); label && label->enabled())
       drawLabel(*label, boxForChildren);
+    for (std::size_t i = owned_; i < frame_.draws.size(); ++i)
+      frame_.draws[i].object = &object;
+    owned_ = frame_.draws.size();
     for (auto& child : object.children())
       visit(*child, boxForChildren);
   }
@@ -162,6 +166,18 @@ class Builder {
     frame_.draws.push_back(std::move(arrow));
     char text[32];
     std::snprintf(text, sizeof text, "%.0f m", std::round(reading->metres));
+    // The distance on a dark plate of its own: over a bright sky or the checkpoint's own gate
+    // the bare figures could not be read.
+    float plateW = std::min(box.w, textH * 3.6f);
+    frame_.draws.push_back({UiDraw::Kind::Fill,
+                            {cx - plateW / 2, box.y + box.h - textH, plateW, textH},
+                            {0, 0, 0, 0.7f},
+                            {},
+                            0,
+                            {},
+                            {},
+                            {},
+                            {}});
     frame_.draws.push_back({UiDraw::Kind::Text,
                             {box.x, box.y + box.h - textH, box.w, textH},
                             pointer.color,
@@ -240,11 +256,14 @@ class Builder {
     d.halign = HAlign::Center;
     d.valign = VAlign::Middle;
     if (luminance(d.color) < 0.45f) d.color = {1, 1, 1, label.color.a};
+    d.object = current_;
     subtitles_.push_back(std::move(d));
   }
 
   UiFrame& frame_;
   const UiPointer& pointer_;
+  const GameObject* current_ = nullptr;  // the object being laid out
+  std::size_t owned_ = 0;                // draws before this one have their object set
   UiBox canvas_;
   bool showsWheel_ = false;
   std::vector<UiDraw> subtitles_;
