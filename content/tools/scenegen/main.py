@@ -174,8 +174,8 @@ def hud():
         btn('PauseRestartButton', 'Restart level', ['CareerGamePlay.restart'], offset=(-180, 40), size=(300, 64)),
         btn('PauseHomeButton', 'Main menu', ['CareerGamePlay.home'], offset=(180, 40), size=(300, 64)),
         text('ControlsText', 'Driving controls', offset=(0, 120), size=(600, 40), fsize=26),
-        btn('SteeringButton', 'Steering wheel', ['CareerGamePlay.steering'], offset=(-160, 180), size=(280, 60)),
-        btn('ButtonsButton', 'Buttons', ['CareerGamePlay.buttons'], offset=(160, 180), size=(280, 60))],
+        btn('SteeringButton', 'Steering wheel', ['CareerGamePlay.steering'], offset=(-160, 180), size=(280, 60), extra=[C('SchemeChoice', scheme=2)]),
+        btn('ButtonsButton', 'Buttons', ['CareerGamePlay.buttons'], offset=(160, 180), size=(280, 60), extra=[C('SchemeChoice', scheme=0)])],
         comps=[C('AdsController')]))
     h.add(O('Transition', template='Fade'))
     return h
