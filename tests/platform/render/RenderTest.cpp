@@ -152,7 +152,7 @@ TEST(RenderTint, ASirensLightBarFlashesRedAndBlueWhileOnAndKeepsItsColourWhenOff
   EXPECT_EQ(shapeColor(o, *bar), bar->color);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if PATROL_ASAN
 // The OpenGL driver keeps allocations for the life of the process (and unloads before the
 // leak check can name it); what it allocates is not ours to answer for.
 struct DriverAllocations {
