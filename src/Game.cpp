@@ -4,8 +4,8 @@
 #include <ostream>
 
 #include "GameComponents.h"
+#include "GameContent.h"
 #include "frontend/CityLevelSelect.h"
-#include "platform/content/Check.h"
 #include "platform/content/EngineKinds.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "state/Catalogue.h"
@@ -34,7 +34,7 @@ fs::path defaultDataDir() {
 Game::Game() {
   registerEngineComponents(registry_);
   registerGameComponents(registry_);
-  content_ = std::make_unique<ContentLibrary>(registry_);
+  content_ = std::make_unique<ContentLibrary>(registry_, gameVocabulary());
   addGameContentRules(*content_);
 }
 

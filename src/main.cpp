@@ -5,12 +5,12 @@
 
 #include "Game.h"
 #include "GameComponents.h"
+#include "GameContent.h"
 #include "autoplay/AutoplayBot.h"
 #include "platform/app/DesktopApp.h"
 #include "platform/app/Headless.h"
 #include "platform/app/Screenshots.h"
 #include "platform/app/Window.h"
-#include "platform/content/Check.h"
 #include "platform/content/EngineKinds.h"
 #include "workloads/TrafficWorkload.h"
 
@@ -23,7 +23,7 @@ int check(const std::string& dir) {
   patrol::ComponentRegistry registry;
   patrol::registerEngineComponents(registry);
   patrol::registerGameComponents(registry);
-  return patrol::runCheck(dir, std::cout, registry);
+  return patrol::checkGameContent(dir, std::cout, registry);
 }
 
 }  // namespace

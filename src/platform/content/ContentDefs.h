@@ -14,7 +14,6 @@
 #include "platform/content/Diagnostics.h"
 #include "platform/core/Math.h"
 #include "platform/core/Registry.h"
-#include "state/Catalogue.h"
 
 namespace patrol::content {
 
@@ -55,7 +54,7 @@ struct ComponentDef {
 
 struct ObjectDef {
   std::string name;
-  std::string tag{state::tag::kUntagged};
+  std::string tag{"Untagged"};  // as a new GameObject
   bool active = true;
   Vec3 position;
   Vec3 rotation;

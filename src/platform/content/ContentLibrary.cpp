@@ -10,7 +10,6 @@
 #include "platform/content/SceneBuild.h"
 #include "platform/content/YamlTree.h"
 #include "platform/core/Runtime.h"
-#include "state/Catalogue.h"
 
 namespace fs = std::filesystem;
 
@@ -18,24 +17,16 @@ namespace patrol {
 
 using namespace content;
 
-namespace {
-std::vector<std::string> tagNames() {
-  std::vector<std::string> out;
-  for (auto t : state::kTags)
-    out.emplace_back(t);
-  return out;
-}
-}  // namespace
-
 // ---- The loader's working state ------------------------------------------------------------
 
 // Reads one scene file: the YAML tree with its templates expanded, flattened into objects in
 // tree order with their components' values checked, then its references resolved.
 struct ContentLibrary::Impl {
-  Impl(const ComponentRegistry& r, std::vector<Diagnostic>& d)
-      : registry(r), report(d), yaml(report), fields(report, yaml) {}
+  Impl(const ComponentRegistry& r, const Vocabulary& v, std::vector<Diagnostic>& d)
+      : registry(r), vocabulary(v), report(d), yaml(report), fields(report, yaml) {}
 
   const ComponentRegistry& registry;
+  const Vocabulary& vocabulary;
   Reporter report;
   YamlTree yaml;
   FieldSchemas fields;
@@ -85,11 +76,13 @@ struct ContentLibrary::Impl {
     if (o.tag) {
       if (!o.tag->node.IsScalar()) {
         report.error(at(*o.tag), "tag must be a tag name", "write tag: Untagged");
-      } else if (!state::isKnownTag(o.tag->node.Scalar())) {
-        report.error(at(*o.tag),
-                     "unknown tag \"" + o.tag->node.Scalar() + "\"" +
-                         didYouMean(o.tag->node.Scalar(), tagNames()),
-                     "tags are those of the game's catalogue: " + joinNames(tagNames(), 30));
+      } else if (const std::vector<std::string>& tags = vocabulary.tags;
+                 !tags.empty() &&
+                 std::find(tags.begin(), tags.end(), o.tag->node.Scalar()) == tags.end()) {
+        report.error(
+            at(*o.tag),
+            "unknown tag \"" + o.tag->node.Scalar() + "\"" + didYouMean(o.tag->node.Scalar(), tags),
+            "tags are those of the game's catalogue: " + joinNames(tags, 30));
       } else {
         obj.tag = o.tag->node.Scalar();
       }
@@ -271,8 +264,9 @@ struct ContentLibrary::Impl {
 
 // ---- ContentLibrary ------------------------------------------------------------------------
 
-ContentLibrary::ContentLibrary(const ComponentRegistry& registry)
-    : impl_(std::make_unique<Impl>(registry, diagnostics_)) {}
+ContentLibrary::ContentLibrary(const ComponentRegistry& registry, Vocabulary vocabulary)
+    : vocabulary_(std::move(vocabulary)),
+      impl_(std::make_unique<Impl>(registry, vocabulary_, diagnostics_)) {}
 
 ContentLibrary::~ContentLibrary() = default;
 
