@@ -12,6 +12,7 @@
 #include "platform/app/Headless.h"
 #include "platform/app/Screenshots.h"
 #include "platform/app/Script.h"
+#include "platform/app/WebPage.h"
 #include "platform/app/Window.h"
 #include "platform/content/EngineKinds.h"
 #include "workloads/TrafficWorkload.h"
@@ -29,6 +30,12 @@ int check(const std::string& dir) {
 }
 
 }  // namespace
+
+#if defined(__EMSCRIPTEN__) && __clang_major__ >= 16
+// clang 16 names the entry point __main_argc_argv; the C library of Debian's emscripten (built
+// with clang 14) looks for plain `main`.
+int main(int argc, char** argv) __asm__("main");
+#endif
 
 int main(int argc, char** argv) {
   CLI::App cli{"Patrol Shift: a police driving game"};
@@ -179,7 +186,11 @@ int main(int argc, char** argv) {
   }
   window.screenshotAfter = screenshotAfter;
   window.unattended = watchBot;
+#ifdef __EMSCRIPTEN__
+  patrol::WebApp app(window.applicationId);
+#else
   patrol::DesktopApp app(window.applicationId);
+#endif
   game.runtime().setAppBackend(&app);
   return patrol::runWindow(game.runtime(), window);
 }

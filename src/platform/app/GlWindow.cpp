@@ -15,6 +15,10 @@ void* glLoader(const char* name) {
 }
 
 VideoSession::VideoSession(bool allowOffscreen) {
+#ifndef SDL_HINT_VIDEODRIVER
+  allowOffscreen = false;  // an SDL without the hint (the browser's) has no offscreen driver
+#define SDL_HINT_VIDEODRIVER "SDL_VIDEODRIVER"
+#endif
   if (allowOffscreen && !hasDisplay() && !SDL_getenv("SDL_VIDEODRIVER"))
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   ok_ = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;

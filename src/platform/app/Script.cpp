@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/app/FingerPress.h"
+#include "platform/core/Numbers.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PointerInput.h"
@@ -17,7 +18,7 @@ namespace {
 
 std::optional<double> number(const std::string& s) {
   double v = 0;
-  auto res = std::from_chars(s.data(), s.data() + s.size(), v);
+  auto res = doubleFromChars(s.data(), s.data() + s.size(), v);
   if (res.ec != std::errc() || res.ptr != s.data() + s.size() || !std::isfinite(v))
     return std::nullopt;
   return v;

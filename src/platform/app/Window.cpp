@@ -16,6 +16,7 @@
 #include "platform/app/GlWindow.h"
 #include "platform/app/InputMap.h"
 #include "platform/app/VehicleInput.h"
+#include "platform/app/WebPage.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/DriverAllocations.h"
@@ -383,14 +384,22 @@ void WindowSession::Impl::pollEvents() {
 
 void WindowSession::Impl::saveScreenshotIfAsked() {
   if (!play->input.takeScreenshotRequest()) return;
+  // In a browser the picture is offered as a download rather than kept in the page's storage.
+  const bool web = isWebBuild();
   std::error_code ec;
-  std::filesystem::path folder = std::filesystem::path(dataDir) / "screenshots";
+  std::filesystem::path folder = web ? std::filesystem::temp_directory_path(ec)
+                                     : std::filesystem::path(dataDir) / "screenshots";
   std::filesystem::create_directories(folder, ec);
-  std::string file = timestampedFile(folder).string();
-  if (writePng(file, dw, dh, renderer->readPixels(dw, dh)))
-    std::cout << "patrolshift: screenshot saved to " << file << '\n';
-  else
-    std::cerr << "patrolshift: cannot write the screenshot " << file << '\n';
+  std::filesystem::path file = timestampedFile(folder);
+  if (!writePng(file.string(), dw, dh, renderer->readPixels(dw, dh))) {
+    std::cerr << "patrolshift: cannot write the screenshot " << file.string() << '\n';
+  } else if (!web) {
+    std::cout << "patrolshift: screenshot saved to " << file.string() << '\n';
+  } else {
+    if (offerDownload(file.string(), file.filename().string()))
+      std::cout << "patrolshift: screenshot offered as " << file.filename().string() << '\n';
+    std::filesystem::remove(file, ec);
+  }
 }
 
 bool WindowSession::Impl::step() {
@@ -466,6 +475,7 @@ int WindowSession::shoot() {
 }
 
 int runInteractive(WindowSession& session) {
+  if (runInBrowser(session)) return 0;  // the browser calls step() from now on
   while (session.step())
     session.pace();
   return 0;
