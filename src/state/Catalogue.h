@@ -13,6 +13,11 @@ namespace patrol::state {
 inline constexpr std::string_view kMode = "mode";    // chosen duty: 1 traffic, 2 forest, 3 village
 inline constexpr std::string_view kSound = "sound";  // 1 menus audible, 0 silent
 inline constexpr std::string_view kMusic = "music";  // 1 once sound was switched off at least once
+// Kept by the UI around the game, never by its controllers:
+inline constexpr std::string_view kBestTimePrefix = "BestTime";    // + level key: best drive, ms
+inline constexpr std::string_view kBestStarsPrefix = "BestStars";  // + level key: most stars, 1..3
+inline constexpr std::string_view kTextSize = "TextSize";          // percent, 100..150; absent 100
+inline constexpr std::string_view kKeyPrefix = "Key";  // + action ("KeyThrottle"): a key's number
 
 // ---- Duties -----------------------------------------------------------------------------
 enum class Duty { None = 0, Traffic = 1, Forest = 2, Village = 3 };

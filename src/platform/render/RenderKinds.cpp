@@ -2,6 +2,7 @@
 #include "platform/render/ChaseCamera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/ui/HudWidgets.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/SteeringWheel.h"
 #include "platform/ui/TargetPointer.h"
@@ -20,6 +21,10 @@ void registerRenderComponents(ComponentRegistry& registry) {
   registry.add<TouchControl>();
   registry.add<SteeringWheel>();
   registry.add<TargetPointer>();
+  registry.add<UiFlow>();
+  registry.add<StarRating>();
+  registry.add<Speedometer>();
+  registry.add<Minimap>();
 }
 
 }  // namespace patrol
