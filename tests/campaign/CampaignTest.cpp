@@ -159,6 +159,18 @@ TEST(Campaign, TheBotCompletesEveryLevelAndProgressIsSaved) {
   fs::remove_all(data);
 }
 
+// A player with only a keyboard steers, throttles and brakes either fully or not at all; no
+// level may ask for finer control than that.
+TEST(Campaign, TheBotDrivingOnlyAsTheKeysCanCompletesEveryLevel) {
+  fs::path data = freshDir("autoplay-keys");
+  RunResult r = runGame("run --headless --autoplay --keyboard-only --data-dir " + data.string());
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("village level 2 "), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("failed"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("timed out"), std::string::npos) << r.output;
+  fs::remove_all(data);
+}
+
 }  // namespace
 
 TEST(Campaign, TheTrafficBenchmarkPrintsOneLineOfFigures) {

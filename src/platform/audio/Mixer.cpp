@@ -11,6 +11,7 @@
 #include <iostream>
 
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Numbers.h"
 #include "platform/core/Runtime.h"
 
 namespace patrol {
@@ -190,7 +191,7 @@ SoundClip synthesizeClip(std::string_view name) {
   if (name.starts_with("tone:")) {
     double hz = 0;
     auto digits = name.substr(5);
-    auto [end, err] = std::from_chars(digits.data(), digits.data() + digits.size(), hz);
+    auto [end, err] = doubleFromChars(digits.data(), digits.data() + digits.size(), hz);
     if (err != std::errc() || end != digits.data() + digits.size() || !(hz > 0) || hz > 20000)
       return {};
     return tone(hz);

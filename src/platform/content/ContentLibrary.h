@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/content/Diagnostics.h"
+#include "platform/content/Vocabulary.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Scene.h"
 
@@ -50,9 +51,10 @@ class ContentLibrary {
   static constexpr std::size_t kMaxObjects = 100000;
   static constexpr std::uintmax_t kMaxFileBytes = 8u << 20;
 
-  // The registry must outlive the library and every scene builder it hands out.
-  explicit ContentLibrary(const ComponentRegistry& registry);
-  explicit ContentLibrary(const ComponentRegistry&& registry) = delete;
+  // The registry must outlive the library and every scene builder it hands out. The vocabulary
+  // is the game's: the tags and scene names its files may use.
+  explicit ContentLibrary(const ComponentRegistry& registry, Vocabulary vocabulary = {});
+  explicit ContentLibrary(const ComponentRegistry&& registry, Vocabulary vocabulary = {}) = delete;
   ~ContentLibrary();
   ContentLibrary(const ContentLibrary&) = delete;
   ContentLibrary& operator=(const ContentLibrary&) = delete;
@@ -74,6 +76,7 @@ class ContentLibrary {
   std::size_t errorCount() const;
   std::size_t warningCount() const;
   const GameConfig& config() const { return config_; }
+  const Vocabulary& vocabulary() const { return vocabulary_; }
 
   // Scene names in build order: the start-up scene, then game.yaml's order, then the rest by name.
   std::vector<std::string> sceneNames() const;
@@ -91,6 +94,7 @@ class ContentLibrary {
 
  private:
   struct Impl;
+  Vocabulary vocabulary_;  // before impl_, which refers to it
   std::unique_ptr<Impl> impl_;
   std::map<std::string, std::shared_ptr<const content::SceneDef>, std::less<>> scenes_;
   std::vector<Diagnostic> diagnostics_;

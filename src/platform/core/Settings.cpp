@@ -1,6 +1,7 @@
 #include "platform/core/Settings.h"
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,8 +81,11 @@ bool MemorySettings::hasKey(std::string_view key) const {
 
 // ---- FileSettings -------------------------------------------------------------------------
 
-FileSettings::FileSettings(std::filesystem::path folder, std::string fileName)
-    : folder_(std::move(folder)), file_(folder_ / fileName) {
+FileSettings::FileSettings(std::filesystem::path folder, std::string fileName,
+                           SettingsAccess access)
+    : folder_(std::move(folder)), file_(folder_ / fileName), access_(access) {
+  // A read-only store never writes: the run that holds the folder does.
+  if (readOnly()) persistent_ = false;
   load();
 }
 
@@ -98,6 +102,10 @@ SettingsWrite FileSettings::setInt(std::string_view key, int value) {
   if (auto why = validateKey(key)) return {false, *why};
   auto next = values_;
   next.insert_or_assign(std::string(key), value);
+  if (readOnly()) {
+    values_ = std::move(next);
+    return {};
+  }
   std::string why;
   if (writeThrough(next, &why)) {
     if (!persistent_) report("patrolshift: settings are being saved again to " + file_.string());
@@ -161,31 +169,48 @@ std::string FileSettings::serialize(const std::map<std::string, int, std::less<>
 }
 
 void FileSettings::load() {
+  namespace fs = std::filesystem;
   std::error_code ec;
-  std::filesystem::remove(file_.string() + ".tmp", ec);  // a write that never finished
-  if (!std::filesystem::exists(file_, ec)) return;
-  std::ifstream in(file_, std::ios::binary);
+  // Temporary files next to the settings file are left alone: one may be another process's
+  // write in progress, and a rename of it is how that process replaces the file.
+  fs::file_status status = fs::status(file_, ec);
+  if (status.type() == fs::file_type::not_found) return;
   std::string why;
   std::optional<std::map<std::string, int, std::less<>>> parsed;
-  if (in) {
+  if (ec) {
+    why = ec.message();
+  } else if (!fs::is_regular_file(status)) {
+    // Nothing to move aside or replace: a folder (or a device) where the file belongs stays as
+    // it is, and writes cannot land there.
+    persistent_ = false;
+    report("patrolshift: the settings path " + file_.string() + " is " +
+           (fs::is_directory(status) ? "a folder" : "not a regular file") +
+           "; starting from defaults and keeping progress for this run only (move it away to "
+           "save again)");
+    return;
+  } else if (std::ifstream in(file_, std::ios::binary); !in) {
+    why = errnoText();
+  } else {
     std::ostringstream ss;
     ss << in.rdbuf();
-    if (in.bad()) {
+    if (in.bad())
       why = "read error";
-    } else {
+    else
       parsed = parse(ss.str(), &why);
-    }
-  } else {
-    why = errnoText();
   }
   if (parsed) {
     values_ = std::move(*parsed);
     return;
   }
-  std::filesystem::path aside = file_.string() + ".corrupt-" + stamp();
-  for (int n = 1; std::filesystem::exists(aside, ec); ++n)
+  if (readOnly()) {
+    report("patrolshift: settings file " + file_.string() + " is unreadable (" + why +
+           "); starting from defaults (the run that holds the folder deals with the file)");
+    return;
+  }
+  fs::path aside = file_.string() + ".corrupt-" + stamp();
+  for (int n = 1; fs::exists(aside, ec); ++n)
     aside = file_.string() + ".corrupt-" + stamp() + "-" + std::to_string(n);
-  std::filesystem::rename(file_, aside, ec);
+  fs::rename(file_, aside, ec);
   if (ec) {
     report("patrolshift: settings file " + file_.string() + " is unreadable (" + why +
            ") and could not be moved aside (" + ec.message() + "); starting from defaults");
@@ -199,8 +224,14 @@ bool FileSettings::writeThrough(const std::map<std::string, int, std::less<>>& v
                                 std::string* why) {
   std::error_code ec;
   std::filesystem::create_directories(folder_, ec);
-  std::string tmp = file_.string() + ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (ec) {
+    // The real cause (a read-only disk, no permission), not the missing folder it leads to.
+    *why = "cannot create " + folder_.string() + ": " + ec.message();
+    return false;
+  }
+  // A name no other write uses, this process's or another's: two writers never share a file.
+  std::string tmp = file_.string() + ".tmp-XXXXXX";
+  int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) {
     *why = errnoText();
     return false;
@@ -217,7 +248,7 @@ bool FileSettings::writeThrough(const std::map<std::string, int, std::less<>>& v
     *why = errnoText();
   }
   if (!ok) {
-    ::unlink(tmp.c_str());
+    ::unlink(tmp.c_str());  // ours: nobody else knows its name
     return false;
   }
   int dir = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -38,16 +38,23 @@ class MemorySettings final : public SettingsStore {
   std::map<std::string, int, std::less<>> values_;
 };
 
-// A file store that writes every change through before returning: a temporary file in the same
-// folder, flushed and synced, renamed over the old file, then the folder synced. A crash at any
-// point leaves the old or the new file whole.
+// Whether a file store may change its file. A run that does not hold the data folder's lock
+// (another run does) reads the file and keeps its own changes in memory.
+enum class SettingsAccess { ReadWrite, ReadOnly };
+
+// A file store that writes every change through before returning: a temporary file of its own
+// (a unique name in the same folder), flushed and synced, renamed over the old file, then the
+// folder synced. A crash at any point leaves the old or the new file whole, and two processes
+// writing at once each replace the whole file. Loading touches no temporary file: one may be
+// another process's write in progress.
 //
 // A file that cannot be read or parsed is moved aside ("settings.txt.corrupt-<time>"), one line
 // saying so goes to standard error, and the store starts empty. A folder that cannot be written
 // keeps the store working on its in-memory values, with one message.
 class FileSettings final : public SettingsStore {
  public:
-  explicit FileSettings(std::filesystem::path folder, std::string fileName = "settings.txt");
+  explicit FileSettings(std::filesystem::path folder, std::string fileName = "settings.txt",
+                        SettingsAccess access = SettingsAccess::ReadWrite);
 
   int getInt(std::string_view key) const override;
   SettingsWrite setInt(std::string_view key, int value) override;
@@ -56,6 +63,7 @@ class FileSettings final : public SettingsStore {
   const std::filesystem::path& file() const { return file_; }
   // False once a write to disk has failed; the values stay available in memory.
   bool persistent() const { return persistent_; }
+  bool readOnly() const { return access_ == SettingsAccess::ReadOnly; }
   // The messages this store printed (also written to standard error).
   const std::string& messages() const { return messages_; }
 
@@ -71,6 +79,7 @@ class FileSettings final : public SettingsStore {
 
   std::filesystem::path folder_;
   std::filesystem::path file_;
+  SettingsAccess access_;
   std::map<std::string, int, std::less<>> values_;
   bool persistent_ = true;
   std::string messages_;

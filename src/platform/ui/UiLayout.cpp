@@ -540,7 +540,7 @@ class Builder {
       if (c.a > 0)
         frame_.draws.push_back({UiDraw::Kind::Fill, box, c, {}, 0, {}, {}, {}, std::move(image)});
       if (!button && c.a > 0.05f && rect.blocksInput)
-        frame_.blockers.push_back({box, frame_.draws.size()});
+        frame_.blockers.push_back({box, frame_.draws.size(), object.name()});
     }
     if (buttonLive) {
       if (pointer_.focused == button) drawFocus(box);
@@ -675,6 +675,66 @@ Button* UiFrame::hit(float x, float y) const {
   for (const UiBlock& block : blockers)
     if (block.order > topOrder && block.box.contains(x, y)) return nullptr;
   return top;
+}
+
+std::string UiFrame::coverAt(float x, float y, std::size_t order) const {
+  // The topmost of what lies above: buttons and panels, by drawing order.
+  std::string top;
+  std::size_t topOrder = order;
+  for (const UiHit& h : buttons) {
+    Button* b = h.button.get();
+    if (b && h.order > topOrder && b->isActiveAndEnabled() && b->interactable() &&
+        h.box.contains(x, y)) {
+      top = b->gameObject().name();
+      topOrder = h.order;
+    }
+  }
+  for (const UiBlock& block : blockers)
+    if (block.order > topOrder && block.box.contains(x, y)) {
+      top = block.object;
+      topOrder = block.order;
+    }
+  return top;
+}
+
+UiPressPoint pressPoint(const UiFrame& frame, const Button& button) {
+  UiPressPoint out;
+  const UiHit* own = nullptr;
+  for (const UiHit& h : frame.buttons)
+    if (h.button.get() == &button) own = &h;
+  if (!button.isActiveAndEnabled() || !own) {
+    out.why = "is not on screen (hidden, or it has no rectangle)";
+    return out;
+  }
+  if (!button.interactable()) {
+    out.why = "is not interactable";
+    return out;
+  }
+  const UiBox& b = own->box;
+  UiBox window{0, 0, static_cast<float>(frame.width), static_cast<float>(frame.height)};
+  if (!b.overlaps(window) || b.w <= 0 || b.h <= 0) {
+    out.why = "is off screen";
+    return out;
+  }
+  // The centre first, then a grid: a player presses whatever part of it shows.
+  constexpr int kAcross = 9, kDown = 5;
+  std::vector<std::pair<float, float>> points{{b.x + b.w / 2, b.y + b.h / 2}};
+  for (int j = 0; j < kDown; ++j)
+    for (int i = 0; i < kAcross; ++i)
+      points.push_back({b.x + b.w * (static_cast<float>(i) + 0.5f) / kAcross,
+                        b.y + b.h * (static_cast<float>(j) + 0.5f) / kDown});
+  for (auto [x, y] : points)
+    if (window.contains(x, y) && frame.hit(x, y) == &button) {
+      out.found = true;
+      out.x = x;
+      out.y = y;
+      return out;
+    }
+  float cx = std::clamp(b.x + b.w / 2, 0.0f, window.w - 1),
+        cy = std::clamp(b.y + b.h / 2, 0.0f, window.h - 1);
+  std::string cover = frame.coverAt(cx, cy, own->order);
+  out.why = cover.empty() ? "is covered" : "is covered by \"" + cover + "\"";
+  return out;
 }
 
 bool UiWheel::contains(float x, float y) const {

@@ -1,10 +1,13 @@
-// A camera component: while enabled, its object's transform is a view the renderer may draw.
+// A camera component: while enabled, its object's transform is a view the renderer may draw;
+// and which of the enabled cameras is the view the player sees.
 #pragma once
 
 #include "platform/core/Component.h"
 #include "platform/core/Slots.h"
 
 namespace patrol {
+
+class Runtime;
 
 class Camera : public Component {
  public:
@@ -28,5 +31,10 @@ class Camera : public Component {
     PATROL_FIELD(in, fogEnd);
   }
 };
+
+// The camera the player sees through: among enabled cameras on objects active in hierarchy,
+// the one of highest depth (on a tie, the later in tree order, so a cut-scene shot placed after
+// the world wins). nullptr if there is none: only the sky and the UI are drawn.
+Camera* viewCamera(const Runtime& runtime);
 
 }  // namespace patrol

@@ -1,0 +1,27 @@
+// The game's side of its scene content: the names its files may use and its cross-scene rules,
+// handed to the engine's content library.
+#pragma once
+
+#include <filesystem>
+#include <ostream>
+
+#include "platform/content/ContentLibrary.h"
+#include "platform/content/Vocabulary.h"
+#include "platform/core/Registry.h"
+
+namespace patrol {
+
+// The tags and scene names of the game's catalogue (state/Catalogue.h).
+Vocabulary gameVocabulary();
+
+// The game's own cross-scene rules: each level list of the career controller is at least as long
+// as the level-button list of the level selection that indexes it.
+void addGameContentRules(ContentLibrary& library);
+
+// `patrolshift check`: checks `contentDir` with every kind of `registry` (fill it with
+// registerEngineComponents and registerGameComponents), the game's vocabulary and its rules;
+// prints every problem and a summary line. Returns the exit status: 0 when there is no error.
+int checkGameContent(const std::filesystem::path& contentDir, std::ostream& out,
+                     const ComponentRegistry& registry);
+
+}  // namespace patrol

@@ -1,0 +1,13 @@
+// Inside the content library: a checked scene built into live objects. Only the content folder
+// includes this.
+#pragma once
+
+#include "platform/content/ContentDefs.h"
+#include "platform/core/Scene.h"
+
+namespace patrol::content {
+
+// Builds the scene's objects into `scene` with quiet setters only, so loading leaves no trace.
+void buildScene(const SceneDef& def, Scene& scene);
+
+}  // namespace patrol::content
