@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/app/FileSettings.h"
 #include "platform/core/Settings.h"
 #include "support/ScreenCheck.h"
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "frontend/CityLevelSelect.h"
+#include "platform/app/FileSettings.h"
 #include "platform/core/Settings.h"
 #include "platform/ui/HudWidgets.h"
 #include "platform/ui/Label.h"

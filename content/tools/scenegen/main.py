@@ -102,7 +102,7 @@ def village_level(i, start, pts_after, story_lines):
     route = O('VillageRoute%d' % i, children=cps)
     if night:  # the night round: moonlight, found before the village's sun
         lvl.children.insert(0, O('Moon', rot=(55, 150, 0), comps=[C('Light', color=[0.55, 0.6, 0.85, 1], intensity=0.55, ambient=[0.14, 0.16, 0.26, 1])]))
-    lvl.add(route, O('VillageBrief%d' % i, template='Text', comps=[C('UiRect', anchor=[0.5, 0, 0], offset=[0, 30, 0], size=[1000, 50, 0]), C('Label', text=story_lines[0], size=24)]), done)
+    lvl.add(route, O('VillageBrief%d' % i, template='Text', comps=[C('UiRect', anchor=[0.5, 0, 0], offset=[0, 30, 0], size=[1000, 50, 0], color=[0, 0, 0, 0.6]), C('Label', text=story_lines[0], size=24)]), done)
     return lvl, pts
 
 def village_world():
@@ -185,7 +185,7 @@ def hud():
         O('Text', template='Text', comps=[C('UiRect', anchor=[0.5, 0, 0], offset=[0, 285, 0], size=[900, 60, 0]),
                                           C('Label', text='Well done, officer. Ready for the next call?')]),
         button_row('CompleteButtons', [
-            btn('NextButton', 'Next level', ['CareerGamePlay.next'], size=(280, 96), color=(0.1, 0.6, 0.2, 1)),
+            btn('NextButton', 'Next level', ['CareerGamePlay.next'], size=(280, 96), color=(0.05, 0.45, 0.15, 1)),
             btn('CompleteRestartButton', 'Play again', ['CareerGamePlay.restart'], size=(280, 96)),
             btn('CompleteHomeButton', 'Main menu', ['CareerGamePlay.home'], size=(280, 96))])],
         comps=[C('AdsController')]))
@@ -194,13 +194,13 @@ def hud():
         O('Text', template='Text', comps=[C('UiRect', anchor=[0.5, 0, 0], offset=[0, 200, 0], size=[900, 60, 0]),
                                           C('Label', text='Control lost track of you, officer. Stay on the marked route.')]),
         button_row('FailButtons', [
-            btn('RetryButton', 'Try again', ['CareerGamePlay.retry'], size=(280, 96), color=(0.1, 0.6, 0.2, 1)),
+            btn('RetryButton', 'Try again', ['CareerGamePlay.retry'], size=(280, 96), color=(0.05, 0.45, 0.15, 1)),
             btn('FailHomeButton', 'Main menu', ['CareerGamePlay.home'], size=(280, 96))])],
         comps=[C('AdsController')]))
     h.add(O('Pause', template='Panel', children=[
         O('Title', comps=[C('Label', text='Paused')]),
         button_row('PauseButtons', [
-            btn('ResumeButton', 'Resume', ['CareerGamePlay.resume'], size=(280, 96), color=(0.1, 0.6, 0.2, 1)),
+            btn('ResumeButton', 'Resume', ['CareerGamePlay.resume'], size=(280, 96), color=(0.05, 0.45, 0.15, 1)),
             btn('PauseRestartButton', 'Restart level', ['CareerGamePlay.restart'], size=(280, 96)),
             btn('PauseHomeButton', 'Main menu', ['CareerGamePlay.home'], size=(280, 96)),
             btn('SteeringButton', 'Controls: wheel', ['CareerGamePlay.steering'], size=(280, 96)),

@@ -2,10 +2,9 @@
 
 #include <cmath>
 
+#include "platform/core/Camera.h"
 #include "platform/core/Runtime.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/render/Camera.h"
-#include "platform/render/Renderer.h"
 
 namespace patrol {
 

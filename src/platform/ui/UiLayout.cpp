@@ -107,6 +107,7 @@ class Builder {
   void visit(const GameObject& object, const UiBox* parentBox, const UiBox* placed = nullptr) {
     if (!object.activeInHierarchy() || object.markedForRemoval()) return;
     if (hiddenByScheme(object)) return;
+    current_ = &object;
     const UiBox* boxForChildren = parentBox;
     UiBox own;
     auto* rect = object.getComponent<UiRect>();
@@ -128,6 +129,9 @@ class Builder {
       drawPointer(*pointer, rect ? &own : nullptr);
     if (auto* label = object.getComponent<Label>(); label && label->enabled())
       drawLabel(*label, boxForChildren);
+    for (std::size_t i = owned_; i < frame_.draws.size(); ++i)
+      frame_.draws[i].object = &object;
+    owned_ = frame_.draws.size();
     auto* flow = rect ? object.getComponent<UiFlow>() : nullptr;
     if (flow && flow->enabled()) {
       std::vector<UiBox> boxes = flowChildren(object, *flow, own);
@@ -265,9 +269,21 @@ class Builder {
     frame_.draws.push_back(std::move(arrow));
     char text[32];
     std::snprintf(text, sizeof text, "%.0f m", std::round(reading->metres));
-    // Below the disc and outlined, so it reads over the checkpoint it names or the sky alike.
+    // The distance on a dark plate of its own: over a bright sky or the checkpoint's own gate
+    // the bare figures could not be read.
+    float plateW = std::min(box.w, textH * 3.6f);
+    frame_.draws.push_back({UiDraw::Kind::Fill,
+                            {cx - plateW / 2, box.y + box.h - textH, plateW, textH},
+                            {0, 0, 0, 0.7f},
+                            {},
+                            0,
+                            {},
+                            {},
+                            {},
+                            {}});
+    // White and outlined on it, so it reads over the checkpoint it names or the sky alike.
     UiDraw label{UiDraw::Kind::Text,
-                 {box.x - box.w / 2, box.y + box.h - textH, box.w * 2, textH},
+                 {box.x, box.y + box.h - textH, box.w, textH},
                  {1, 1, 1, 1},
                  text,
                  std::max(textH * 0.85f, kMinTextPixels * s) * frame_.textScale,
@@ -314,7 +330,7 @@ class Builder {
     float s = frame_.scale;
     float r = std::min(box.w, box.h) / 2;
     float cx = box.x + box.w / 2, cy = box.y + box.h / 2;
-    UiDraw back{UiDraw::Kind::Shape, box, {0, 0, 0, 0.45f}, {}, 0, {}, {}, {}, {}};
+    UiDraw back{UiDraw::Kind::Shape, box, {0, 0, 0, 0.6f}, {}, 0, {}, {}, {}, {}};
     ShapeBuilder(back.points).ring(cx, cy, r, 0);
     frame_.draws.push_back(std::move(back));
     // The dial sweeps 240 degrees, from lower left through the top to lower right.
@@ -353,6 +369,7 @@ class Builder {
                 VAlign::Middle,
                 {},
                 {}};
+    unit.outline = {0, 0, 0, 0.8f};
     frame_.draws.push_back(std::move(unit));
   }
 
@@ -600,11 +617,14 @@ class Builder {
     d.halign = HAlign::Center;
     d.valign = VAlign::Middle;
     if (luminance(d.color) < 0.45f) d.color = {1, 1, 1, label.color.a};
+    d.object = current_;
     subtitles_.push_back(std::move(d));
   }
 
   UiFrame& frame_;
   const UiPointer& pointer_;
+  const GameObject* current_ = nullptr;  // the object being laid out
+  std::size_t owned_ = 0;                // draws before this one have their object set
   UiBox canvas_;
   bool showsWheel_ = false;
   std::vector<UiDraw> subtitles_;

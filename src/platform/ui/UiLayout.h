@@ -12,6 +12,7 @@ namespace patrol {
 
 class Button;
 class ControlScheme;
+class GameObject;
 class Runtime;
 class SteeringWheel;
 
@@ -51,7 +52,8 @@ struct UiDraw {
   VAlign valign = VAlign::Middle;
   std::vector<float> points;
   std::string image;  // a Fill's picture: a file under the content folder ("images/star.png")
-  Color outline{0, 0, 0, 0};  // a Text's outline, drawn round every glyph when alpha > 0
+  Color outline{0, 0, 0, 0};           // a Text's outline, drawn round every glyph when alpha > 0
+  const GameObject* object = nullptr;  // whose it is, for this frame only (checks name it)
 };
 
 // A button as laid out this frame (active, enabled and on screen; interactable or not).
