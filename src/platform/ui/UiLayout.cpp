@@ -159,18 +159,19 @@ class Builder {
   // centre, staying inside its parent.
   UiBox touchSized(UiBox box, const UiBox& parent) const {
     float least = kTouchTargetDp * dpPixels(frame_.width, frame_.height);
+    // What grows past the parent's edge moves back in; a button already outside stays put.
     if (box.w < least) {
+      bool inside = box.x >= parent.x - 0.5f && box.x + box.w <= parent.x + parent.w + 0.5f;
       box.x -= (least - box.w) / 2;
       box.w = std::min(least, std::max(parent.w, box.w));
+      if (inside) box.x = std::clamp(box.x, parent.x, parent.x + parent.w - box.w);
     }
     if (box.h < least) {
+      bool inside = box.y >= parent.y - 0.5f && box.y + box.h <= parent.y + parent.h + 0.5f;
       box.y -= (least - box.h) / 2;
       box.h = std::min(least, std::max(parent.h, box.h));
+      if (inside) box.y = std::clamp(box.y, parent.y, parent.y + parent.h - box.h);
     }
-    box.x = std::clamp(box.x, std::min(parent.x, box.x),
-                       std::max(parent.x, parent.x + parent.w - box.w));
-    box.y = std::clamp(box.y, std::min(parent.y, box.y),
-                       std::max(parent.y, parent.y + parent.h - box.h));
     return box;
   }
 
@@ -528,7 +529,7 @@ class Builder {
     float w = rect.size.x > 0 ? rect.size.x * s : std::max(0.0f, parent.w + rect.size.x * s);
     float h = rect.size.y > 0 ? rect.size.y * s : std::max(0.0f, parent.h + rect.size.y * s);
     // Never wider or taller than the parent (a dialog on a phone held upright), and kept inside
-    // it where an offset would push a fitting box past its edge.
+    // it where an offset would push a box partly past its edge.
     w = std::min(w, parent.w);
     h = std::min(h, parent.h);
     bool upright = rect.tall && frame_.height > frame_.width;
@@ -537,9 +538,12 @@ class Builder {
     float ax = anchor.x, ay = anchor.y;
     float x = parent.x + ax * parent.w - ax * w + offset.x * s;
     float y = parent.y + ay * parent.h - ay * h + offset.y * s;
-    x = std::clamp(x, parent.x, parent.x + parent.w - w);
-    y = std::clamp(y, parent.y, parent.y + parent.h - h);
-    return {x, y, w, h};
+    // One wholly outside is left there: put out of sight on purpose, or a slip `check` reports.
+    UiBox box{x, y, w, h};
+    if (!box.overlaps(parent)) return box;
+    box.x = std::clamp(x, parent.x, parent.x + parent.w - w);
+    box.y = std::clamp(y, parent.y, parent.y + parent.h - h);
+    return box;
   }
 
   void drawRect(const GameObject& object, const UiRect& rect, const UiBox& box) {
