@@ -203,8 +203,8 @@ def hud():
             btn('ResumeButton', 'Resume', ['CareerGamePlay.resume'], size=(280, 96), color=(0.05, 0.45, 0.15, 1)),
             btn('PauseRestartButton', 'Restart level', ['CareerGamePlay.restart'], size=(280, 96)),
             btn('PauseHomeButton', 'Main menu', ['CareerGamePlay.home'], size=(280, 96)),
-            btn('SteeringButton', 'Controls: wheel', ['CareerGamePlay.steering'], size=(280, 96)),
-            btn('ButtonsButton', 'Controls: buttons', ['CareerGamePlay.buttons'], size=(280, 96))], top=160, height=340)],
+            btn('SteeringButton', 'Controls: wheel', ['CareerGamePlay.steering'], size=(280, 96), extra=[C('SchemeChoice', scheme=2)]),
+            btn('ButtonsButton', 'Controls: buttons', ['CareerGamePlay.buttons'], size=(280, 96), extra=[C('SchemeChoice', scheme=0)])], top=160, height=340)],
         comps=[C('AdsController')]))
     h.add(O('Transition', template='Fade'))
     v1, v2 = 'VillageMode/VillageLevel1/', 'VillageMode/VillageLevel2/'

@@ -4,7 +4,9 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/HudWidgets.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/SchemeChoice.h"
 #include "platform/ui/SteeringWheel.h"
+#include "platform/ui/Switchboard.h"
 #include "platform/ui/TargetPointer.h"
 #include "platform/ui/TouchControl.h"
 #include "platform/ui/UiRect.h"
@@ -25,6 +27,11 @@ void registerRenderComponents(ComponentRegistry& registry) {
   registry.add<StarRating>();
   registry.add<Speedometer>();
   registry.add<Minimap>();
+  registry.add<SchemeChoice>();
+  registry.add<Switchboard>()
+      .controller()
+      .handler("show", &Switchboard::show)
+      .handler("hide", &Switchboard::hide);
 }
 
 }  // namespace patrol

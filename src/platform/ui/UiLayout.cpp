@@ -10,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/HudWidgets.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/SchemeChoice.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/SteeringWheel.h"
 #include "platform/ui/TargetPointer.h"
@@ -557,9 +558,12 @@ class Builder {
              c.a * sprite->color.a};
         image = sprite->image;
       }
+      const bool chosen = buttonLive && isChosenScheme(object);
+      if (chosen) c = kChosenColor;
       if (buttonLive) c = buttonColor(c, *button, pointer_);
       if (c.a > 0)
         frame_.draws.push_back({UiDraw::Kind::Fill, box, c, {}, 0, {}, {}, {}, std::move(image)});
+      if (chosen) outline(box);
       if (!button && c.a > 0.05f && rect.blocksInput)
         frame_.blockers.push_back({box, frame_.draws.size(), object.name()});
     }
@@ -568,7 +572,8 @@ class Builder {
       frame_.buttons.push_back({box, button->refAs(button), frame_.draws.size()});
       // A button's own caption, unless the object carries a Label of its own.
       if (!button->label.empty() && !object.getComponent<Label>()) {
-        Color text = luminance(rect.color) > 0.55f ? Color{0.1f, 0.1f, 0.1f, 1} : Color{1, 1, 1, 1};
+        Color base = isChosenScheme(object) ? kChosenColor : rect.color;
+        Color text = luminance(base) > 0.55f ? Color{0.1f, 0.1f, 0.1f, 1} : Color{1, 1, 1, 1};
         if (!button->interactable()) text.a = 0.5f;
         frame_.draws.push_back({UiDraw::Kind::Text,
                                 box,
@@ -591,6 +596,23 @@ class Builder {
                        UiBox{box.x - t, box.y + box.h, box.w + 2 * t, t},
                        UiBox{box.x - t, box.y, t, box.h}, UiBox{box.x + box.w, box.y, t, box.h}})
       frame_.draws.push_back({UiDraw::Kind::Fill, edge, c, {}, 0, {}, {}, {}, {}});
+  }
+
+  // The selected one of a choice of control schemes: amber with a white frame.
+  static constexpr Color kChosenColor{0.98f, 0.76f, 0.15f, 1};
+
+  bool isChosenScheme(const GameObject& object) const {
+    auto* choice = object.getComponent<SchemeChoice>();
+    ControlScheme* scheme = frame_.controlScheme.get();
+    return choice && choice->enabled() && scheme && scheme->scheme() == choice->scheme;
+  }
+
+  void outline(const UiBox& b) {
+    float t = std::max(2.0f, 4 * frame_.scale);
+    for (UiBox edge :
+         {UiBox{b.x - t, b.y - t, b.w + 2 * t, t}, UiBox{b.x - t, b.y + b.h, b.w + 2 * t, t},
+          UiBox{b.x - t, b.y, t, b.h}, UiBox{b.x + b.w, b.y, t, b.h}})
+      frame_.draws.push_back({UiDraw::Kind::Fill, edge, {1, 1, 1, 1}, {}, 0, {}, {}, {}, {}});
   }
 
   void drawLabel(const Label& label, const UiBox* box) {
