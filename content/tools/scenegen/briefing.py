@@ -10,8 +10,8 @@ HEADER = '''# The police station briefing: drive up to the station gate, sound t
 # volume is at z 0, the barrier at z 10, the meeting point at z 32 in the yard, the station house
 # beyond it. All three stand on the straight road, so the drive is a straight line.
 #
-# Laid out by content/tools/scenegen/briefing.py (run it again after changing it), or edit this
-# file by hand. A shot's props are its children, placed in the frame of the shot's own camera.
+# Laid out by content/tools/scenegen/briefing.py. A shot's props are its children, placed in the
+# frame of the shot's own camera.
 scene: PoliceMeeting
 include: [shared/ui.yaml, shared/world.yaml]
 templates:
@@ -148,7 +148,7 @@ def build():
     roots.append(canvas)
     lines = HEADER.rstrip('\n').split('\n') + ['objects:']
     for r in roots: lines += r.lines(2)
-    open(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'scenes', 'PoliceMeeting.yaml'), 'w').write('\n'.join(lines) + '\n')
+    write_scene('PoliceMeeting', lines, 'briefing.py')
     # the drive: a straight line along x = 0 from the start through both volumes
     for p in [(0, -60), (0, 0), (0, 32)]:
         assert abs(p[0]) < 1

@@ -1,13 +1,13 @@
 # The vehicles, the village and its levels, and the panels over the career scene.
 from forest import *
+import vocabulary
 
 
 VW = 10
 village_roads = [Road('x', -60, -65, 65, VW), Road('x', 60, -65, 65, VW), Road('z', -60, -100, 65, VW), Road('z', 60, -100, 65, VW)]
 
-GOALS = ['StationBarrier1', 'StationBarrier2', 'StationBarrier1F', 'StationBarrier2F', 'CompleteTraffic1', 'ChaseJeep',
-         'CompleteTraffic3', 'CompleteTraffic4', 'CompleteTraffic5', 'CompleteForest1', 'CompleteForest2', 'ChaseTiger',
-         'CompleteForest4', 'ChaseMonkey', 'PoliceCatchLevel2', 'TigerCatchLevel3', 'MonkeyCatchLevel5']
+# What the driving pointer steers for once the route is done: the level's goal, or the fleeing target.
+GOALS = vocabulary.GOALS + vocabulary.CATCHES
 
 def vehicle_ui(prefix, canvas_name, ui_name, extra_buttons, ui_active=False, camera=None):
     """A canvas riding with a vehicle: the pause button (always there while the vehicle is) and
