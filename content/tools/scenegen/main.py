@@ -24,7 +24,7 @@ def vehicle_ui(prefix, canvas_name, ui_name, extra_buttons, ui_active=False, cam
     ui.add(*extra_buttons)
     if camera:
         # the arrow to the next checkpoint, then to the level's trigger or the fleeing target
-        ui.add(O(prefix + 'Pointer', comps=[C('UiRect', anchor=[0.5, 0, 0], offset=[0, 90, 0], size=[160, 150, 0], color=[0, 0, 0, 0],
+        ui.add(O(prefix + 'Pointer', comps=[C('UiRect', anchor=[0.5, 0, 0], offset=[0, 116, 0], size=[130, 120, 0], color=[0, 0, 0, 0],
                                               tall=True, tallAnchor=[0.5, 0, 0], tallOffset=[0, 440, 0]),
                                               C('TargetPointer', driverCamera=P(camera), targetTags=GOALS)]))
         # the speed between the thumbs (above them on a phone held upright), the map under the pause button
@@ -102,7 +102,7 @@ def village_level(i, start, pts_after, story_lines):
     route = O('VillageRoute%d' % i, children=cps)
     if night:  # the night round: moonlight, found before the village's sun
         lvl.children.insert(0, O('Moon', rot=(55, 150, 0), comps=[C('Light', color=[0.55, 0.6, 0.85, 1], intensity=0.55, ambient=[0.14, 0.16, 0.26, 1])]))
-    lvl.add(route, O('VillageBrief%d' % i, template='Text', comps=[C('UiRect', anchor=[0.5, 0, 0], offset=[0, 30, 0], size=[1000, 50, 0], color=[0, 0, 0, 0.6]), C('Label', text=story_lines[0], size=24)]), done)
+    lvl.add(route, O('VillageBrief%d' % i, template='Text', comps=[C('UiRect', anchor=[0.5, 0, 0], offset=[0, 66, 0], size=[1000, 44, 0], color=[0, 0, 0, 0.6]), C('Label', text=story_lines[0], size=24)]), done)
     return lvl, pts
 
 def village_world():
@@ -165,7 +165,8 @@ def button_row(name, buttons, top=372, height=230):
                           C('UiFlow', spacing=24, fromTop=True)], children=buttons)
 
 def hud():
-    h = O('HUD', template='Canvas', comment='Panels over the whole career scene. Later siblings draw on top: the transition last.')
+    h = O('HUD', template='Canvas', comment='Panels over the whole career scene. Later siblings draw on top: the transition first, so\nthe Skip button stays on it and can be pressed while it shows.')
+    h.add(O('Transition', template='Fade'))
     h.add(btn('Skip', 'Skip >>', ['CareerGamePlay.skip'], offset=(-20, 186), size=(160, 96), anchor=(1, 0)))
     h.children[-1].active = False
     for n, tag_, title, msg, handler in [('StationEntry1', 'Entry1', 'Police Station 1', 'The gate is closed. Sound the horn to be let in.', 'Entry1'),
@@ -206,7 +207,6 @@ def hud():
             btn('SteeringButton', 'Controls: wheel', ['CareerGamePlay.steering'], size=(280, 96), extra=[C('SchemeChoice', scheme=2)]),
             btn('ButtonsButton', 'Controls: buttons', ['CareerGamePlay.buttons'], size=(280, 96), extra=[C('SchemeChoice', scheme=0)])], top=160, height=340)],
         comps=[C('AdsController')]))
-    h.add(O('Transition', template='Fade'))
     v1, v2 = 'VillageMode/VillageLevel1/', 'VillageMode/VillageLevel2/'
     # Drive times within these seconds (a little over a steady drive's) keep the third star.
     h.comps.append(C('LevelRecord', drive=[P('BikePlayer/BikeCanvas/BikeUI'), P('playerCar/CarCanvas/CarUI'),
