@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace patrol::physics {
 
@@ -43,24 +44,108 @@ bool ContactTracker::testTriggerBoxes(btBroadphasePair& pair, btCollisionDispatc
   if (!(o0->getCollisionFlags() & kTriggerFlag) && !(o1->getCollisionFlags() & kTriggerFlag))
     return false;
   if (o0->getUserIndex2() != kBoxesOnly || o1->getUserIndex2() != kBoxesOnly) return false;
+  testBoxPair(*pair.m_pProxy0, *pair.m_pProxy1, d);
+  return true;
+}
+
+// p0 is the proxy with the lower id, as in a pair Bullet makes.
+void ContactTracker::testBoxPair(const btBroadphaseProxy& p0, const btBroadphaseProxy& p1,
+                                 btCollisionDispatcher& d) {
+  auto* o0 = static_cast<btCollisionObject*>(p0.m_clientObject);
+  auto* o1 = static_cast<btCollisionObject*>(p1.m_clientObject);
   // The tree files moving bodies under bounds that reach ahead of them; most pairs it offers
   // are not even near by their real bounds.
   const btVector3 keep(kKeepDistance, kKeepDistance, kKeepDistance);
-  if (!TestAabbAgainstAabb2(pair.m_pProxy0->m_aabbMin - keep, pair.m_pProxy0->m_aabbMax + keep,
-                            pair.m_pProxy1->m_aabbMin, pair.m_pProxy1->m_aabbMax))
-    return true;
-  if (!d.needsCollision(o0, o1)) return true;
-  std::array<BoxPart, kMaxBoxParts> p0, p1;
+  if (!TestAabbAgainstAabb2(p0.m_aabbMin - keep, p0.m_aabbMax + keep, p1.m_aabbMin, p1.m_aabbMax))
+    return;
+  if (!d.needsCollision(o0, o1)) return;
+  std::array<BoxPart, kMaxBoxParts> parts0, parts1;
   int n0 = 0, n1 = 0;
-  if (!boxParts(*o0, p0, n0) || !boxParts(*o1, p1, n1)) return true;
+  if (!boxParts(*o0, parts0, n0) || !boxParts(*o1, parts1, n1)) return;
   for (int i = 0; i < n0; ++i)
     for (int j = 0; j < n1; ++j) {
-      const BoxPart& a = p0[static_cast<std::size_t>(i)];
-      const BoxPart& b = p1[static_cast<std::size_t>(j)];
+      const BoxPart& a = parts0[static_cast<std::size_t>(i)];
+      const BoxPart& b = parts1[static_cast<std::size_t>(j)];
       float separation = boxSeparation(a.pose, a.half, b.pose, b.half);
       if (separation <= kKeepDistance) triggerTouches_.push_back({a.rec, b.rec, separation});
     }
-  return true;
+}
+
+namespace {
+int cellOf(float v, float cell) {
+  return static_cast<int>(std::floor(v / cell));
+}
+}  // namespace
+
+void ContactTracker::addGridTrigger(const btCollisionObject& trigger) {
+  const btBroadphaseProxy* p = trigger.getBroadphaseHandle();
+  if (!p || gridIndex_.count(&trigger)) return;
+  std::uint32_t at;
+  if (!freeGrid_.empty()) {
+    at = freeGrid_.back();
+    freeGrid_.pop_back();
+  } else {
+    at = static_cast<std::uint32_t>(grid_.size());
+    grid_.emplace_back();
+  }
+  GridTrigger& g = grid_[at];
+  g = {&trigger,
+       0,
+       cellOf(p->m_aabbMin.x(), kCell),
+       cellOf(p->m_aabbMin.z(), kCell),
+       cellOf(p->m_aabbMax.x(), kCell),
+       cellOf(p->m_aabbMax.z(), kCell)};
+  for (int x = g.x0; x <= g.x1; ++x)
+    for (int z = g.z0; z <= g.z1; ++z)
+      cells_[cellKey(x, z)].push_back(at);
+  gridIndex_.emplace(&trigger, at);
+}
+
+void ContactTracker::removeGridTrigger(const btCollisionObject& trigger) {
+  auto it = gridIndex_.find(&trigger);
+  if (it == gridIndex_.end()) return;
+  const std::uint32_t at = it->second;
+  GridTrigger& g = grid_[at];
+  for (int x = g.x0; x <= g.x1; ++x)
+    for (int z = g.z0; z <= g.z1; ++z) {
+      auto cell = cells_.find(cellKey(x, z));
+      std::erase(cell->second, at);
+      if (cell->second.empty()) cells_.erase(cell);
+    }
+  g = {};
+  freeGrid_.push_back(at);
+  gridIndex_.erase(it);
+}
+
+void ContactTracker::testGridTriggers(const btCollisionObject& mover, btCollisionDispatcher& d) {
+  const btBroadphaseProxy* pm = mover.getBroadphaseHandle();
+  if (!pm) return;
+  if (++gridStamp_ == 0) {  // wrapped: no trigger may look met already
+    for (GridTrigger& g : grid_)
+      g.stamp = 0;
+    gridStamp_ = 1;
+  }
+  // Every trigger within the distance the pair test keeps lies in these cells.
+  const float reach = 2 * kKeepDistance;
+  const int x0 = cellOf(pm->m_aabbMin.x() - reach, kCell);
+  const int x1 = cellOf(pm->m_aabbMax.x() + reach, kCell);
+  const int z0 = cellOf(pm->m_aabbMin.z() - reach, kCell);
+  const int z1 = cellOf(pm->m_aabbMax.z() + reach, kCell);
+  for (int x = x0; x <= x1; ++x)
+    for (int z = z0; z <= z1; ++z) {
+      auto cell = cells_.find(cellKey(x, z));
+      if (cell == cells_.end()) continue;
+      for (std::uint32_t at : cell->second) {
+        GridTrigger& g = grid_[at];
+        if (g.stamp == gridStamp_) continue;
+        g.stamp = gridStamp_;
+        const btBroadphaseProxy* pt = g.object->getBroadphaseHandle();
+        if (pm->m_uniqueId < pt->m_uniqueId)
+          testBoxPair(*pm, *pt, d);
+        else
+          testBoxPair(*pt, *pm, d);
+      }
+    }
 }
 
 std::vector<ContactEvent> ContactTracker::findEvents(btCollisionDispatcher& dispatcher) {
