@@ -71,15 +71,8 @@ void ContactTracker::testBoxPair(const btBroadphaseProxy& p0, const btBroadphase
     }
 }
 
-namespace {
-int cellOf(float v, float cell) {
-  return static_cast<int>(std::floor(v / cell));
-}
-}  // namespace
-
 void ContactTracker::addGridTrigger(const btCollisionObject& trigger) {
-  const btBroadphaseProxy* p = trigger.getBroadphaseHandle();
-  if (!p || gridIndex_.count(&trigger)) return;
+  if (!trigger.getBroadphaseHandle() || gridIndex_.count(&trigger)) return;
   std::uint32_t at;
   if (!freeGrid_.empty()) {
     at = freeGrid_.back();
@@ -88,58 +81,95 @@ void ContactTracker::addGridTrigger(const btCollisionObject& trigger) {
     at = static_cast<std::uint32_t>(grid_.size());
     grid_.emplace_back();
   }
-  GridTrigger& g = grid_[at];
-  g = {&trigger,
-       0,
-       cellOf(p->m_aabbMin.x(), kCell),
-       cellOf(p->m_aabbMin.z(), kCell),
-       cellOf(p->m_aabbMax.x(), kCell),
-       cellOf(p->m_aabbMax.z(), kCell)};
-  for (int x = g.x0; x <= g.x1; ++x)
-    for (int z = g.z0; z <= g.z1; ++z)
-      cells_[cellKey(x, z)].push_back(at);
+  grid_[at].object = &trigger;
   gridIndex_.emplace(&trigger, at);
+  gridStale_ = true;
 }
 
 void ContactTracker::removeGridTrigger(const btCollisionObject& trigger) {
   auto it = gridIndex_.find(&trigger);
   if (it == gridIndex_.end()) return;
-  const std::uint32_t at = it->second;
-  GridTrigger& g = grid_[at];
-  for (int x = g.x0; x <= g.x1; ++x)
-    for (int z = g.z0; z <= g.z1; ++z) {
-      auto cell = cells_.find(cellKey(x, z));
-      std::erase(cell->second, at);
-      if (cell->second.empty()) cells_.erase(cell);
-    }
-  g = {};
-  freeGrid_.push_back(at);
+  grid_[it->second].object = nullptr;
+  freeGrid_.push_back(it->second);
   gridIndex_.erase(it);
+  gridStale_ = true;
+}
+
+int ContactTracker::cellX(float x) const {
+  return static_cast<int>(std::floor((x - gridOrigin_.x()) / cell_));
+}
+
+int ContactTracker::cellZ(float z) const {
+  return static_cast<int>(std::floor((z - gridOrigin_.z()) / cell_));
+}
+
+void ContactTracker::rebuildGrid() {
+  gridStale_ = false;
+  cellStart_.clear();
+  cellEntries_.clear();
+  cellsX_ = cellsZ_ = 0;
+  btVector3 lo(BT_LARGE_FLOAT, 0, BT_LARGE_FLOAT), hi(-BT_LARGE_FLOAT, 0, -BT_LARGE_FLOAT);
+  for (const GridTrigger& g : grid_) {
+    if (!g.object) continue;
+    const btBroadphaseProxy& p = *g.object->getBroadphaseHandle();
+    lo.setMin(p.m_aabbMin);
+    hi.setMax(p.m_aabbMax);
+  }
+  if (lo.x() > hi.x()) return;
+  // Cells of 8 m, or larger where the triggers spread so far that the grid would be huge.
+  gridOrigin_ = lo;
+  cell_ = 8;
+  auto span = [&](float extent) { return std::floor(static_cast<double>(extent) / cell_) + 1; };
+  while (span(hi.x() - lo.x()) * span(hi.z() - lo.z()) > double(1 << 20))
+    cell_ *= 2;
+  cellsX_ = static_cast<int>(span(hi.x() - lo.x()));
+  cellsZ_ = static_cast<int>(span(hi.z() - lo.z()));
+  auto each = [&](auto&& fn) {
+    for (std::uint32_t at = 0; at < grid_.size(); ++at) {
+      if (!grid_[at].object) continue;
+      const btBroadphaseProxy& p = *grid_[at].object->getBroadphaseHandle();
+      const int x0 = std::max(cellX(p.m_aabbMin.x()), 0);
+      const int x1 = std::min(cellX(p.m_aabbMax.x()), cellsX_ - 1);
+      const int z0 = std::max(cellZ(p.m_aabbMin.z()), 0);
+      const int z1 = std::min(cellZ(p.m_aabbMax.z()), cellsZ_ - 1);
+      for (int x = x0; x <= x1; ++x)
+        for (int z = z0; z <= z1; ++z)
+          fn(static_cast<std::size_t>(x) * static_cast<std::size_t>(cellsZ_) +
+                 static_cast<std::size_t>(z),
+             CellEntry{p.m_aabbMin, p.m_aabbMax, at, x0, z0});
+    }
+  };
+  std::vector<std::uint32_t> next(
+      static_cast<std::size_t>(cellsX_) * static_cast<std::size_t>(cellsZ_) + 1, 0);
+  each([&](std::size_t cell, const CellEntry&) { ++next[cell + 1]; });
+  for (std::size_t i = 1; i < next.size(); ++i)
+    next[i] += next[i - 1];
+  cellStart_ = next;
+  cellEntries_.resize(cellStart_.back());
+  each([&](std::size_t cell, const CellEntry& e) { cellEntries_[next[cell]++] = e; });
 }
 
 void ContactTracker::testGridTriggers(const btCollisionObject& mover, btCollisionDispatcher& d) {
   const btBroadphaseProxy* pm = mover.getBroadphaseHandle();
   if (!pm) return;
-  if (++gridStamp_ == 0) {  // wrapped: no trigger may look met already
-    for (GridTrigger& g : grid_)
-      g.stamp = 0;
-    gridStamp_ = 1;
-  }
-  // Every trigger within the distance the pair test keeps lies in these cells.
+  if (gridStale_) rebuildGrid();
+  if (cellsX_ == 0) return;
+  // Every trigger the pair test could let through lies within this reach of the mover's bounds.
   const float reach = 2 * kKeepDistance;
-  const int x0 = cellOf(pm->m_aabbMin.x() - reach, kCell);
-  const int x1 = cellOf(pm->m_aabbMax.x() + reach, kCell);
-  const int z0 = cellOf(pm->m_aabbMin.z() - reach, kCell);
-  const int z1 = cellOf(pm->m_aabbMax.z() + reach, kCell);
+  const btVector3 lo = pm->m_aabbMin - btVector3(reach, reach, reach);
+  const btVector3 hi = pm->m_aabbMax + btVector3(reach, reach, reach);
+  const int x0 = std::max(cellX(lo.x()), 0), x1 = std::min(cellX(hi.x()), cellsX_ - 1);
+  const int z0 = std::max(cellZ(lo.z()), 0), z1 = std::min(cellZ(hi.z()), cellsZ_ - 1);
   for (int x = x0; x <= x1; ++x)
     for (int z = z0; z <= z1; ++z) {
-      auto cell = cells_.find(cellKey(x, z));
-      if (cell == cells_.end()) continue;
-      for (std::uint32_t at : cell->second) {
-        GridTrigger& g = grid_[at];
-        if (g.stamp == gridStamp_) continue;
-        g.stamp = gridStamp_;
-        const btBroadphaseProxy* pt = g.object->getBroadphaseHandle();
+      const std::size_t cell = static_cast<std::size_t>(x) * static_cast<std::size_t>(cellsZ_) +
+                               static_cast<std::size_t>(z);
+      for (std::uint32_t i = cellStart_[cell]; i < cellStart_[cell + 1]; ++i) {
+        const CellEntry& e = cellEntries_[i];
+        // Met once: in the first cell the trigger and the reach share.
+        if (std::max(e.x0, x0) != x || std::max(e.z0, z0) != z) continue;
+        if (!TestAabbAgainstAabb2(lo, hi, e.min, e.max)) continue;
+        const btBroadphaseProxy* pt = grid_[e.trigger].object->getBroadphaseHandle();
         if (pm->m_uniqueId < pt->m_uniqueId)
           testBoxPair(*pm, *pt, d);
         else

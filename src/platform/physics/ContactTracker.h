@@ -107,22 +107,29 @@ class ContactTracker {
   std::vector<Push> pushes_;
   std::vector<TriggerTouch> triggerTouches_;  // found during the last step
 
-  // The grid: square cells on the ground plan, each listing the triggers whose bounds reach it.
-  static constexpr float kCell = 8;
+  // The grid: square cells on the ground plan, each listing the triggers whose bounds reach it,
+  // laid out flat (made again when a trigger comes or goes).
   struct GridTrigger {
-    const btCollisionObject* object = nullptr;
-    std::uint32_t stamp = 0;               // the last query that met it
-    int x0 = 0, z0 = 0, x1 = -1, z1 = -1;  // its cells
+    const btCollisionObject* object = nullptr;  // nullptr: a free place
   };
-  static std::uint64_t cellKey(int x, int z) {
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) |
-           static_cast<std::uint32_t>(z);
-  }
+  struct CellEntry {
+    btVector3 min, max;  // the trigger's bounds
+    std::uint32_t trigger;
+    int x0, z0;  // its first cell
+  };
+  void rebuildGrid();
+  int cellX(float x) const;
+  int cellZ(float z) const;
+
   std::vector<GridTrigger> grid_;
   std::vector<std::uint32_t> freeGrid_;
   std::unordered_map<const btCollisionObject*, std::uint32_t> gridIndex_;
-  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> cells_;
-  std::uint32_t gridStamp_ = 0;
+  bool gridStale_ = false;
+  float cell_ = 8;  // metres
+  btVector3 gridOrigin_{0, 0, 0};
+  int cellsX_ = 0, cellsZ_ = 0;
+  std::vector<std::uint32_t> cellStart_;  // cellsX_ * cellsZ_ + 1 offsets into cellEntries_
+  std::vector<CellEntry> cellEntries_;
 };
 
 }  // namespace patrol::physics
