@@ -8,6 +8,7 @@
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/SchemeChoice.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/SteeringWheel.h"
 #include "platform/ui/TargetPointer.h"
@@ -115,9 +116,17 @@ class Builder {
       visit(*child, boxForChildren);
   }
 
+  // Subtitles lie beneath every panel: the pause panel, a dialog or the transition between two
+  // shots covers the line of the shot behind it, as it covers the shot itself.
   void finish() {
-    for (auto& d : subtitles_)
-      frame_.draws.push_back(std::move(d));
+    const std::size_t n = subtitles_.size();
+    if (n == 0) return;
+    frame_.draws.insert(frame_.draws.begin(), std::make_move_iterator(subtitles_.begin()),
+                        std::make_move_iterator(subtitles_.end()));
+    for (UiHit& h : frame_.buttons)
+      h.order += n;
+    for (UiBlock& b : frame_.blockers)
+      b.order += n;
   }
 
  private:
@@ -209,9 +218,12 @@ class Builder {
              c.a * sprite->color.a};
         image = sprite->image;
       }
+      const bool chosen = buttonLive && isChosenScheme(object);
+      if (chosen) c = kChosenColor;
       if (buttonLive) c = buttonColor(c, *button, pointer_);
       if (c.a > 0)
         frame_.draws.push_back({UiDraw::Kind::Fill, box, c, {}, 0, {}, {}, {}, std::move(image)});
+      if (chosen) outline(box);
       if (!button && c.a > 0.05f && rect.blocksInput)
         frame_.blockers.push_back({box, frame_.draws.size(), object.name()});
     }
@@ -219,7 +231,8 @@ class Builder {
       frame_.buttons.push_back({box, button->refAs(button), frame_.draws.size()});
       // A button's own caption, unless the object carries a Label of its own.
       if (!button->label.empty() && !object.getComponent<Label>()) {
-        Color text = luminance(rect.color) > 0.55f ? Color{0.1f, 0.1f, 0.1f, 1} : Color{1, 1, 1, 1};
+        Color base = isChosenScheme(object) ? kChosenColor : rect.color;
+        Color text = luminance(base) > 0.55f ? Color{0.1f, 0.1f, 0.1f, 1} : Color{1, 1, 1, 1};
         if (!button->interactable()) text.a = 0.5f;
         frame_.draws.push_back({UiDraw::Kind::Text,
                                 box,
@@ -232,6 +245,23 @@ class Builder {
                                 {}});
       }
     }
+  }
+
+  // The selected one of a choice of control schemes: amber with a white frame.
+  static constexpr Color kChosenColor{0.98f, 0.76f, 0.15f, 1};
+
+  bool isChosenScheme(const GameObject& object) const {
+    auto* choice = object.getComponent<SchemeChoice>();
+    ControlScheme* scheme = frame_.controlScheme.get();
+    return choice && choice->enabled() && scheme && scheme->scheme() == choice->scheme;
+  }
+
+  void outline(const UiBox& b) {
+    float t = std::max(2.0f, 4 * frame_.scale);
+    for (UiBox edge :
+         {UiBox{b.x - t, b.y - t, b.w + 2 * t, t}, UiBox{b.x - t, b.y + b.h, b.w + 2 * t, t},
+          UiBox{b.x - t, b.y, t, b.h}, UiBox{b.x + b.w, b.y, t, b.h}})
+      frame_.draws.push_back({UiDraw::Kind::Fill, edge, {1, 1, 1, 1}, {}, 0, {}, {}, {}, {}});
   }
 
   void drawLabel(const Label& label, const UiBox* box) {
