@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, if any are missing (through sudo when not root).
+# `scripts/deps.sh web` adds what the web build and its browser tests need (scripts/web.sh).
 set -euo pipefail
 
 PACKAGES=(
@@ -14,6 +15,14 @@ PACKAGES=(
   # The formatting check (scripts/format-check.sh) and the scene generator.
   clang-format python3
 )
+if [ "${1:-}" = web ]; then
+  PACKAGES+=(
+    # Debian's emscripten (3.1.6, with node) and clang 16 to compile with (see docs/web.md).
+    emscripten clang-16 lld-16
+    # The browser tests: Chromium driven by puppeteer-core from npm; brotli for the size figures.
+    chromium npm brotli
+  )
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
