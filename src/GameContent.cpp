@@ -1,5 +1,6 @@
 #include "GameContent.h"
 
+#include "platform/app/Window.h"
 #include "platform/content/Check.h"
 #include "state/Catalogue.h"
 
@@ -30,11 +31,25 @@ void addGameContentRules(ContentLibrary& library) {
   }
 }
 
+std::vector<UiStart> uiStarts(const ContentLibrary& library) {
+  std::vector<UiStart> starts;
+  for (const std::string& name : library.sceneNames())
+    starts.push_back({name, {}, ""});
+  const std::string mode(state::kMode);
+  starts.push_back({std::string(state::kCareerGamePlay), {{mode, 1}}, "traffic level 1"});
+  starts.push_back({std::string(state::kCareerGamePlay), {{mode, 2}}, "forest level 1"});
+  starts.push_back({std::string(state::kCareerGamePlay), {{mode, 3}}, "village level 1"});
+  return starts;
+}
+
 int checkGameContent(const std::filesystem::path& contentDir, std::ostream& out,
                      const ComponentRegistry& registry) {
   ContentLibrary library(registry, gameVocabulary());
   addGameContentRules(library);
-  return runCheck(library, contentDir, out);
+  return runCheck(library, contentDir, out,
+                  [&contentDir](const ContentLibrary& loaded, std::vector<Diagnostic>& found) {
+                    checkUi(loaded, uiStarts(loaded), uiFontFile(contentDir.string()), found);
+                  });
 }
 
 }  // namespace patrol

@@ -1,4 +1,5 @@
 #include "Game.h"
+#include "platform/app/FileSettings.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

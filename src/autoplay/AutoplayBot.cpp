@@ -67,12 +67,21 @@ GameObject* playerVehicle(const Runtime& rt) {
   return found;
 }
 
-CareerGamePlay* careerController(const Runtime& rt) {
+// The career controller, looked up again only when the tree has changed.
+struct ControllerLookup {
+  std::uint64_t treeVersion = ~std::uint64_t{0};
+  CareerGamePlay* found = nullptr;
+};
+
+CareerGamePlay* careerController(Runtime& rt) {
+  ControllerLookup& lookup = rt.extension<ControllerLookup>();
+  if (lookup.treeVersion == rt.treeVersion()) return lookup.found;
   CareerGamePlay* found = nullptr;
   if (Scene* s = rt.scene())
     s->forEachObject([&](GameObject& o) {
       if (!found) found = o.getComponent<CareerGamePlay>();
     });
+  lookup = {rt.treeVersion(), found};
   return found;
 }
 

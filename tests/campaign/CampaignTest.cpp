@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/app/FileSettings.h"
 #include "platform/core/Settings.h"
 #include "support/ScreenCheck.h"
 
@@ -64,6 +65,17 @@ TEST(Campaign, AScriptPlaysFromLaunchToTheFirstTrafficCompletion) {
   RunResult r = runGame("run --headless --script " + kScript + " --data-dir " + data.string());
   EXPECT_EQ(r.status, 0) << r.output;
   fs::remove_all(data);
+}
+
+// Scripts of what a player meets, each pressing only what a finger could.
+TEST(Campaign, ThePlayerScriptsPass) {
+  for (const char* script : {"menu-settings.script"}) {
+    fs::path data = freshDir("player-script");
+    RunResult r = runGame("run --headless --script " + std::string(PATROL_SOURCE_DIR) +
+                          "/tests/scripts/" + script + " --data-dir " + data.string());
+    EXPECT_EQ(r.status, 0) << script << "\n" << r.output;
+    fs::remove_all(data);
+  }
 }
 
 TEST(Campaign, TheSameScriptGivesTheSameTraceTwice) {

@@ -5,9 +5,11 @@
 
 namespace patrol {
 
-int runCheck(ContentLibrary& library, const std::filesystem::path& contentDir, std::ostream& out) {
+int runCheck(ContentLibrary& library, const std::filesystem::path& contentDir, std::ostream& out,
+             const MoreChecks& more) {
   library.loadDirectory(contentDir);
   std::vector<Diagnostic> all = library.diagnostics();
+  if (more && library.errorCount() == 0) more(library, all);
   if (std::filesystem::is_directory(contentDir / "scenes")) {
     for (const std::string& scene : library.vocabulary().scenes) {
       if (library.hasScene(scene)) continue;

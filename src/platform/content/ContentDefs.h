@@ -90,6 +90,12 @@ class Reporter {
   void warn(Loc loc, std::string what, std::string fix = {}) {
     report(Severity::Warning, loc, std::move(what), std::move(fix));
   }
+  // The file a place names ("" for none).
+  std::string fileName(int file) const {
+    return file >= 0 && static_cast<std::size_t>(file) < files_.size()
+               ? files_[static_cast<std::size_t>(file)]
+               : std::string();
+  }
 
  private:
   void report(Severity s, Loc loc, std::string what, std::string fix);

@@ -444,6 +444,19 @@ void ContentLibrary::instantiate(std::string_view name, Scene& scene) const {
   if (it != scenes_.end()) buildScene(*it->second, scene);
 }
 
+void ContentLibrary::instantiate(std::string_view name, Scene& scene,
+                                 std::vector<ObjectPlace>& places) const {
+  auto it = scenes_.find(name);
+  if (it == scenes_.end()) return;
+  std::vector<GameObject*> built;
+  buildScene(*it->second, scene, &built);
+  const auto& objects = it->second->objects;
+  for (std::size_t i = 0; i < built.size() && i < objects.size(); ++i) {
+    const content::Loc& loc = objects[i].loc;
+    places.push_back({built[i], impl_->report.fileName(loc.file), loc.line, loc.column});
+  }
+}
+
 SceneBuilder ContentLibrary::builder(std::string_view name) const {
   auto it = scenes_.find(name);
   if (it == scenes_.end()) return [](Scene&) {};

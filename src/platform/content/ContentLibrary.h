@@ -43,6 +43,14 @@ namespace content {
 struct SceneDef;
 }
 
+// Where a built object is written: its file and line.
+struct ObjectPlace {
+  const GameObject* object = nullptr;
+  std::string file;
+  int line = 0;
+  int column = 0;
+};
+
 class ContentLibrary {
  public:
   // Upper bounds that keep a hostile or broken file from exhausting the loader.
@@ -84,6 +92,8 @@ class ContentLibrary {
   // Builds the named scene's objects into `scene` (an empty scene, not yet live), with quiet
   // setters only, so loading leaves no trace events. Unknown names build nothing.
   void instantiate(std::string_view name, Scene& scene) const;
+  // The same, also telling where each built object is written (for messages about them).
+  void instantiate(std::string_view name, Scene& scene, std::vector<ObjectPlace>& places) const;
   // A builder for Runtime::addScene; it keeps the parsed scene alive on its own.
   SceneBuilder builder(std::string_view name) const;
   // Adds every scene to the runtime's catalogue in build order.

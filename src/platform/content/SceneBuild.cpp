@@ -75,7 +75,7 @@ class Applier final : public Inspector {
 
 }  // namespace
 
-void buildScene(const SceneDef& def, Scene& scene) {
+void buildScene(const SceneDef& def, Scene& scene, std::vector<GameObject*>* built) {
   std::vector<GameObject*> objects(def.objects.size(), nullptr);
   std::vector<Component*> components(def.components.size(), nullptr);
   for (std::size_t i = 0; i < def.objects.size(); ++i) {
@@ -97,6 +97,7 @@ void buildScene(const SceneDef& def, Scene& scene) {
       c->setEnabledQuiet(cs.enabled);
     }
   }
+  if (built) *built = objects;
   // Slots and handlers once every object exists, as they may point anywhere in the tree.
   for (std::size_t ci = 0; ci < def.components.size(); ++ci) {
     const ComponentDef& cs = def.components[ci];

@@ -12,6 +12,7 @@ namespace patrol {
 
 class Button;
 class ControlScheme;
+class GameObject;
 class Runtime;
 class SteeringWheel;
 
@@ -46,6 +47,7 @@ struct UiDraw {
   VAlign valign = VAlign::Middle;
   std::vector<float> points;
   std::string image;  // a Fill's picture: a file under the content folder ("images/star.png")
+  const GameObject* object = nullptr;  // whose it is, for this frame only (checks name it)
 };
 
 // A button as laid out this frame (active, enabled and on screen; interactable or not).

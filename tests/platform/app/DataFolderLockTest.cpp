@@ -1,4 +1,5 @@
 #include "platform/app/DataFolderLock.h"
+#include "platform/app/FileSettings.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>

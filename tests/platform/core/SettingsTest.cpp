@@ -1,3 +1,4 @@
+#include "platform/app/FileSettings.h"
 #include "platform/core/Settings.h"
 
 #include <gtest/gtest.h>
