@@ -20,8 +20,10 @@ if [ "${1:-}" = web ]; then
     # Debian's emscripten (3.1.6, with node) and clang 16 to compile with (see docs/web.md).
     emscripten clang-16 lld-16
     # The browser tests: Chromium driven by puppeteer-core from npm; brotli for the size figures.
-    chromium npm brotli
+    chromium brotli
   )
+  # npm comes with some Node.js builds; Debian packages it on its own.
+  command -v npm >/dev/null 2>&1 || PACKAGES+=(npm)
 fi
 
 missing=()

@@ -8,6 +8,17 @@ Module.preRun.push(function() {
   ENV.XDG_DATA_HOME = '/data';
 });
 
+// Under Node (the headless runs): a run that never reached main() (say, the content package
+// was not found: it is looked for in the current folder) must not exit 0.
+if (typeof process === 'object' && typeof process.on === 'function' && typeof window !== 'object') {
+  process.on('exit', function(code) {
+    if (code === 0 && !Module.calledRun) {
+      console.error('patrolshift: the game did not start (is patrolshift.data in this folder?)');
+      process.exitCode = 1;
+    }
+  });
+}
+
 if (typeof window === 'object' && typeof indexedDB !== 'undefined') {
   (function() {
     var root = '/data';
