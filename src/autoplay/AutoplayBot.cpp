@@ -8,6 +8,7 @@
 
 #include "career/CareerGamePlay.h"
 #include "frontend/CityLevelSelect.h"
+#include "levels/LevelTable.h"
 #include "platform/app/FingerPress.h"
 #include "platform/app/InputMap.h"
 #include "platform/core/Runtime.h"
@@ -25,16 +26,6 @@ constexpr int kPressCooldown = 20;
 // Frames the completion panel stays up before the bot goes on, as a player reads it (and as
 // someone watching the bot, or a screenshot of the run, gets to see it).
 constexpr int kPanelLinger = 90;
-
-// Trigger tags that move a level on, as a player heads for them once the route is done.
-constexpr std::string_view kGoalTags[] = {
-    state::tag::kStationBarrier1,  state::tag::kStationBarrier2,  state::tag::kStationBarrier1F,
-    state::tag::kStationBarrier2F, state::tag::kCompleteTraffic1, state::tag::kChaseJeep,
-    state::tag::kCompleteTraffic3, state::tag::kCompleteTraffic4, state::tag::kCompleteTraffic5,
-    state::tag::kCompleteForest1,  state::tag::kCompleteForest2,  state::tag::kChaseTiger,
-    state::tag::kCompleteForest4,  state::tag::kChaseMonkey};
-constexpr std::string_view kCatchTags[] = {
-    state::tag::kPoliceCatchLevel2, state::tag::kTigerCatchLevel3, state::tag::kMonkeyCatchLevel5};
 
 void walk(GameObject& o, const std::function<void(GameObject&)>& fn) {
   if (!o.activeInHierarchy() || o.markedForRemoval()) return;
@@ -313,13 +304,13 @@ GameObject* AutoplayBot::driveTarget(Runtime& rt, GameObject& vehicle) const {
   });
   if (best) return best;
   forEachActive(rt, [&](GameObject& o) {
-    for (auto tag : kGoalTags)
+    for (auto tag : levels::goalTags())
       if (o.compareTag(tag)) consider(o);
   });
   if (best) return best;
   // A chase: the fleeing target once it runs.
   forEachActive(rt, [&](GameObject& o) {
-    for (auto tag : kCatchTags) {
+    for (auto tag : levels::catchTags()) {
       if (!o.compareTag(tag)) continue;
       auto* follower = o.getComponent<PathFollower>();
       if (!follower || follower->enabled()) consider(o);

@@ -10,8 +10,8 @@ HEADER = '''# The police station briefing: drive up to the station gate, sound t
 # volume is at z 0, the barrier at z 10, the meeting point at z 32 in the yard, the station house
 # beyond it. All three stand on the straight road, so the drive is a straight line.
 #
-# Laid out by content/tools/scenegen/briefing.py (run it again after changing it), or edit this
-# file by hand. A shot's props are its children, placed in the frame of the shot's own camera.
+# Laid out by content/tools/scenegen/briefing.py. A shot's props are its children, placed in the
+# frame of the shot's own camera.
 scene: PoliceMeeting
 include: [shared/ui.yaml, shared/world.yaml]
 templates:
@@ -58,7 +58,7 @@ def build():
         notaccepttraffic=P('notaccepttraffic'), acceptancepanelforest=P('acceptancepanelforest'), acceptforest=P('acceptforest'),
         notacceptforest=P('notacceptforest'), acceptancepanelvillage=P('acceptancepanelvillage'), acceptvillage=P('acceptvillage'),
         notacceptvillage=P('notacceptvillage'),
-        levels=[P('RolePanel/TrafficDuty'), P('RolePanel/ForestDuty'), P('RolePanel/VillageDuty')],
+        levels=[P('RolePanel/Duties/TrafficDuty'), P('RolePanel/Duties/ForestDuty'), P('RolePanel/Duties/VillageDuty')],
         click=P('Manager/click'), hornopen=P('Manager/hornopen'))],
         children=[O('click', comps=[C('AudioSource', clip='sounds/click.wav')]),
                   O('hornopen', comps=[C('AudioSource', clip='sounds/horn.wav')])])
@@ -74,8 +74,9 @@ def build():
         O('SteerRight', template='DriveButton', comps=[C('UiRect', anchor=[0, 1, 0], offset=[200, -40, 0]), C('Button', label='>'), C('TouchControl', action='right')]),
         O('Brake', template='DriveButton', comps=[C('UiRect', anchor=[1, 1, 0], offset=[-200, -40, 0]), C('Button', label='Brake'), C('TouchControl', action='brake')]),
         O('Throttle', template='DriveButton', comps=[C('UiRect', anchor=[1, 1, 0], offset=[-40, -40, 0]), C('Button', label='Go'), C('TouchControl', action='throttle')]),
-        text('Hint', 'Drive up to the station gate.', offset=(0, 30), size=(900, 50), fsize=26, anchor=(0.5, 0)),
-        O('Pointer', comps=[C('UiRect', anchor=[0.5, 0, 0], offset=[0, 90, 0], size=[160, 150, 0], color=[0, 0, 0, 0]), C('TargetPointer', driverCamera=P('MainCamera'), targetTags=['HornOpenPoliceBarrier', 'PoliceMeeting'])])])
+        # below where the top banners go, on a dark strip of its own
+        text('Hint', 'Drive up to the station gate.', offset=(0, 66), size=(900, 44), fsize=26, anchor=(0.5, 0), fill=(0, 0, 0, 0.6)),
+        O('Pointer', comps=[C('UiRect', anchor=[0.5, 0, 0], offset=[0, 116, 0], size=[130, 120, 0], color=[0, 0, 0, 0]), C('TargetPointer', driverCamera=P('MainCamera'), targetTags=['HornOpenPoliceBarrier', 'PoliceMeeting'])])])
     car = police_car('Players', (0, -60), 0, 'MainCamera', ui, manager=False, sky=CITY_SKY,
                      comment='The player\'s police car; the driving camera rides behind it.')
     car.active = True
@@ -129,24 +130,26 @@ def build():
     # the screen
     canvas = O('Canvas', template='Canvas', children=[
         # gone once the engine runs, so it stands over neither the drive nor the cut-scenes
-        btn('StartButton', 'Start engine', ['PoliceMeeting.startButton', 'Switchboard.hide 0'], offset=(20, 20), size=(220, 60), anchor=(0, 0), color=(0.05, 0.45, 0.15, 1)),
+        btn('StartButton', 'Start engine', ['PoliceMeeting.startButton', 'Switchboard.hide 0'], offset=(20, 80), size=(220, 96), anchor=(0, 0), color=(0.05, 0.45, 0.15, 1)),
         btn('StationOpenBarrier', 'Sound the horn', ['PoliceMeeting.StationBarrier'], offset=(0, 120), size=(320, 90)),
         O('Advertisement', template='Dialog', children=[O('Title', comps=[C('Label', text='Advertisement')]),
                                                          O('Text', comps=[C('Label', text='Your duty starts right after this message.')])]),
         O('RolePanel', template='Panel', children=[
             O('Title', comps=[C('Label', text="Inspector Sharma: 'Choose your duty, officer.'")]),
-            btn('TrafficDuty', 'Traffic duty', ['PoliceMeeting.Trafficmode', 'PoliceMeeting.trafficbutton', 'Switchboard.hide 1'], offset=(-380, 0), size=(320, 160)),
-            btn('ForestDuty', 'Forest duty', ['PoliceMeeting.Forestmode', 'PoliceMeeting.Forestbutton', 'Switchboard.hide 1'], offset=(0, 0), size=(320, 160)),
-            btn('VillageDuty', 'Village duty', ['PoliceMeeting.Villagemode', 'PoliceMeeting.Villagebutton', 'Switchboard.hide 1'], offset=(380, 0), size=(320, 160))]),
+            # side by side on a monitor, one above the other on a phone held upright
+            O('Duties', comps=[C('UiRect', offset=[0, 40, 0], size=[-40, 560, 0], color=[0, 0, 0, 0]), C('UiFlow', spacing=40)], children=[
+                btn('TrafficDuty', 'Traffic duty', ['PoliceMeeting.Trafficmode', 'PoliceMeeting.trafficbutton', 'Switchboard.hide 1'], size=(320, 160)),
+                btn('ForestDuty', 'Forest duty', ['PoliceMeeting.Forestmode', 'PoliceMeeting.Forestbutton', 'Switchboard.hide 1'], size=(320, 160)),
+                btn('VillageDuty', 'Village duty', ['PoliceMeeting.Villagemode', 'PoliceMeeting.Villagebutton', 'Switchboard.hide 1'], size=(320, 160))])]),
         *duty_panels(),
         # over every panel, so the way out is always there
-        btn('SkipButton', 'Skip', ['PoliceMeeting.skipstation'], offset=(-20, 20), size=(150, 60), anchor=(1, 0)),
+        btn('SkipButton', 'Skip', ['PoliceMeeting.skipstation'], offset=(-20, 80), size=(150, 96), anchor=(1, 0)),
         O('tranisitionPanel', template='Fade')])
     canvas.children[1].active = False
     roots.append(canvas)
     lines = HEADER.rstrip('\n').split('\n') + ['objects:']
     for r in roots: lines += r.lines(2)
-    open(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'scenes', 'PoliceMeeting.yaml'), 'w').write('\n'.join(lines) + '\n')
+    write_scene('PoliceMeeting', lines, 'briefing.py')
     # the drive: a straight line along x = 0 from the start through both volumes
     for p in [(0, -60), (0, 0), (0, 32)]:
         assert abs(p[0]) < 1
