@@ -8,6 +8,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Sprite.h"
 #include "platform/vehicle/ControlScheme.h"
+#include "platform/vehicle/ResetFacing.h"
 
 namespace patrol {
 
@@ -25,6 +26,7 @@ void registerEngineComponents(ComponentRegistry& registry) {
   registry.add<Button>();
   registry.add<Sprite>();
   registry.add<ControlScheme>();
+  registry.add<ResetFacing>();
   registerPhysicsComponents(registry);
   registerRenderComponents(registry);
 }
