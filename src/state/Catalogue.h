@@ -13,6 +13,10 @@ namespace patrol::state {
 inline constexpr std::string_view kMode = "mode";    // chosen duty: 1 traffic, 2 forest, 3 village
 inline constexpr std::string_view kSound = "sound";  // 1 menus audible, 0 silent
 inline constexpr std::string_view kMusic = "music";  // 1 once sound was switched off at least once
+// Loudness of the music and of everything else, 0..100 percent on top of the master volume;
+// absent means 100. The mixer reads them.
+inline constexpr std::string_view kMusicVolume = "MusicVolume";
+inline constexpr std::string_view kEffectsVolume = "EffectsVolume";
 
 // ---- Duties -----------------------------------------------------------------------------
 enum class Duty { None = 0, Traffic = 1, Forest = 2, Village = 3 };

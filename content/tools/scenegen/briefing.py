@@ -57,8 +57,8 @@ def build():
         notacceptvillage=P('notacceptvillage'),
         levels=[P('RolePanel/TrafficDuty'), P('RolePanel/ForestDuty'), P('RolePanel/VillageDuty')],
         click=P('Manager/click'), hornopen=P('Manager/hornopen'))],
-        children=[O('click', comps=[C('AudioSource', clip='sounds/click.wav')]),
-                  O('hornopen', comps=[C('AudioSource', clip='sounds/horn.wav')])])
+        children=[O('click', comps=[C('AudioSource', clip='click')]),
+                  O('hornopen', comps=[C('AudioSource', clip='horn')])])
     roots.append(manager)
     roots.append(O('Sun', rot=(50, 30, 0), comps=[C('Light')]))
     # the player's car: the UI (driving controls) rides with it

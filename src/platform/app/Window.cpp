@@ -14,6 +14,7 @@
 
 #include "platform/ads/ScreenAds.h"
 #include "platform/app/InputMap.h"
+#include "platform/app/Sound.h"
 #include "platform/app/VehicleInput.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Runtime.h"
@@ -261,7 +262,8 @@ int runWindow(Runtime& rt, const WindowOptions& o) {
   if (!rt.appBackend()) rt.setAppBackend(&app);
   AdOverlay overlay(*ads);
   Mixer mixer(rt, o.contentDir);
-  if (o.sound && !shooting) mixer.openDevice();
+  listenFromActiveCamera(mixer, rt);
+  if (o.sound && !shooting) openSoundDevice(mixer, std::cerr);
   rt.setService<Mixer>(&mixer);
   VehicleInput vehicle;
   rt.setService<VehicleInput>(&vehicle);

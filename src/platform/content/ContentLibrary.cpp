@@ -14,6 +14,7 @@
 #include <tuple>
 #include <variant>
 
+#include "platform/audio/Synth.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Slots.h"
@@ -1007,7 +1008,8 @@ struct ContentLibrary::Impl {
       }
       case FieldType::String: {
         if (!v.node.IsScalar()) return wrong();
-        if (isFileField(e.name) && !v.node.Scalar().empty()) {
+        if (isFileField(e.name) && !v.node.Scalar().empty() &&
+            !(e.name == "clip" && isBuiltInSound(v.node.Scalar()))) {
           auto p = contentPath(v.node.Scalar(), at(v), "file");
           if (!p) return std::nullopt;
           std::error_code ec;

@@ -168,6 +168,14 @@ class Runtime {
     auto it = services_.find(std::type_index(typeid(T)));
     return it == services_.end() ? nullptr : static_cast<T*>(it->second);
   }
+  // State a platform subsystem keeps for this runtime (a list of its live components, say):
+  // made on first use, kept until the runtime goes, after every object.
+  template <class T>
+  T& extension() {
+    auto& slot = extensions_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
+  }
 
   // ---- Trace ----------------------------------------------------------------------------
   void setTraceSink(TraceSink* sink) { trace_ = sink; }
@@ -242,6 +250,7 @@ class Runtime {
   App app_{*this};
   AppServices* appBackend_ = nullptr;
   std::unordered_map<std::type_index, void*> services_;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> extensions_;
   TraceSink* trace_ = nullptr;
 
   std::vector<Behaviour*> behaviours_;

@@ -1,14 +1,18 @@
 // A camera component: while enabled, its object's transform is a view the renderer may draw.
 #pragma once
 
+#include "platform/core/ActiveList.h"
 #include "platform/core/Component.h"
 #include "platform/core/Slots.h"
 
 namespace patrol {
 
+class Runtime;
+
 class Camera : public Component {
  public:
   PATROL_COMPONENT(Camera)
+  ~Camera() override;
 
   float fieldOfView = 60;  // vertical, degrees
   float nearPlane = 0.1f;
@@ -27,6 +31,18 @@ class Camera : public Component {
     PATROL_FIELD(in, fogStart);
     PATROL_FIELD(in, fogEnd);
   }
+
+ protected:
+  void onEnable() override;
+  void onDisable() override;
+
+ private:
+  friend class ActiveList<Camera>;
+  std::size_t activeListIndex_ = kAbsentFromList;
 };
+
+// The view: among enabled cameras on active objects the highest depth, on a tie the later one
+// in the tree; nullptr with none. Kept from the cameras' own list, without walking the tree.
+Camera* activeCamera(Runtime& runtime);
 
 }  // namespace patrol
