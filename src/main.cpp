@@ -5,12 +5,13 @@
 
 #include "Game.h"
 #include "GameComponents.h"
+#include "GameContent.h"
 #include "autoplay/AutoplayBot.h"
 #include "platform/app/DesktopApp.h"
 #include "platform/app/Headless.h"
 #include "platform/app/Screenshots.h"
+#include "platform/app/WebPage.h"
 #include "platform/app/Window.h"
-#include "platform/content/Check.h"
 #include "platform/content/EngineKinds.h"
 #include "workloads/TrafficWorkload.h"
 
@@ -23,10 +24,16 @@ int check(const std::string& dir) {
   patrol::ComponentRegistry registry;
   patrol::registerEngineComponents(registry);
   patrol::registerGameComponents(registry);
-  return patrol::runCheck(dir, std::cout, registry);
+  return patrol::checkGameContent(dir, std::cout, registry);
 }
 
 }  // namespace
+
+#if defined(__EMSCRIPTEN__) && __clang_major__ >= 16
+// clang 16 names the entry point __main_argc_argv; the C library of Debian's emscripten (built
+// with clang 14) looks for plain `main`.
+int main(int argc, char** argv) __asm__("main");
+#endif
 
 int main(int argc, char** argv) {
   CLI::App cli{"Patrol Shift: a police driving game"};
@@ -55,6 +62,9 @@ int main(int argc, char** argv) {
   run->add_flag("--headless", headlessFlag, "No window and no sound device (required)")->required();
   run->add_option("--script", headless.script, "A script of inputs and expectations");
   run->add_flag("--autoplay", headless.autoplay, "Let the bot play the whole campaign");
+  bool keyboardOnly = false;
+  run->add_flag("--keyboard-only", keyboardOnly,
+                "With --autoplay: the bot drives only as the keys can (each control off or full)");
   run->add_option("--trace", headless.trace, "Write a JSON Lines trace of what the game does");
   run->add_option("--data-dir", dataDir, "Where the settings are saved");
   run->add_option("--fps", headless.fps, "Fixed frame rate")
@@ -127,7 +137,10 @@ int main(int argc, char** argv) {
       };
     }
     std::unique_ptr<patrol::AutoplayBot> bot;
-    if (headless.autoplay) bot = std::make_unique<patrol::AutoplayBot>(std::cout);
+    if (headless.autoplay) {
+      bot = std::make_unique<patrol::AutoplayBot>(std::cout);
+      bot->keyboardOnly = keyboardOnly;
+    }
     headless.contentDir = contentDir;
     int status = patrol::runHeadless(game.runtime(), headless, bot.get(), hooks);
     if (!shooter.allTaken() && status == 0) status = 1;
@@ -149,7 +162,11 @@ int main(int argc, char** argv) {
   }
   window.screenshotAfter = screenshotAfter;
   window.unattended = watchBot;
+#ifdef __EMSCRIPTEN__
+  patrol::WebApp app(window.applicationId);
+#else
   patrol::DesktopApp app(window.applicationId);
+#endif
   game.runtime().setAppBackend(&app);
   return patrol::runWindow(game.runtime(), window);
 }

@@ -8,6 +8,8 @@
 
 #include "career/CareerGamePlay.h"
 #include "frontend/CityLevelSelect.h"
+#include "platform/app/FingerPress.h"
+#include "platform/app/InputMap.h"
 #include "platform/core/Runtime.h"
 #include "platform/paths/PathFollower.h"
 #include "platform/physics/Rigidbody.h"
@@ -65,12 +67,21 @@ GameObject* playerVehicle(const Runtime& rt) {
   return found;
 }
 
-CareerGamePlay* careerController(const Runtime& rt) {
+// The career controller, looked up again only when the tree has changed.
+struct ControllerLookup {
+  std::uint64_t treeVersion = ~std::uint64_t{0};
+  CareerGamePlay* found = nullptr;
+};
+
+CareerGamePlay* careerController(Runtime& rt) {
+  ControllerLookup& lookup = rt.extension<ControllerLookup>();
+  if (lookup.treeVersion == rt.treeVersion()) return lookup.found;
   CareerGamePlay* found = nullptr;
   if (Scene* s = rt.scene())
     s->forEachObject([&](GameObject& o) {
       if (!found) found = o.getComponent<CareerGamePlay>();
     });
+  lookup = {rt.treeVersion(), found};
   return found;
 }
 
@@ -86,14 +97,8 @@ int AutoplayBot::verdict() const {
 }
 
 bool AutoplayBot::press(Runtime& rt, const std::string& handler, std::optional<int> arg) {
-  Button* target = nullptr;
-  forEachActive(rt, [&](GameObject& o) {
-    if (target) return;
-    auto* b = o.getComponent<Button>();
-    if (b && b->isActiveAndEnabled() && b->interactable() && b->bindsHandler(handler, arg))
-      target = b;
-  });
-  if (!target || !target->press()) return false;
+  // Only what a finger could press: a button under a panel or off screen is out of reach.
+  if (!pressWithFinger(rt, handler, arg).pressed) return false;
   cooldown_ = kPressCooldown;
   return true;
 }
@@ -368,10 +373,21 @@ void AutoplayBot::drive(Runtime& rt, GameObject* target) {
     return;
   }
 
-  input_.steer = std::clamp(angle / 0.6f, -1.0f, 1.0f);
   float sharp = std::fabs(angle);
   float wanted = sharp > 1.2f ? 5.0f : sharp > 0.6f ? 9.0f : 22.0f;
   if (dist < 25) wanted = std::min(wanted, 12.0f);
+  if (keyboardOnly) {
+    // A key is down or up: steer full while the target lies more than a few degrees off the
+    // nose, throttle full below the wanted speed, brake full well above it.
+    HeldInput keys;
+    if (angle > 0.08f) keys.hold(Key::Right);
+    if (angle < -0.08f) keys.hold(Key::Left);
+    if (speed < wanted) keys.hold(Key::Up);
+    if (speed > wanted + 4) keys.hold(Key::Down);
+    input_ = drivingInput(keys);
+    return;
+  }
+  input_.steer = std::clamp(angle / 0.6f, -1.0f, 1.0f);
   if (speed < wanted) {
     input_.throttle = sharp > 1.2f ? 0.5f : 1.0f;
   } else if (speed > wanted + 3) {

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "frontend/CityLevelSelect.h"
+#include "platform/core/Camera.h"
 #include "platform/core/Runtime.h"
-#include "platform/render/Camera.h"
 #include "state/Catalogue.h"
 
 namespace patrol {
@@ -117,6 +117,9 @@ void CareerGamePlay::skip() {
   // would stand over the drive.
   for (ObjectSlot* shot : {&Scene5Level3D, &Scene111111Level1D, &Scene44Level1F})
     (*shot)->setActive(false);
+  // A transition caught half-way would otherwise stay over the whole drive: the sequence that
+  // was to take it down has just been stopped.
+  Transition->setActive(false);
 
   const int forestLevel = CityLevelSelect::ForestLevel;
   Dog->setActive(forestLevel >= 0 && forestLevel < kScriptedLevels);
@@ -169,8 +172,16 @@ Sequence CareerGamePlay::complete() {
   runtime().setMasterVolume(0);
 }
 
+bool CareerGamePlay::levelCompleted() const {
+  return Complete.bound() && Complete->activeInHierarchy();
+}
+
 Sequence CareerGamePlay::fail() {
+  // A completed level stays completed: a failure zone reached behind the completion panel, or
+  // one whose second runs out after the panel came up, fails nothing.
+  if (levelCompleted()) co_return;
   co_await wait(1);
+  if (levelCompleted()) co_return;
   Fail->setActive(true);
   runtime().setTimeScale(0);
 }

@@ -312,8 +312,11 @@ class CareerGamePlay : public Behaviour {
   void hornsound1();
   // Records the level and shows the completion panel (started by the forest finales).
   Sequence complete();
-  // Shows the failure panel 1 s after a "fail" volume was entered (started by the contact handler).
+  // Shows the failure panel 1 s after a "fail" volume was entered (started by the contact handler),
+  // unless the level is complete by then.
   Sequence fail();
+  // The completion panel is up.
+  bool levelCompleted() const;
 
   // ---- Traffic levels (levels/traffic/) ------------------------------------------------
   // Call answers: accept starts the accept sequence of the same number, decline goes home.

@@ -7,8 +7,8 @@
 #include <set>
 #include <sstream>
 
+#include "platform/core/Camera.h"
 #include "platform/core/GameObject.h"
-#include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
 

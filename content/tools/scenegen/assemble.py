@@ -44,7 +44,7 @@ templates:
       - name: Accept
         template: Btn
         components:
-          - {kind: UiRect, offset: [-170, 140, 0], size: [300, 70, 0], color: [0.1, 0.6, 0.2, 1]}
+          - {kind: UiRect, offset: [-170, 140, 0], size: [300, 70, 0], color: [0.05, 0.45, 0.15, 1]}
           - {kind: Button, label: "Accept"}
       - name: Decline
         template: Btn

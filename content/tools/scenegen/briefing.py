@@ -34,7 +34,7 @@ def duty_panels():
         panel = 'acceptancepanel' + key
         out.append(O(panel, template='Dialog', comps=[C('UiRect', color=[0.05, 0.08, 0.18, 1])], children=[
             O('Title', comps=[C('Label', text=title)]), O('Text', comps=[C('Label', text=blurb)]),
-            btn(panel + 'Accept', 'Accept', ['PoliceMeeting.' + yes], offset=(-170, 140), size=(300, 70), color=(0.1, 0.6, 0.2, 1)),
+            btn(panel + 'Accept', 'Accept', ['PoliceMeeting.' + yes], offset=(-170, 140), size=(300, 70), color=(0.05, 0.45, 0.15, 1)),
             btn(panel + 'Decline', 'Decline', ['PoliceMeeting.' + no], offset=(170, 140), size=(300, 70), color=(0.6, 0.12, 0.12, 1))]))
     for n, t in [('accepttraffic', 'Traffic duty accepted. Collect your helmet and the motorbike keys.'),
                  ('notaccepttraffic', 'You turned down traffic duty. Back to headquarters.'),
@@ -121,7 +121,7 @@ def build():
     roots.append(env)
     # the screen
     canvas = O('Canvas', template='Canvas', children=[
-        btn('StartButton', 'Start engine', ['PoliceMeeting.startButton'], offset=(20, 20), size=(220, 60), anchor=(0, 0), color=(0.1, 0.6, 0.2, 1)),
+        btn('StartButton', 'Start engine', ['PoliceMeeting.startButton'], offset=(20, 20), size=(220, 60), anchor=(0, 0), color=(0.05, 0.45, 0.15, 1)),
         btn('StationOpenBarrier', 'Sound the horn', ['PoliceMeeting.StationBarrier'], offset=(0, 120), size=(320, 90)),
         O('Advertisement', template='Dialog', children=[O('Title', comps=[C('Label', text='Advertisement')]),
                                                          O('Text', comps=[C('Label', text='Your duty starts right after this message.')])]),

@@ -128,12 +128,12 @@ def text(name, s, offset=(0, 0), size=(900, 60), fsize=30, anchor=(0.5, 0.5), co
         C('Label', text=s, size=fsize, color=list(color))])
 
 def btn(name, label, handlers, offset=(0, 0), size=(280, 64), anchor=(0.5, 0.5), color=None,
-        interactable=None):
+        interactable=None, extra=()):
     ui = dict(anchor=[anchor[0], anchor[1], 0], offset=[offset[0], offset[1], 0], size=[size[0], size[1], 0])
     if color: ui['color'] = list(color)
     b = dict(label=label, on_press=handlers if len(handlers) > 1 else handlers[0])
     if interactable is not None: b['interactable'] = interactable
-    return O(name, template='Btn', comps=[C('UiRect', **ui), C('Button', **b)])
+    return O(name, template='Btn', comps=[C('UiRect', **ui), C('Button', **b)] + list(extra))
 
 def call_panel(name, who, msg, yes, no):
     return O(name, template='CallPanel', children=[

@@ -107,7 +107,7 @@ def village_level(i, start, pts_after, story_lines):
     route = O('VillageRoute%d' % i, children=cps)
     if night:  # the night round: moonlight, found before the village's sun
         lvl.children.insert(0, O('Moon', rot=(55, 150, 0), comps=[C('Light', color=[0.55, 0.6, 0.85, 1], intensity=0.55, ambient=[0.14, 0.16, 0.26, 1])]))
-    lvl.add(route, O('VillageBrief%d' % i, template='Text', comps=[C('UiRect', anchor=[0.5, 0, 0], offset=[0, 30, 0], size=[1000, 50, 0]), C('Label', text=story_lines[0], size=24)]), done)
+    lvl.add(route, O('VillageBrief%d' % i, template='Text', comps=[C('UiRect', anchor=[0.5, 0, 0], offset=[0, 30, 0], size=[1000, 50, 0], color=[0, 0, 0, 0.6]), C('Label', text=story_lines[0], size=24)]), done)
     return lvl, pts
 
 def village_world():
@@ -175,24 +175,24 @@ def hud():
         O('Title', comps=[C('Label', text='Level complete!')]),
         O('Text', template='Text', comps=[C('Label', text='Well done, officer. Ready for the next call?')]),
         # Below the line of text, clear of it.
-        btn('NextButton', 'Next level', ['CareerGamePlay.next'], offset=(0, 70), size=(320, 72), color=(0.1, 0.6, 0.2, 1)),
+        btn('NextButton', 'Next level', ['CareerGamePlay.next'], offset=(0, 70), size=(320, 72), color=(0.05, 0.45, 0.15, 1)),
         btn('CompleteRestartButton', 'Play again', ['CareerGamePlay.restart'], offset=(-180, 170), size=(300, 64)),
         btn('CompleteHomeButton', 'Main menu', ['CareerGamePlay.home'], offset=(180, 170), size=(300, 64))],
         comps=[C('AdsController')]))
     h.add(O('Fail', template='Panel', children=[
         O('Title', comps=[C('Label', text='You left the route')]),
         O('Text', template='Text', comps=[C('Label', text='Control lost track of you, officer. Stay on the marked route.')]),
-        btn('RetryButton', 'Try again', ['CareerGamePlay.retry'], offset=(-180, 80), size=(300, 72), color=(0.1, 0.6, 0.2, 1)),
+        btn('RetryButton', 'Try again', ['CareerGamePlay.retry'], offset=(-180, 80), size=(300, 72), color=(0.05, 0.45, 0.15, 1)),
         btn('FailHomeButton', 'Main menu', ['CareerGamePlay.home'], offset=(180, 80), size=(300, 72))],
         comps=[C('AdsController')]))
     h.add(O('Pause', template='Panel', children=[
         O('Title', comps=[C('Label', text='Paused')]),
-        btn('ResumeButton', 'Resume', ['CareerGamePlay.resume'], offset=(0, -60), size=(320, 72), color=(0.1, 0.6, 0.2, 1)),
+        btn('ResumeButton', 'Resume', ['CareerGamePlay.resume'], offset=(0, -60), size=(320, 72), color=(0.05, 0.45, 0.15, 1)),
         btn('PauseRestartButton', 'Restart level', ['CareerGamePlay.restart'], offset=(-180, 40), size=(300, 64)),
         btn('PauseHomeButton', 'Main menu', ['CareerGamePlay.home'], offset=(180, 40), size=(300, 64)),
         text('ControlsText', 'Driving controls', offset=(0, 120), size=(600, 40), fsize=26),
-        btn('SteeringButton', 'Steering wheel', ['CareerGamePlay.steering'], offset=(-160, 180), size=(280, 60)),
-        btn('ButtonsButton', 'Buttons', ['CareerGamePlay.buttons'], offset=(160, 180), size=(280, 60))],
+        btn('SteeringButton', 'Steering wheel', ['CareerGamePlay.steering'], offset=(-160, 180), size=(280, 60), extra=[C('SchemeChoice', scheme=2)]),
+        btn('ButtonsButton', 'Buttons', ['CareerGamePlay.buttons'], offset=(160, 180), size=(280, 60), extra=[C('SchemeChoice', scheme=0)])],
         comps=[C('AdsController')]))
     h.add(O('Transition', template='Fade'))
     return h

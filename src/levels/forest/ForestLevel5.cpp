@@ -1,10 +1,10 @@
 // Forest level 5: the opening, the call, the monkey chase and its catch.
 #include "career/CareerGamePlay.h"
+#include "platform/core/Camera.h"
 #include "platform/core/Runtime.h"
 #include "platform/paths/Animation.h"
 #include "platform/paths/PathFollower.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/render/Camera.h"
 
 namespace patrol {
 

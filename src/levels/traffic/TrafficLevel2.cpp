@@ -1,9 +1,9 @@
 // Traffic level 2: the opening, the call, the jeep chase and its catch.
 #include "career/CareerGamePlay.h"
+#include "platform/core/Camera.h"
 #include "platform/core/Runtime.h"
 #include "platform/paths/PathFollower.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/render/Camera.h"
 #include "props/Rotatewheels.h"
 
 namespace patrol {

@@ -1,9 +1,15 @@
 // Headless scripts: one command a line, run against the runtime at a fixed frame rate.
 //
-//   wait S | frames N | press Class.handler [ARG] | enter TAG | exit TAG | collide TAG
+//   wait S | frames N | press Class.handler [ARG] | tap X Y | enter TAG | exit TAG | collide TAG
+//   hold KEY S | key down KEY | key up KEY
 //   expect active NAME | expect inactive NAME | expect scene NAME | expect setting KEY VALUE
 //   expect timescale V | expect volume V | set setting KEY VALUE
 //   # a comment
+//
+// `press` and `tap` act as a finger on the UI as drawn at 1280x720 would: `press` fails when
+// the button is covered, off screen or not interactable. KEY is a key of the keyboard map (Up,
+// Down, Left, Right, W, A, S, D, Space, H, R, Escape); held keys drive the player's vehicle, and
+// Escape presses the pause button a player sees.
 #pragma once
 
 #include <functional>
@@ -11,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/InputMap.h"
 #include "platform/core/Runtime.h"
 
 namespace patrol {
@@ -41,6 +48,9 @@ class ScriptPlayer {
 
   ScriptPlayer(Runtime& runtime, double fps, Hooks hooks)
       : runtime_(runtime), fps_(fps), hooks_(std::move(hooks)) {}
+  ~ScriptPlayer();
+  ScriptPlayer(const ScriptPlayer&) = delete;
+  ScriptPlayer& operator=(const ScriptPlayer&) = delete;
 
   // Runs every command; returns the failure ("file:line: what") or nullopt when all passed.
   std::optional<std::string> run(const std::vector<ScriptCommand>& commands,
@@ -51,10 +61,28 @@ class ScriptPlayer {
  private:
   GameObject* playerVehicle() const;
   GameObject* activeObject(const std::string& tagOrName) const;
+  // Runs frames one at a time, the held keys driving the vehicle in each.
+  void runFrames(long long frames);
+  void keyDown(Key key, long long frames);  // frames < 0: until `key up`
+  void keyUp(Key key);
+  std::optional<std::string> press(const std::string& handler, std::optional<int> arg);
+  void tap(float x, float y);
+
+  struct Hold {
+    Key key;
+    long long framesLeft;  // < 0: held until `key up`
+  };
 
   Runtime& runtime_;
   double fps_;
   Hooks hooks_;
+  HeldInput keys_;
+  std::vector<Hold> holds_;
+  VehicleInput vehicleInput_;
+  bool drivesVehicle_ = false;  // the vehicle reads our input once a key was used
 };
+
+// The key a script names ("Up", "Space", "Escape"...), if the keyboard map has it.
+std::optional<Key> scriptKey(const std::string& name);
 
 }  // namespace patrol

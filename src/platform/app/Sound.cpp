@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <ostream>
 
-#include "platform/render/Camera.h"
+#include "platform/core/Camera.h"
 
 #if defined(__unix__) && !defined(__EMSCRIPTEN__)
 #include <fcntl.h>
@@ -48,7 +48,7 @@ class QuietStderr {
 
 void listenFromActiveCamera(Mixer& mixer, Runtime& runtime) {
   mixer.setListener([&runtime](Listener& out) {
-    Camera* camera = activeCamera(runtime);
+    Camera* camera = viewCamera(runtime);
     if (!camera) return false;
     out.position = camera->transform().position();
     out.right = camera->transform().right();

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
+#include <system_error>
 #include <cmath>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <tuple>
+
+#include "platform/core/Numbers.h"
 
 namespace patrol {
 
@@ -599,7 +601,7 @@ std::vector<float> make(std::string_view name, int rate) {
   if (name.starts_with("tone:")) {
     double hz = 0;
     auto digits = name.substr(5);
-    auto [end, err] = std::from_chars(digits.data(), digits.data() + digits.size(), hz);
+    auto [end, err] = doubleFromChars(digits.data(), digits.data() + digits.size(), hz);
     if (err != std::errc() || end != digits.data() + digits.size() || !(hz > 0) || hz > 20000)
       return {};
     return tone(hz, rate);

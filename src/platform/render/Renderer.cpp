@@ -12,18 +12,18 @@
 #include <glm/mat4x4.hpp>
 #include <iostream>
 
+#include "platform/core/Camera.h"
 #include "platform/core/Runtime.h"
-#include "platform/render/Camera.h"
 #include "platform/render/Image.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
+#include "platform/render/ShapeTint.h"
 #include "platform/render/ViewMatrices.h"
 #include "platform/render/ViewVolume.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiRect.h"
-#include "platform/vehicle/PoliceSiren.h"
 
 namespace patrol {
 
@@ -158,21 +158,9 @@ const Sprite* worldTint(const GameObject& object) {
 
 Color shapeColor(const GameObject& object, const MeshRenderer& mesh) {
   if (const Sprite* sprite = worldTint(object)) return sprite->color;
-  if (auto* siren = object.getComponent<PoliceSiren>(); siren && siren->enabled()) {
-    if (siren->light() == PoliceSiren::Light::Red) return {0.95f, 0.08f, 0.08f, mesh.color.a};
-    if (siren->light() == PoliceSiren::Light::Blue) return {0.1f, 0.3f, 1, mesh.color.a};
-  }
+  if (auto* light = object.getComponent<ShapeTint>(); light && light->enabled())
+    if (std::optional<Color> lit = light->tint()) return {lit->r, lit->g, lit->b, mesh.color.a};
   return mesh.color;
-}
-
-Camera* viewCamera(const Runtime& runtime) {
-  Camera* best = nullptr;
-  forEachLive(runtime, [&](GameObject& o) {
-    for (auto& c : o.components())
-      if (auto* cam = dynamic_cast<Camera*>(c.get()); cam && cam->enabled())
-        if (!best || cam->depth >= best->depth) best = cam;
-  });
-  return best;
 }
 
 Renderer::Renderer() = default;

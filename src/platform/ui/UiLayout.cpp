@@ -8,6 +8,7 @@
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/SchemeChoice.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/SteeringWheel.h"
 #include "platform/ui/TargetPointer.h"
@@ -93,6 +94,7 @@ class Builder {
   void visit(const GameObject& object, const UiBox* parentBox) {
     if (!object.activeInHierarchy() || object.markedForRemoval()) return;
     if (hiddenByScheme(object)) return;
+    current_ = &object;
     const UiBox* boxForChildren = parentBox;
     UiBox own;
     auto* rect = object.getComponent<UiRect>();
@@ -107,6 +109,9 @@ class Builder {
       drawPointer(*pointer, rect ? &own : nullptr);
     if (auto* label = object.getComponent<Label>(); label && label->enabled())
       drawLabel(*label, boxForChildren);
+    for (std::size_t i = owned_; i < frame_.draws.size(); ++i)
+      frame_.draws[i].object = &object;
+    owned_ = frame_.draws.size();
     for (auto& child : object.children())
       visit(*child, boxForChildren);
   }
@@ -162,6 +167,18 @@ class Builder {
     frame_.draws.push_back(std::move(arrow));
     char text[32];
     std::snprintf(text, sizeof text, "%.0f m", std::round(reading->metres));
+    // The distance on a dark plate of its own: over a bright sky or the checkpoint's own gate
+    // the bare figures could not be read.
+    float plateW = std::min(box.w, textH * 3.6f);
+    frame_.draws.push_back({UiDraw::Kind::Fill,
+                            {cx - plateW / 2, box.y + box.h - textH, plateW, textH},
+                            {0, 0, 0, 0.7f},
+                            {},
+                            0,
+                            {},
+                            {},
+                            {},
+                            {}});
     frame_.draws.push_back({UiDraw::Kind::Text,
                             {box.x, box.y + box.h - textH, box.w, textH},
                             pointer.color,
@@ -193,17 +210,21 @@ class Builder {
              c.a * sprite->color.a};
         image = sprite->image;
       }
+      const bool chosen = buttonLive && isChosenScheme(object);
+      if (chosen) c = kChosenColor;
       if (buttonLive) c = buttonColor(c, *button, pointer_);
       if (c.a > 0)
         frame_.draws.push_back({UiDraw::Kind::Fill, box, c, {}, 0, {}, {}, {}, std::move(image)});
+      if (chosen) outline(box);
       if (!button && c.a > 0.05f && rect.blocksInput)
-        frame_.blockers.push_back({box, frame_.draws.size()});
+        frame_.blockers.push_back({box, frame_.draws.size(), object.name()});
     }
     if (buttonLive) {
       frame_.buttons.push_back({box, button->refAs(button), frame_.draws.size()});
       // A button's own caption, unless the object carries a Label of its own.
       if (!button->label.empty() && !object.getComponent<Label>()) {
-        Color text = luminance(rect.color) > 0.55f ? Color{0.1f, 0.1f, 0.1f, 1} : Color{1, 1, 1, 1};
+        Color base = isChosenScheme(object) ? kChosenColor : rect.color;
+        Color text = luminance(base) > 0.55f ? Color{0.1f, 0.1f, 0.1f, 1} : Color{1, 1, 1, 1};
         if (!button->interactable()) text.a = 0.5f;
         frame_.draws.push_back({UiDraw::Kind::Text,
                                 box,
@@ -216,6 +237,23 @@ class Builder {
                                 {}});
       }
     }
+  }
+
+  // The selected one of a choice of control schemes: amber with a white frame.
+  static constexpr Color kChosenColor{0.98f, 0.76f, 0.15f, 1};
+
+  bool isChosenScheme(const GameObject& object) const {
+    auto* choice = object.getComponent<SchemeChoice>();
+    ControlScheme* scheme = frame_.controlScheme.get();
+    return choice && choice->enabled() && scheme && scheme->scheme() == choice->scheme;
+  }
+
+  void outline(const UiBox& b) {
+    float t = std::max(2.0f, 4 * frame_.scale);
+    for (UiBox edge :
+         {UiBox{b.x - t, b.y - t, b.w + 2 * t, t}, UiBox{b.x - t, b.y + b.h, b.w + 2 * t, t},
+          UiBox{b.x - t, b.y, t, b.h}, UiBox{b.x + b.w, b.y, t, b.h}})
+      frame_.draws.push_back({UiDraw::Kind::Fill, edge, {1, 1, 1, 1}, {}, 0, {}, {}, {}, {}});
   }
 
   void drawLabel(const Label& label, const UiBox* box) {
@@ -240,11 +278,14 @@ class Builder {
     d.halign = HAlign::Center;
     d.valign = VAlign::Middle;
     if (luminance(d.color) < 0.45f) d.color = {1, 1, 1, label.color.a};
+    d.object = current_;
     subtitles_.push_back(std::move(d));
   }
 
   UiFrame& frame_;
   const UiPointer& pointer_;
+  const GameObject* current_ = nullptr;  // the object being laid out
+  std::size_t owned_ = 0;                // draws before this one have their object set
   UiBox canvas_;
   bool showsWheel_ = false;
   std::vector<UiDraw> subtitles_;
@@ -303,6 +344,66 @@ Button* UiFrame::hit(float x, float y) const {
   for (const UiBlock& block : blockers)
     if (block.order > topOrder && block.box.contains(x, y)) return nullptr;
   return top;
+}
+
+std::string UiFrame::coverAt(float x, float y, std::size_t order) const {
+  // The topmost of what lies above: buttons and panels, by drawing order.
+  std::string top;
+  std::size_t topOrder = order;
+  for (const UiHit& h : buttons) {
+    Button* b = h.button.get();
+    if (b && h.order > topOrder && b->isActiveAndEnabled() && b->interactable() &&
+        h.box.contains(x, y)) {
+      top = b->gameObject().name();
+      topOrder = h.order;
+    }
+  }
+  for (const UiBlock& block : blockers)
+    if (block.order > topOrder && block.box.contains(x, y)) {
+      top = block.object;
+      topOrder = block.order;
+    }
+  return top;
+}
+
+UiPressPoint pressPoint(const UiFrame& frame, const Button& button) {
+  UiPressPoint out;
+  const UiHit* own = nullptr;
+  for (const UiHit& h : frame.buttons)
+    if (h.button.get() == &button) own = &h;
+  if (!button.isActiveAndEnabled() || !own) {
+    out.why = "is not on screen (hidden, or it has no rectangle)";
+    return out;
+  }
+  if (!button.interactable()) {
+    out.why = "is not interactable";
+    return out;
+  }
+  const UiBox& b = own->box;
+  UiBox window{0, 0, static_cast<float>(frame.width), static_cast<float>(frame.height)};
+  if (!b.overlaps(window) || b.w <= 0 || b.h <= 0) {
+    out.why = "is off screen";
+    return out;
+  }
+  // The centre first, then a grid: a player presses whatever part of it shows.
+  constexpr int kAcross = 9, kDown = 5;
+  std::vector<std::pair<float, float>> points{{b.x + b.w / 2, b.y + b.h / 2}};
+  for (int j = 0; j < kDown; ++j)
+    for (int i = 0; i < kAcross; ++i)
+      points.push_back({b.x + b.w * (static_cast<float>(i) + 0.5f) / kAcross,
+                        b.y + b.h * (static_cast<float>(j) + 0.5f) / kDown});
+  for (auto [x, y] : points)
+    if (window.contains(x, y) && frame.hit(x, y) == &button) {
+      out.found = true;
+      out.x = x;
+      out.y = y;
+      return out;
+    }
+  float cx = std::clamp(b.x + b.w / 2, 0.0f, window.w - 1),
+        cy = std::clamp(b.y + b.h / 2, 0.0f, window.h - 1);
+  std::string cover = frame.coverAt(cx, cy, own->order);
+  out.why = cover.empty() ? "is covered" : "is covered by \"" + cover + "\"";
+  return out;
 }
 
 bool UiWheel::contains(float x, float y) const {

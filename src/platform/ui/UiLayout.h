@@ -12,6 +12,7 @@ namespace patrol {
 
 class Button;
 class ControlScheme;
+class GameObject;
 class Runtime;
 class SteeringWheel;
 
@@ -46,6 +47,7 @@ struct UiDraw {
   VAlign valign = VAlign::Middle;
   std::vector<float> points;
   std::string image;  // a Fill's picture: a file under the content folder ("images/star.png")
+  const GameObject* object = nullptr;  // whose it is, for this frame only (checks name it)
 };
 
 // A button as laid out this frame (active, enabled and on screen; interactable or not).
@@ -60,6 +62,7 @@ struct UiHit {
 struct UiBlock {
   UiBox box;
   std::size_t order = 0;
+  std::string object;  // the panel's object, for saying what covers a button
 };
 
 // A steering wheel as laid out this frame (shown by the control scheme).
@@ -93,7 +96,21 @@ struct UiFrame {
   Button* buttonForHandler(std::string_view handler) const;
   // The topmost shown steering wheel whose circle holds the point; nullptr if none.
   const UiWheel* wheelAt(float x, float y) const;
+  // The name of what lies over a button of drawing order `order` at the point: another button
+  // or a filled panel drawn later; empty if nothing does.
+  std::string coverAt(float x, float y, std::size_t order) const;
 };
+
+// Where a finger would press a button of the frame, or why none can.
+struct UiPressPoint {
+  bool found = false;
+  float x = 0, y = 0;
+  std::string why;  // when not found: "is covered by \"RolePanel\"", "is not on screen", ...
+};
+
+// A point of `button`'s box, inside the window, where it is the button that hit() gives: its
+// centre when that will do, else the first such point of a grid over it.
+UiPressPoint pressPoint(const UiFrame& frame, const Button& button);
 
 // The control scheme the scene's touch controls follow: the first ControlScheme on an object
 // active in hierarchy (the scene's, then those surviving loads); nullptr if none.

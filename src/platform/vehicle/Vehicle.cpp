@@ -10,7 +10,6 @@
 namespace patrol {
 
 namespace {
-constexpr float kGravity = 9.81f;
 // Side forces act this far (as a fraction) below the centre of mass: enough to feel, too little
 // to roll the car over in a hard turn.
 constexpr float kRollInfluence = 0.1f;

@@ -1,4 +1,4 @@
-#include "platform/content/Check.h"
+#include "GameContent.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +100,7 @@ objects:
       - {kind: TestController, Panel: Desk}
 )");
   std::ostringstream out;
-  EXPECT_EQ(runCheck(dir.root, out, checkRegistry()), 1);
+  EXPECT_EQ(checkGameContent(dir.root, out, checkRegistry()), 1);
   std::string text = out.str();
   std::string career = (dir.root / "scenes/CareerGamePlay.yaml").generic_string();
   std::string office = (dir.root / "scenes/Office.yaml").generic_string();
@@ -135,7 +135,7 @@ TEST(ContentCheck, CleanContentPassesWithWarnings) {
   dir.write("scenes/CareerGamePlay.yaml", lists("CareerGamePlay", "ForestLevels", 5, 5, 3));
   dir.write("scenes/CityLevelSelect.yaml", lists("CityLevelSelect", "ForrestLevels", 5, 5, 2));
   std::ostringstream out;
-  EXPECT_EQ(runCheck(dir.root, out, checkRegistry()), 0) << out.str();
+  EXPECT_EQ(checkGameContent(dir.root, out, checkRegistry()), 0) << out.str();
   EXPECT_NE(out.str().find("checked 2 scenes: 0 errors, 4 warnings"), std::string::npos)
       << out.str();
 
@@ -148,7 +148,7 @@ TEST(ContentCheck, CleanContentPassesWithWarnings) {
 
 TEST(ContentCheck, MissingFolderAndEscapingLinksAreErrors) {
   std::ostringstream out;
-  EXPECT_EQ(runCheck("/nonexistent/content", out, checkRegistry()), 1);
+  EXPECT_EQ(checkGameContent("/nonexistent/content", out, checkRegistry()), 1);
   EXPECT_NE(out.str().find("/nonexistent/content: error: no content folder here"),
             std::string::npos)
       << out.str();
@@ -160,7 +160,7 @@ TEST(ContentCheck, MissingFolderAndEscapingLinksAreErrors) {
             "scene: Office\nobjects:\n  - {name: A, components: [{kind: TestProbe, clip: "
             "link.wav}]}\n");
   std::ostringstream linked;
-  EXPECT_EQ(runCheck(dir.root, linked, checkRegistry()), 1);
+  EXPECT_EQ(checkGameContent(dir.root, linked, checkRegistry()), 1);
   EXPECT_NE(linked.str().find("file \"link.wav\" leads outside the content folder"),
             std::string::npos)
       << linked.str();
@@ -181,7 +181,8 @@ objects:
       - {kind: Sprite, image: images/star.png}
 )");
   std::ostringstream out;
-  EXPECT_EQ(runCheck(dir.root, out, checkRegistry()), 0) << out.str();  // a warning: drawn plain
+  EXPECT_EQ(checkGameContent(dir.root, out, checkRegistry()), 0)
+      << out.str();  // a warning: drawn plain
   std::string office = (dir.root / "scenes/Office.yaml").generic_string();
   EXPECT_NE(
       out.str().find(office + ":10:31: warning: file \"images/star.png\" not found in the content "

@@ -9,7 +9,7 @@
 #include <set>
 
 #include "platform/app/Window.h"
-#include "platform/render/Camera.h"
+#include "platform/core/Camera.h"
 #include "platform/render/DriverAllocations.h"
 #include "platform/render/Image.h"
 #include "platform/render/Light.h"
@@ -20,9 +20,9 @@
 #include "platform/ui/Sprite.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiRect.h"
-#include "platform/vehicle/PoliceSiren.h"
 #include "support/ScreenCheck.h"
 #include "support/TestWorld.h"
+#include "vehicles/PoliceSiren.h"
 
 namespace patrol {
 namespace {

@@ -8,7 +8,9 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/SchemeChoice.h"
 #include "platform/ui/UiRect.h"
+#include "platform/vehicle/ControlScheme.h"
 #include "support/TestWorld.h"
 
 namespace patrol {
@@ -207,6 +209,41 @@ TEST(UiLayout, ALabelWithoutARectangleIsASubtitleAlongTheBottom) {
   UiFrame g = layoutUi(w.rt, 1280, 720);
   ASSERT_EQ(g.draws.size(), 5u);
   EXPECT_LE(g.draws[3].box.y + g.draws[3].box.h, g.draws[1].box.y);
+}
+
+}  // namespace
+}  // namespace patrol
+
+namespace patrol {
+namespace {
+
+// The choice of driving controls shows which one is on, and follows the player's choice.
+TEST(UiLayout, TheChosenControlSchemesButtonIsDrawnAsChosen) {
+  test::TestWorld w;
+  ControlScheme* scheme = nullptr;
+  w.addScene("Menu", [&](Scene& s) {
+    scheme = &s.createObject("control").addComponent<ControlScheme>();
+    for (auto [name, value] : {std::pair{"Wheel", ControlScheme::kSteeringWheel},
+                               std::pair{"Buttons", ControlScheme::kButtons}}) {
+      auto& o = s.createObject(name);
+      rect(o, {0.5f, 0.5f, 0}, {value == 0 ? 200.0f : -200.0f, 0, 0}, {200, 60, 0}).color = {
+          0.1f, 0.3f, 0.8f, 1};
+      o.addComponent<Button>();
+      o.addComponent<SchemeChoice>().scheme = value;
+    }
+  });
+  w.load("Menu");
+  auto fillAt = [&](float x) {
+    UiFrame ui = layoutUi(w.rt, 1280, 720);
+    for (const UiDraw& d : ui.draws)
+      if (d.kind == UiDraw::Kind::Fill && d.box.contains(x, 360) && d.box.w == 200) return d.color;
+    return Color{};
+  };
+  EXPECT_GT(fillAt(840).r, 0.9f);  // buttons chosen: amber
+  EXPECT_LT(fillAt(440).r, 0.2f);
+  scheme->SetControlScheme(ControlScheme::kSteeringWheel);
+  EXPECT_LT(fillAt(840).r, 0.2f);
+  EXPECT_GT(fillAt(440).r, 0.9f);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "platform/paths/PathFollower.h"
 #include "platform/physics/PhysicsKit.h"
 #include "platform/vehicle/ControlScheme.h"
-#include "platform/vehicle/PoliceSiren.h"
+#include "vehicles/PoliceSiren.h"
 
 namespace patrol {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/vehicle/PoliceBike.h"
+#include "vehicles/PoliceBike.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,5 @@
-// A camera component: while enabled, its object's transform is a view the renderer may draw.
+// A camera component: while enabled, its object's transform is a view the renderer may draw;
+// and which of the enabled cameras is the view the player sees.
 #pragma once
 
 #include "platform/core/ActiveList.h"
@@ -41,8 +42,10 @@ class Camera : public Component {
   std::size_t activeListIndex_ = kAbsentFromList;
 };
 
-// The view: among enabled cameras on active objects the highest depth, on a tie the later one
-// in the tree; nullptr with none. Kept from the cameras' own list, without walking the tree.
-Camera* activeCamera(Runtime& runtime);
+// The camera the player sees through: among enabled cameras on objects active in hierarchy,
+// the one of highest depth (on a tie, the later in tree order, so a cut-scene shot placed after
+// the world wins). nullptr if there is none: only the sky and the UI are drawn. Found from the
+// cameras' own list of those active and enabled, without walking the tree.
+Camera* viewCamera(const Runtime& runtime);
 
 }  // namespace patrol

@@ -1,4 +1,4 @@
-#include "platform/render/Camera.h"
+#include "platform/core/Camera.h"
 
 #include <vector>
 
@@ -12,7 +12,7 @@ using Cameras = ActiveList<Camera>;
 
 // Where a component stands in the tree's walking order: scene before persistent objects, then
 // the child indices from the root down, then its place among its object's components.
-std::vector<std::size_t> treePlace(Runtime& rt, const Component& c) {
+std::vector<std::size_t> treePlace(const Runtime& rt, const Component& c) {
   std::vector<std::size_t> place;
   const GameObject& o = c.gameObject();
   for (std::size_t i = 0; i < o.components().size(); ++i)
@@ -53,7 +53,7 @@ void Camera::onDisable() {
   runtime().extension<Cameras>().remove(*this);
 }
 
-Camera* activeCamera(Runtime& runtime) {
+Camera* viewCamera(const Runtime& runtime) {
   Camera* best = nullptr;
   bool tie = false;
   for (Camera* c : runtime.extension<Cameras>().items()) {

@@ -1,4 +1,4 @@
-#include "platform/vehicle/PoliceCar.h"
+#include "vehicles/PoliceCar.h"
 
 namespace patrol {
 

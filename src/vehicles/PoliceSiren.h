@@ -4,10 +4,11 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
 #include "platform/core/Slots.h"
+#include "platform/render/ShapeTint.h"
 
 namespace patrol {
 
-class PoliceSiren : public Component {
+class PoliceSiren : public ShapeTint {
  public:
   PATROL_COMPONENT(PoliceSiren)
 
@@ -20,6 +21,8 @@ class PoliceSiren : public Component {
   bool on() const { return on_; }
   // The lit half of the light bar now (game time): red and blue take turns while on.
   Light light() const;
+  // The light bar's shapes in the lit colour: red, then blue; their own colours while off.
+  std::optional<Color> tint() const override;
 
   void inspect(Inspector& in) override {
     in.field("on", on_);

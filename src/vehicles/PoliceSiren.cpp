@@ -1,4 +1,4 @@
-#include "platform/vehicle/PoliceSiren.h"
+#include "vehicles/PoliceSiren.h"
 
 #include <cmath>
 
@@ -20,6 +20,18 @@ PoliceSiren::Light PoliceSiren::light() const {
   if (flashSeconds <= 0) return Light::Red;
   auto phase = static_cast<long long>(std::floor((runtime().time() - onSince_) / flashSeconds));
   return phase % 2 == 0 ? Light::Red : Light::Blue;
+}
+
+std::optional<Color> PoliceSiren::tint() const {
+  switch (light()) {
+    case Light::Red:
+      return Color{0.95f, 0.08f, 0.08f, 1};
+    case Light::Blue:
+      return Color{0.1f, 0.3f, 1, 1};
+    case Light::Off:
+      break;
+  }
+  return std::nullopt;
 }
 
 }  // namespace patrol
