@@ -181,14 +181,6 @@ class Runtime {
     auto it = services_.find(std::type_index(typeid(T)));
     return it == services_.end() ? nullptr : static_cast<T*>(it->second);
   }
-  // State a platform subsystem keeps for this runtime (a list of its live components, say):
-  // made on first use, kept until the runtime goes, after every object.
-  template <class T>
-  T& extension() const {
-    auto& slot = extensions_[std::type_index(typeid(T))];
-    if (!slot) slot = std::make_shared<T>();
-    return *static_cast<T*>(slot.get());
-  }
 
   // ---- Trace ----------------------------------------------------------------------------
   void setTraceSink(TraceSink* sink) { trace_ = sink; }
@@ -236,8 +228,8 @@ class Runtime {
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
 
-  // First, so that it goes last: objects may still report to an extension as they go.
-  // Subsystems' own lists; filled on first use even through a const runtime.
+  // First, so that it goes last: objects may still report to an extension as they go. Made on
+  // first use even through a const runtime (the view camera's lookup).
   mutable std::unordered_map<std::type_index, std::shared_ptr<void>> extensions_;
   std::uint64_t treeVersion_ = 0;
   // find's answers while the tree stays as it was.
@@ -277,8 +269,6 @@ class Runtime {
   App app_{*this};
   AppServices* appBackend_ = nullptr;
   std::unordered_map<std::type_index, void*> services_;
-  // Subsystems' own lists; filled on first use even through a const runtime.
-  mutable std::unordered_map<std::type_index, std::shared_ptr<void>> extensions_;
   TraceSink* trace_ = nullptr;
 
   std::vector<Behaviour*> behaviours_;
