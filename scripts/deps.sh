@@ -13,6 +13,8 @@ PACKAGES=(
   fonts-dejavu-core
   # The formatting check (scripts/format-check.sh) and the scene generator.
   clang-format python3
+  # The Clang sanitizer build and the fuzz targets (libFuzzer is in Clang's runtime package).
+  clang libclang-rt-dev
 )
 
 missing=()

@@ -1,6 +1,7 @@
 // patrolshift: play in a window, run headless from a script or with the autoplay bot, or check
 // the content.
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <iostream>
 
 #include "Game.h"
@@ -10,6 +11,7 @@
 #include "platform/app/DesktopApp.h"
 #include "platform/app/Headless.h"
 #include "platform/app/Screenshots.h"
+#include "platform/app/Script.h"
 #include "platform/app/WebPage.h"
 #include "platform/app/Window.h"
 #include "platform/content/EngineKinds.h"
@@ -53,8 +55,8 @@ int main(int argc, char** argv) {
   play->add_option("--start-scene", playScene, "Start in this scene instead of the start-up scene");
   play->add_option("--screenshot", screenshot,
                    "Play this long hidden, save a PNG of the last frame, quit");
-  play->add_option("--screenshot-after", screenshotAfter, "Seconds of game before the screenshot")
-      ->check(CLI::NonNegativeNumber);
+  CLI::Option* screenshotAfterOption = play->add_option("--screenshot-after", screenshotAfter,
+                                                        "Seconds of game before the screenshot");
 
   patrol::HeadlessOptions headless;
   bool headlessFlag = false;
@@ -74,8 +76,8 @@ int main(int argc, char** argv) {
                   "Start in this scene instead of the start-up scene");
   run->add_option("--audio-out", headless.audioOut,
                   "Write what the speakers would play to this WAV file (16-bit, 44.1 kHz stereo)");
-  run->add_option("--max-seconds", headless.maxSeconds, "Stop after this many seconds")
-      ->check(CLI::NonNegativeNumber);
+  CLI::Option* maxSecondsOption =
+      run->add_option("--max-seconds", headless.maxSeconds, "Stop after this many seconds");
   std::vector<std::pair<double, std::string>> runShots;
   run->add_option("--screenshot", runShots,
                   "TIME FILE: at TIME seconds of the run, save the frame (1280x720) as a PNG "
@@ -109,12 +111,35 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // Numbers a run cannot reach are refused before anything runs, as is a limit of 0 (leaving
+  // the option out is how a run goes on without one).
+  if (maxSecondsOption->count() > 0) {
+    auto why = patrol::checkRunSeconds(headless.maxSeconds, headless.fps);
+    if (!why && headless.maxSeconds == 0) why = "0 would stop before the first frame";
+    if (why) {
+      std::cerr << "patrolshift: --max-seconds " << *why
+                << (std::isfinite(headless.maxSeconds) && headless.maxSeconds > 0
+                        ? ""
+                        : ": give a limit above 0, or leave the option out for none")
+                << '\n';
+      return 2;
+    }
+  }
+  if (screenshotAfterOption->count() > 0) {
+    if (auto why = patrol::checkRunSeconds(screenshotAfter, 60)) {
+      std::cerr << "patrolshift: --screenshot-after " << *why << '\n';
+      return 2;
+    }
+  }
+
   Game game;
   GameOptions options{contentDir, dataDir, false};
   if (!game.init(options, std::cerr)) return 1;
-  if (!headless.startScene.empty() && !game.runtime().hasScene(headless.startScene)) {
-    std::cerr << "patrolshift: no scene named \"" << headless.startScene << "\"\n";
-    return 2;
+  for (const std::string* scene : {&headless.startScene, &playScene}) {
+    if (!scene->empty() && !game.runtime().hasScene(*scene)) {
+      std::cerr << "patrolshift: no scene named \"" << *scene << "\"\n";
+      return 2;
+    }
   }
 
   patrol::HeadlessHooks hooks;
@@ -122,9 +147,9 @@ int main(int argc, char** argv) {
   if (run->parsed()) {
     std::vector<patrol::TimedScreenshot> shots;
     for (auto& [time, file] : runShots) {
-      if (!(time >= 0)) {
+      if (!(time >= 0) || !std::isfinite(time)) {
         std::cerr << "patrolshift: --screenshot " << time << " " << file
-                  << ": the time must be 0 or more seconds\n";
+                  << ": the time must be a number of seconds, 0 or more\n";
         return 2;
       }
       shots.push_back({time, file});
@@ -143,7 +168,8 @@ int main(int argc, char** argv) {
     }
     headless.contentDir = contentDir;
     int status = patrol::runHeadless(game.runtime(), headless, bot.get(), hooks);
-    if (!shooter.allTaken() && status == 0) status = 1;
+    // A run that failed has said why; the shots it did not reach are beside the point.
+    if (status == 0 && !shooter.allTaken()) status = 1;
     return status;
   }
 

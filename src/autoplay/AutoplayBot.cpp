@@ -26,16 +26,6 @@ constexpr int kPressCooldown = 20;
 // someone watching the bot, or a screenshot of the run, gets to see it).
 constexpr int kPanelLinger = 90;
 
-// Trigger tags that move a level on, as a player heads for them once the route is done.
-constexpr std::string_view kGoalTags[] = {
-    state::tag::kStationBarrier1,  state::tag::kStationBarrier2,  state::tag::kStationBarrier1F,
-    state::tag::kStationBarrier2F, state::tag::kCompleteTraffic1, state::tag::kChaseJeep,
-    state::tag::kCompleteTraffic3, state::tag::kCompleteTraffic4, state::tag::kCompleteTraffic5,
-    state::tag::kCompleteForest1,  state::tag::kCompleteForest2,  state::tag::kChaseTiger,
-    state::tag::kCompleteForest4,  state::tag::kChaseMonkey};
-constexpr std::string_view kCatchTags[] = {
-    state::tag::kPoliceCatchLevel2, state::tag::kTigerCatchLevel3, state::tag::kMonkeyCatchLevel5};
-
 void walk(GameObject& o, const std::function<void(GameObject&)>& fn) {
   if (!o.activeInHierarchy() || o.markedForRemoval()) return;
   fn(o);
@@ -313,13 +303,13 @@ GameObject* AutoplayBot::driveTarget(Runtime& rt, GameObject& vehicle) const {
   });
   if (best) return best;
   forEachActive(rt, [&](GameObject& o) {
-    for (auto tag : kGoalTags)
+    for (auto tag : state::kGoalTags)
       if (o.compareTag(tag)) consider(o);
   });
   if (best) return best;
   // A chase: the fleeing target once it runs.
   forEachActive(rt, [&](GameObject& o) {
-    for (auto tag : kCatchTags) {
+    for (auto tag : state::kCatchTags) {
       if (!o.compareTag(tag)) continue;
       auto* follower = o.getComponent<PathFollower>();
       if (!follower || follower->enabled()) consider(o);

@@ -69,10 +69,15 @@ TEST(Campaign, AScriptPlaysFromLaunchToTheFirstTrafficCompletion) {
 
 // Scripts of what a player meets, each pressing only what a finger could.
 TEST(Campaign, ThePlayerScriptsPass) {
-  for (const char* script : {"menu-settings.script"}) {
+  struct Case {
+    const char* script;
+    const char* args;
+  } cases[] = {{"menu-settings.script", ""},
+               {"career-opening.script", " --start-scene CareerGamePlay"}};
+  for (auto [script, args] : cases) {
     fs::path data = freshDir("player-script");
     RunResult r = runGame("run --headless --script " + std::string(PATROL_SOURCE_DIR) +
-                          "/tests/scripts/" + script + " --data-dir " + data.string());
+                          "/tests/scripts/" + script + " --data-dir " + data.string() + args);
     EXPECT_EQ(r.status, 0) << script << "\n" << r.output;
     fs::remove_all(data);
   }

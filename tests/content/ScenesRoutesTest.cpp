@@ -348,7 +348,7 @@ TEST(ScenesStory, EveryShotBringsItsOwnCameraAndSubtitle) {
   }
 }
 
-// Every handler registered for a kind that a scene holds is bound to a button in that scene.
+// Every handler registered for a controller that a scene holds is bound to a button in that scene.
 TEST(ScenesButtons, EveryHandlerOfEveryKindInAScenesIsOnAButton) {
   ShippedContent& content = ShippedContent::get();
   ASSERT_TRUE(content.clean);
@@ -371,6 +371,8 @@ TEST(ScenesButtons, EveryHandlerOfEveryKindInAScenesIsOnAButton) {
       }
     });
     for (const std::string& kind : kinds) {
+      // The switchboard is a scene's tool: it uses whichever of show and hide it needs.
+      if (kind == "Switchboard") continue;
       const ComponentInfo* info = w.registry.find(kind);
       ASSERT_NE(info, nullptr);
       for (auto& [handler, unused] : info->handlers)

@@ -6,9 +6,8 @@ from main import *
 HEADER = '''# The career scene: every level of every duty at once. The controller (Manager) switches on
 # the world, the vehicle and the level object of the chosen duty and level.
 #
-# Laid out by content/tools/scenegen/assemble.py: change the layout there and run it again (it
-# checks the routes first), or edit this file by hand. A shot's props are its children, placed
-# in the frame of the shot's own camera.
+# Laid out by content/tools/scenegen/assemble.py (it checks the routes first). A shot's props
+# are its children, placed in the frame of the shot's own camera.
 #
 # Layout (y up, metres): the city, the forest and the village share the ground plan around the
 # origin; only the world of the chosen duty is ever active. Staged close-ups of the cut-scenes
@@ -140,7 +139,7 @@ lines = HEADER.rstrip('\n').split('\n') + ['objects:']
 lines += ['  - name: Manager'] + block_style(manager.comps[0]) + ['    children:']
 for ch in manager.children: lines += ch.lines(6)
 for r in roots[1:]: lines += r.lines(2)
-open(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'scenes', 'CareerGamePlay.yaml'), 'w').write('\n'.join(lines) + '\n')
+write_scene('CareerGamePlay', lines, 'assemble.py')
 total = sum(r.count() for r in roots)
 print('objects', total)
 for p in problems: print('PROBLEM', p)

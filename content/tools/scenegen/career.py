@@ -121,11 +121,10 @@ def stage_shot(name, eye, target, text, props=(), comment=None, ground=(0.35, 0.
     return shot(name, S(eye), S(target), text, ps, comment=comment)
 
 # ------------------------------------------------------------------ UI helpers
-def text(name, s, offset=(0, 0), size=(900, 60), fsize=30, anchor=(0.5, 0.5), color=(1, 1, 1, 1)):
-    return O(name, template='Text', comps=[
-        C('UiRect', anchor=[anchor[0], anchor[1], 0], offset=[offset[0], offset[1], 0],
-          size=[size[0], size[1], 0]),
-        C('Label', text=s, size=fsize, color=list(color))])
+def text(name, s, offset=(0, 0), size=(900, 60), fsize=30, anchor=(0.5, 0.5), color=(1, 1, 1, 1), fill=None):
+    ui = dict(anchor=[anchor[0], anchor[1], 0], offset=[offset[0], offset[1], 0], size=[size[0], size[1], 0])
+    if fill: ui['color'] = list(fill)
+    return O(name, template='Text', comps=[C('UiRect', **ui), C('Label', text=s, size=fsize, color=list(color))])
 
 def btn(name, label, handlers, offset=(0, 0), size=(280, 64), anchor=(0.5, 0.5), color=None,
         interactable=None, extra=()):

@@ -1,13 +1,13 @@
 # The vehicles, the village and its levels, and the panels over the career scene.
 from forest import *
+import vocabulary
 
 
 VW = 10
 village_roads = [Road('x', -60, -65, 65, VW), Road('x', 60, -65, 65, VW), Road('z', -60, -100, 65, VW), Road('z', 60, -100, 65, VW)]
 
-GOALS = ['StationBarrier1', 'StationBarrier2', 'StationBarrier1F', 'StationBarrier2F', 'CompleteTraffic1', 'ChaseJeep',
-         'CompleteTraffic3', 'CompleteTraffic4', 'CompleteTraffic5', 'CompleteForest1', 'CompleteForest2', 'ChaseTiger',
-         'CompleteForest4', 'ChaseMonkey', 'PoliceCatchLevel2', 'TigerCatchLevel3', 'MonkeyCatchLevel5']
+# What the driving pointer steers for once the route is done: the level's goal, or the fleeing target.
+GOALS = vocabulary.GOALS + vocabulary.CATCHES
 
 def vehicle_ui(prefix, canvas_name, ui_name, extra_buttons, ui_active=False, camera=None):
     """A canvas riding with a vehicle: the pause button (always there while the vehicle is) and
@@ -24,7 +24,7 @@ def vehicle_ui(prefix, canvas_name, ui_name, extra_buttons, ui_active=False, cam
     ui.add(*extra_buttons)
     if camera:
         # the arrow to the next checkpoint, then to the level's trigger or the fleeing target
-        ui.add(O(prefix + 'Pointer', comps=[C('UiRect', anchor=[0.5, 0, 0], offset=[0, 90, 0], size=[160, 150, 0], color=[0, 0, 0, 0]), C('TargetPointer', driverCamera=P(camera), targetTags=GOALS)]))
+        ui.add(O(prefix + 'Pointer', comps=[C('UiRect', anchor=[0.5, 0, 0], offset=[0, 116, 0], size=[130, 120, 0], color=[0, 0, 0, 0]), C('TargetPointer', driverCamera=P(camera), targetTags=GOALS)]))
     canvas = O(canvas_name, template='Canvas', children=[
         btn(prefix + 'PauseButton', 'II', ['CareerGamePlay.pause'], offset=(-20, 20), size=(70, 70), anchor=(1, 0)), ui])
     return canvas
@@ -107,7 +107,7 @@ def village_level(i, start, pts_after, story_lines):
     route = O('VillageRoute%d' % i, children=cps)
     if night:  # the night round: moonlight, found before the village's sun
         lvl.children.insert(0, O('Moon', rot=(55, 150, 0), comps=[C('Light', color=[0.55, 0.6, 0.85, 1], intensity=0.55, ambient=[0.14, 0.16, 0.26, 1])]))
-    lvl.add(route, O('VillageBrief%d' % i, template='Text', comps=[C('UiRect', anchor=[0.5, 0, 0], offset=[0, 30, 0], size=[1000, 50, 0], color=[0, 0, 0, 0.6]), C('Label', text=story_lines[0], size=24)]), done)
+    lvl.add(route, O('VillageBrief%d' % i, template='Text', comps=[C('UiRect', anchor=[0.5, 0, 0], offset=[0, 66, 0], size=[1000, 44, 0], color=[0, 0, 0, 0.6]), C('Label', text=story_lines[0], size=24)]), done)
     return lvl, pts
 
 def village_world():
@@ -160,7 +160,8 @@ def village_world():
 VILLAGE_SUN = O('VillageSun', rot=(35, -40, 0), comps=[C('Light', color=[1, 0.9, 0.74, 1], intensity=1, ambient=[0.44, 0.41, 0.38, 1])])
 
 def hud():
-    h = O('HUD', template='Canvas', comment='Panels over the whole career scene. Later siblings draw on top: the transition last.')
+    h = O('HUD', template='Canvas', comment='Panels over the whole career scene. Later siblings draw on top: the transition first, so\nthe Skip button stays on it and can be pressed while it shows.')
+    h.add(O('Transition', template='Fade'))
     h.add(btn('Skip', 'Skip >>', ['CareerGamePlay.skip'], offset=(-20, 100), size=(160, 60), anchor=(1, 0)))
     h.children[-1].active = False
     for n, tag_, title, msg, handler in [('StationEntry1', 'Entry1', 'Police Station 1', 'The gate is closed. Sound the horn to be let in.', 'Entry1'),
@@ -194,5 +195,4 @@ def hud():
         btn('SteeringButton', 'Steering wheel', ['CareerGamePlay.steering'], offset=(-160, 180), size=(280, 60), extra=[C('SchemeChoice', scheme=2)]),
         btn('ButtonsButton', 'Buttons', ['CareerGamePlay.buttons'], offset=(160, 180), size=(280, 60), extra=[C('SchemeChoice', scheme=0)])],
         comps=[C('AdsController')]))
-    h.add(O('Transition', template='Fade'))
     return h

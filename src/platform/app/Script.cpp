@@ -2,7 +2,7 @@
 
 #include <charconv>
 #include <cmath>
-#include <limits>
+#include <iomanip>
 #include <sstream>
 
 #include "platform/app/FingerPress.h"
@@ -24,11 +24,19 @@ std::optional<double> number(const std::string& s) {
   return v;
 }
 
-std::optional<int> integer(const std::string& s) {
-  int v = 0;
+template <typename Int = int>
+std::optional<Int> integer(const std::string& s) {
+  Int v = 0;
   auto res = std::from_chars(s.data(), s.data() + s.size(), v);
   if (res.ec != std::errc() || res.ptr != s.data() + s.size()) return std::nullopt;
   return v;
+}
+
+// Seconds as written in a script: a finite number from 0 to what the run can count.
+std::optional<std::string> checkSeconds(const std::string& word, double fps) {
+  auto s = number(word);
+  if (!s || *s < 0) return "\"" + word + "\" is not a number of seconds";
+  return checkRunSeconds(*s, fps);
 }
 
 std::string fmt(double v) {
@@ -92,6 +100,14 @@ std::optional<std::string> checkWords(const ScriptCommand& c) {
     if (!scriptKey(a[0])) return unknownKey(a[0]);
     auto s = number(a[1]);
     if (!s || *s < 0) return "\"" + a[1] + "\" is not a number of seconds";
+  } else if (c.verb == "wait") {
+    auto s = number(a[0]);
+    if (!s || *s < 0) return "\"" + a[0] + "\" is not a number of seconds";
+  } else if (c.verb == "frames") {
+    auto n = integer<long long>(a[0]);
+    if (!n || *n < 0 || *n > kMaxRunFrames)
+      return "\"" + a[0] + "\" is not a number of frames (0 to " + std::to_string(kMaxRunFrames) +
+             ")";
   } else if (c.verb == "tap") {
     auto x = number(a[0]), y = number(a[1]);
     if (!x || !y) return "\"" + a[0] + " " + a[1] + "\" is not a point (X Y in canvas pixels)";
@@ -149,6 +165,27 @@ ScriptParse parseScript(const std::string& text, const std::string& fileName) {
   return out;
 }
 
+std::optional<long long> framesIn(double seconds, double fps) {
+  if (!std::isfinite(seconds) || seconds < 0 || !(fps > 0)) return std::nullopt;
+  const double frames = std::round(seconds * fps);
+  // Compared as doubles, before any conversion: a double past the range of long long has no
+  // integer to become.
+  if (!(frames <= static_cast<double>(kMaxRunFrames))) return std::nullopt;
+  return static_cast<long long>(frames);
+}
+
+std::optional<std::string> checkRunSeconds(double seconds, double fps) {
+  if (!std::isfinite(seconds)) return fmt(seconds) + " is not a number of seconds";
+  if (seconds < 0) return fmt(seconds) + " s is less than 0";
+  if (!framesIn(seconds, fps)) {
+    std::ostringstream reach;
+    reach << std::fixed << std::setprecision(0) << static_cast<double>(kMaxRunFrames) / fps;
+    return fmt(seconds) + " s is more than a run can count (at most " + reach.str() + " s at " +
+           fmt(fps) + " frames a second)";
+  }
+  return std::nullopt;
+}
+
 ScriptPlayer::~ScriptPlayer() {
   if (drivesVehicle_ && runtime_.service<VehicleInput>() == &vehicleInput_)
     runtime_.setService<VehicleInput>(nullptr);
@@ -157,10 +194,10 @@ ScriptPlayer::~ScriptPlayer() {
 void ScriptPlayer::runFrames(long long frames) {
   while (frames > 0) {
     // Frames run in stretches between the ends of timed holds, the keys fixed within each.
-    long long chunk = std::min<long long>(frames, std::numeric_limits<int>::max());
+    long long chunk = frames;
     for (const Hold& h : holds_)
       if (h.framesLeft > 0) chunk = std::min(chunk, h.framesLeft);
-    hooks_.runFrames(static_cast<int>(chunk));
+    hooks_.runFrames(chunk);
     frames -= chunk;
     for (Hold& h : holds_)
       if (h.framesLeft > 0) h.framesLeft -= chunk;
@@ -264,15 +301,13 @@ std::optional<std::string> ScriptPlayer::execute(const ScriptCommand& c) {
   }
   hooks_.ensureStarted();
   if (c.verb == "wait") {
-    auto s = number(a[0]);
-    if (!s || *s < 0) return "\"" + a[0] + "\" is not a number of seconds";
-    runFrames(std::llround(*s * fps_));
+    if (auto why = checkSeconds(a[0], fps_)) return why;
+    runFrames(*framesIn(*number(a[0]), fps_));
     return std::nullopt;
   }
   if (c.verb == "frames") {
-    auto n = integer(a[0]);
-    if (!n || *n < 0) return "\"" + a[0] + "\" is not a number of frames";
-    runFrames(*n);
+    if (auto why = checkWords(c)) return why;
+    runFrames(*integer<long long>(a[0]));
     return std::nullopt;
   }
   if (c.verb == "press") {
@@ -285,10 +320,12 @@ std::optional<std::string> ScriptPlayer::execute(const ScriptCommand& c) {
   }
   if (c.verb == "tap" || c.verb == "hold" || c.verb == "key") {
     if (auto why = checkWords(c)) return why;
+    if (c.verb == "hold")
+      if (auto why = checkSeconds(a[1], fps_)) return why;
     if (c.verb == "tap") {
       tap(static_cast<float>(*number(a[0])), static_cast<float>(*number(a[1])));
     } else if (c.verb == "hold") {
-      keyDown(*scriptKey(a[0]), std::llround(*number(a[1]) * fps_));
+      keyDown(*scriptKey(a[0]), *framesIn(*number(a[1]), fps_));
     } else if (a[0] == "down") {
       keyDown(*scriptKey(a[1]), -1);
     } else {

@@ -36,13 +36,23 @@ struct ScriptParse {
 
 ScriptParse parseScript(const std::string& text, const std::string& fileName);
 
+// The most frames a run counts: 2^53, where a frame count stops being exact as a double (the
+// clock of `wait` and --max-seconds), some 4.7 million years at 60 frames a second.
+inline constexpr long long kMaxRunFrames = 1LL << 53;
+// The frames in `seconds` at `fps` (rounded), or nullopt when `seconds` is not a finite number
+// from 0 to what a run can count.
+std::optional<long long> framesIn(double seconds, double fps);
+// Why `seconds` cannot be a stretch of a run at `fps` ("nan is not a number of seconds",
+// "1e300 s is more than a run can count ..."), or nullopt when it can.
+std::optional<std::string> checkRunSeconds(double seconds, double fps);
+
 // Runs parsed commands. `runFrames` advances the game; `ensureStarted` loads the start-up scene
 // the first time a command needs the game running (so `set setting` lines at the top apply
 // before it loads).
 class ScriptPlayer {
  public:
   struct Hooks {
-    std::function<void(int frames)> runFrames;
+    std::function<void(long long frames)> runFrames;
     std::function<void()> ensureStarted;
   };
 

@@ -116,9 +116,17 @@ class Builder {
       visit(*child, boxForChildren);
   }
 
+  // Subtitles lie beneath every panel: the pause panel, a dialog or the transition between two
+  // shots covers the line of the shot behind it, as it covers the shot itself.
   void finish() {
-    for (auto& d : subtitles_)
-      frame_.draws.push_back(std::move(d));
+    const std::size_t n = subtitles_.size();
+    if (n == 0) return;
+    frame_.draws.insert(frame_.draws.begin(), std::make_move_iterator(subtitles_.begin()),
+                        std::make_move_iterator(subtitles_.end()));
+    for (UiHit& h : frame_.buttons)
+      h.order += n;
+    for (UiBlock& b : frame_.blockers)
+      b.order += n;
   }
 
  private:

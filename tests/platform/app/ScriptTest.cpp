@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UiRect.h"
@@ -190,6 +192,52 @@ TEST_F(ScriptFixture, BadKeysAndPointsStopTheScriptAtTheirLine) {
     EXPECT_NE(failure->find(c.fragment), std::string::npos) << *failure;
   }
   EXPECT_EQ(w.rt.frameCount(), 0u);
+}
+
+// Long stretches are counted whole in 64 bits (40 000 000 s was 0 frames in 32), and numbers a
+// run cannot count are refused on their line rather than run as something else.
+TEST_F(ScriptFixture, LongWaitsCountEveryFrameAndUnreachableNumbersAreRefused) {
+  struct Case {
+    const char* script;
+    long long frames;      // what the game is asked to run, when the script passes
+    const char* fragment;  // the failure, when it does not
+  } cases[] = {
+      {"wait 40000000\n", 2'400'000'000LL, nullptr},
+      {"wait 1e9\nframes 5000000000\n", 65'000'000'000LL, nullptr},
+      {"hold Up 1e9\n", 0, nullptr},  // a hold runs nothing by itself
+      {"wait 1e300\n", 0, "t.script:1: 1e+300 s is more than a run can count (at most"},
+      {"wait 2e17\n", 0, "t.script:1: 2e+17 s is more than a run can count"},
+      {"hold Up 1e300\n", 0, "t.script:1: 1e+300 s is more than a run can count"},
+      {"wait nan\n", 0, "t.script:1: \"nan\" is not a number of seconds"},
+      {"wait inf\n", 0, "t.script:1: \"inf\" is not a number of seconds"},
+      {"frames 99999999999999999\n", 0, "t.script:1: \"99999999999999999\" is not a number of"},
+      {"frames 1e3\n", 0, "t.script:1: \"1e3\" is not a number of frames"},
+  };
+  for (const Case& c : cases) {
+    ScriptParse p = parseScript(c.script, "t.script");
+    long long asked = 0;
+    std::optional<std::string> failure = p.error.empty() ? std::nullopt : std::optional(p.error);
+    if (!failure) {
+      ScriptPlayer player(w.rt, 60,
+                          {[&](long long n) { asked += n; }, [this] { w.load("Start"); }});
+      failure = player.run(p.commands, "t.script");
+    }
+    if (c.fragment) {
+      ASSERT_TRUE(failure.has_value()) << c.script;
+      EXPECT_NE(failure->find(c.fragment), std::string::npos) << *failure;
+    } else {
+      EXPECT_EQ(failure, std::nullopt) << c.script;
+    }
+    EXPECT_EQ(asked, c.frames) << c.script;
+  }
+}
+
+TEST(ScriptNumbers, FramesInRoundsAndRefusesWhatARunCannotCount) {
+  EXPECT_EQ(framesIn(0.5, 60), 30);
+  EXPECT_EQ(framesIn(0.0125, 60), 1);  // 0.75 frames round up
+  EXPECT_EQ(framesIn(static_cast<double>(kMaxRunFrames) / 60, 60), kMaxRunFrames);
+  for (double bad : {-1.0, std::nan(""), HUGE_VAL, 2e17, 1e300})
+    EXPECT_EQ(framesIn(bad, 60), std::nullopt) << bad;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/audio/Mixer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -315,7 +316,8 @@ void writeWav(const std::string& file, int rate, int samples) {
 }
 
 TEST(MixerClips, WavFilesComeFromInsideTheContentFolderOnly) {
-  auto dir = std::filesystem::path(::testing::TempDir()) / "mixer_content";
+  auto dir =
+      std::filesystem::path(::testing::TempDir()) / ("mixer_content-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir / "sounds");
   writeWav((dir / "sounds" / "beep.wav").string(), 22050, 11025);
   writeWav((dir / "outside.wav").string(), 22050, 11025);

@@ -1,5 +1,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -152,7 +153,7 @@ TEST(RenderTint, ASirensLightBarFlashesRedAndBlueWhileOnAndKeepsItsColourWhenOff
   EXPECT_EQ(shapeColor(o, *bar), bar->color);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if PATROL_ASAN
 // The OpenGL driver keeps allocations for the life of the process (and unloads before the
 // leak check can name it); what it allocates is not ours to answer for.
 struct DriverAllocations {
@@ -267,7 +268,8 @@ TEST(RenderOffscreen, TheWindowsScreenshotModeRunsTheGameBeforeItShoots) {
   w.addScene("S", [](Scene& s) {
     s.createObject("Backdrop").addComponent<UiRect>().size = {0, 0, 0};
   });
-  auto file = std::filesystem::path(::testing::TempDir()) / "window_shot.png";
+  auto file = std::filesystem::path(::testing::TempDir()) /
+              ("window_shot-" + std::to_string(::getpid()) + ".png");
   std::filesystem::remove(file);
   WindowOptions o;
   o.width = 160;
@@ -303,7 +305,7 @@ std::vector<std::uint8_t> twoColours() {
 
 TEST(RenderImage, PngFilesDecodeAndBadOnesSayWhy) {
   auto dir = std::filesystem::path(::testing::TempDir());
-  std::string png = (dir / "two_colours.png").string();
+  std::string png = (dir / ("two_colours-" + std::to_string(::getpid()) + ".png")).string();
   ASSERT_TRUE(writePng(png, 4, 2, twoColours()));
   Image image;
   std::string error;
@@ -335,7 +337,8 @@ TEST(RenderImage, PngFilesDecodeAndBadOnesSayWhy) {
 
 TEST(RenderOffscreen, ASpriteShowsItsPictureTintedAndAMissingOneItsPlainColour) {
   headlessVideo();
-  auto content = std::filesystem::path(::testing::TempDir()) / "sprite_content";
+  auto content = std::filesystem::path(::testing::TempDir()) /
+                 ("sprite_content-" + std::to_string(::getpid()));
   std::filesystem::create_directories(content / "images");
   ASSERT_TRUE(writePng((content / "images/two.png").string(), 4, 2, twoColours()));
   test::TestWorld w;
@@ -383,7 +386,8 @@ TEST(RenderOffscreen, ASpriteShowsItsPictureTintedAndAMissingOneItsPlainColour) 
 
 TEST(RenderOffscreen, AWorldSpriteStandsAsAPictureFacingTheCameraRoundItsShape) {
   headlessVideo();
-  auto content = std::filesystem::path(::testing::TempDir()) / "marker_content";
+  auto content = std::filesystem::path(::testing::TempDir()) /
+                 ("marker_content-" + std::to_string(::getpid()));
   std::filesystem::create_directories(content / "images");
   // A white ring: opaque near the edge, clear in the middle and the corners.
   std::vector<std::uint8_t> ring;
@@ -434,7 +438,8 @@ TEST(RenderWindow, F12SavesEachScreenshotUnderItsOwnNameInTheDataFoldersScreensh
   headlessVideo();
   test::TestWorld w;
   w.addScene("S", [](Scene& s) { s.createObject("Camera").addComponent<Camera>(); });
-  auto data = std::filesystem::path(::testing::TempDir()) / "f12-data";
+  auto data =
+      std::filesystem::path(::testing::TempDir()) / ("f12-data-" + std::to_string(::getpid()));
   std::filesystem::remove_all(data);
   WindowOptions o;
   o.width = 160;

@@ -193,22 +193,23 @@ TEST(UiLayout, ALabelWithoutARectangleIsASubtitleAlongTheBottom) {
   });
   w.load("S");
   UiFrame f = layoutUi(w.rt, 1280, 720);
-  // Transparent panel: no fill; its label fills it; the subtitle comes last, on its strip.
+  // The subtitle comes first, on its strip, beneath every panel (a pause panel or a dialog
+  // covers it); the transparent panel has no fill and its label fills it.
   ASSERT_EQ(f.draws.size(), 3u);
-  EXPECT_EQ(f.draws[0].text, "Accept?");
-  expectBox(f.draws[0].box, {0, 0, 300, 100});
-  EXPECT_EQ(f.draws[0].halign, HAlign::Left);
-  EXPECT_EQ(f.draws[0].valign, VAlign::Top);
-  EXPECT_EQ(f.draws[1].kind, UiDraw::Kind::Fill);
-  EXPECT_EQ(f.draws[2].text, "Officer, we have a call.");
-  EXPECT_GT(f.draws[2].box.y, 720 * 0.7f);
-  EXPECT_GT(f.draws[2].color.r, 0.9f);  // the default dark text is made readable on the strip
+  EXPECT_EQ(f.draws[0].kind, UiDraw::Kind::Fill);
+  EXPECT_EQ(f.draws[1].text, "Officer, we have a call.");
+  EXPECT_GT(f.draws[1].box.y, 720 * 0.7f);
+  EXPECT_GT(f.draws[1].color.r, 0.9f);  // the default dark text is made readable on the strip
+  EXPECT_EQ(f.draws[2].text, "Accept?");
+  expectBox(f.draws[2].box, {0, 0, 300, 100});
+  EXPECT_EQ(f.draws[2].halign, HAlign::Left);
+  EXPECT_EQ(f.draws[2].valign, VAlign::Top);
 
   // A second line at the same time goes above the first, not over it.
   w.object("Shot1").addChild("Line2").addComponent<Label>().text = "Copy that.";
   UiFrame g = layoutUi(w.rt, 1280, 720);
   ASSERT_EQ(g.draws.size(), 5u);
-  EXPECT_LE(g.draws[3].box.y + g.draws[3].box.h, g.draws[1].box.y);
+  EXPECT_LE(g.draws[2].box.y + g.draws[2].box.h, g.draws[0].box.y);
 }
 
 }  // namespace
