@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <cmath>
 #include <iostream>
+#include <string_view>
 
 #include "Game.h"
 #include "GameComponents.h"
@@ -27,6 +28,24 @@ int check(const std::string& dir) {
   patrol::registerEngineComponents(registry);
   patrol::registerGameComponents(registry);
   return patrol::checkGameContent(dir, std::cout, registry);
+}
+
+// "WxH" with each side 16..8192 pixels.
+bool parseScreenSize(const std::string& text, int& w, int& h) {
+  auto x = text.find('x');
+  if (x == std::string::npos) return false;
+  auto number = [](std::string_view digits, int& out) {
+    if (digits.empty() || digits.size() > 5) return false;
+    int v = 0;
+    for (char c : digits) {
+      if (c < '0' || c > '9') return false;
+      v = v * 10 + (c - '0');
+    }
+    out = v;
+    return v >= 16 && v <= 8192;
+  };
+  std::string_view all(text);
+  return number(all.substr(0, x), w) && number(all.substr(x + 1), h);
 }
 
 }  // namespace
@@ -80,9 +99,12 @@ int main(int argc, char** argv) {
       run->add_option("--max-seconds", headless.maxSeconds, "Stop after this many seconds");
   std::vector<std::pair<double, std::string>> runShots;
   run->add_option("--screenshot", runShots,
-                  "TIME FILE: at TIME seconds of the run, save the frame (1280x720) as a PNG "
+                  "TIME FILE: at TIME seconds of the run, save the frame as a PNG "
                   "(repeatable)")
       ->type_name("TIME FILE");
+  std::string shotSize = "1280x720";
+  run->add_option("--screenshot-size", shotSize, "WxH: the size of every --screenshot")
+      ->capture_default_str();
 
   std::string checkDir;
   CLI::App* checkCmd = cli.add_subcommand("check", "Validate the scene content");
@@ -154,7 +176,13 @@ int main(int argc, char** argv) {
       }
       shots.push_back({time, file});
     }
-    patrol::HeadlessScreenshots shooter(std::move(shots), contentDir, std::cerr);
+    int shotW = 0, shotH = 0;
+    if (!parseScreenSize(shotSize, shotW, shotH)) {
+      std::cerr << "patrolshift: --screenshot-size " << shotSize
+                << ": give the width and height in pixels, 16 to 8192 each (1080x2340)\n";
+      return 2;
+    }
+    patrol::HeadlessScreenshots shooter(std::move(shots), contentDir, std::cerr, shotW, shotH);
     if (!runShots.empty()) {
       if (!shooter.open()) return 1;
       hooks.draw = [&shooter](const patrol::Runtime& rt, double runTime) {

@@ -58,7 +58,7 @@ def build():
         notaccepttraffic=P('notaccepttraffic'), acceptancepanelforest=P('acceptancepanelforest'), acceptforest=P('acceptforest'),
         notacceptforest=P('notacceptforest'), acceptancepanelvillage=P('acceptancepanelvillage'), acceptvillage=P('acceptvillage'),
         notacceptvillage=P('notacceptvillage'),
-        levels=[P('RolePanel/TrafficDuty'), P('RolePanel/ForestDuty'), P('RolePanel/VillageDuty')],
+        levels=[P('RolePanel/Duties/TrafficDuty'), P('RolePanel/Duties/ForestDuty'), P('RolePanel/Duties/VillageDuty')],
         click=P('Manager/click'), hornopen=P('Manager/hornopen'))],
         children=[O('click', comps=[C('AudioSource', clip='click')]),
                   O('hornopen', comps=[C('AudioSource', clip='horn')])])
@@ -130,18 +130,20 @@ def build():
     # the screen
     canvas = O('Canvas', template='Canvas', children=[
         # gone once the engine runs, so it stands over neither the drive nor the cut-scenes
-        btn('StartButton', 'Start engine', ['PoliceMeeting.startButton', 'Switchboard.hide 0'], offset=(20, 20), size=(220, 60), anchor=(0, 0), color=(0.05, 0.45, 0.15, 1)),
+        btn('StartButton', 'Start engine', ['PoliceMeeting.startButton', 'Switchboard.hide 0'], offset=(20, 80), size=(220, 96), anchor=(0, 0), color=(0.05, 0.45, 0.15, 1)),
         btn('StationOpenBarrier', 'Sound the horn', ['PoliceMeeting.StationBarrier'], offset=(0, 120), size=(320, 90)),
         O('Advertisement', template='Dialog', children=[O('Title', comps=[C('Label', text='Advertisement')]),
                                                          O('Text', comps=[C('Label', text='Your duty starts right after this message.')])]),
         O('RolePanel', template='Panel', children=[
             O('Title', comps=[C('Label', text="Inspector Sharma: 'Choose your duty, officer.'")]),
-            btn('TrafficDuty', 'Traffic duty', ['PoliceMeeting.Trafficmode', 'PoliceMeeting.trafficbutton', 'Switchboard.hide 1'], offset=(-380, 0), size=(320, 160)),
-            btn('ForestDuty', 'Forest duty', ['PoliceMeeting.Forestmode', 'PoliceMeeting.Forestbutton', 'Switchboard.hide 1'], offset=(0, 0), size=(320, 160)),
-            btn('VillageDuty', 'Village duty', ['PoliceMeeting.Villagemode', 'PoliceMeeting.Villagebutton', 'Switchboard.hide 1'], offset=(380, 0), size=(320, 160))]),
+            # side by side on a monitor, one above the other on a phone held upright
+            O('Duties', comps=[C('UiRect', offset=[0, 40, 0], size=[-40, 560, 0], color=[0, 0, 0, 0]), C('UiFlow', spacing=40)], children=[
+                btn('TrafficDuty', 'Traffic duty', ['PoliceMeeting.Trafficmode', 'PoliceMeeting.trafficbutton', 'Switchboard.hide 1'], size=(320, 160)),
+                btn('ForestDuty', 'Forest duty', ['PoliceMeeting.Forestmode', 'PoliceMeeting.Forestbutton', 'Switchboard.hide 1'], size=(320, 160)),
+                btn('VillageDuty', 'Village duty', ['PoliceMeeting.Villagemode', 'PoliceMeeting.Villagebutton', 'Switchboard.hide 1'], size=(320, 160))])]),
         *duty_panels(),
         # over every panel, so the way out is always there
-        btn('SkipButton', 'Skip', ['PoliceMeeting.skipstation'], offset=(-20, 20), size=(150, 60), anchor=(1, 0)),
+        btn('SkipButton', 'Skip', ['PoliceMeeting.skipstation'], offset=(-20, 80), size=(150, 96), anchor=(1, 0)),
         O('tranisitionPanel', template='Fade')])
     canvas.children[1].active = False
     roots.append(canvas)

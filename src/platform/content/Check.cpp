@@ -5,6 +5,8 @@
 
 namespace patrol {
 
+namespace fs = std::filesystem;
+
 int runCheck(ContentLibrary& library, const std::filesystem::path& contentDir, std::ostream& out,
              const MoreChecks& more) {
   library.loadDirectory(contentDir);
@@ -13,8 +15,11 @@ int runCheck(ContentLibrary& library, const std::filesystem::path& contentDir, s
   if (std::filesystem::is_directory(contentDir / "scenes")) {
     for (const std::string& scene : library.vocabulary().scenes) {
       if (library.hasScene(scene)) continue;
-      std::string file =
-          (contentDir / "scenes" / (scene + ".yaml")).lexically_normal().generic_string();
+      fs::path path = contentDir / "scenes" / (scene + ".yaml");
+      // A file that is there but failed to load has said why; "no file" would be wrong.
+      std::error_code ec;
+      if (fs::exists(fs::symlink_status(path, ec))) continue;
+      std::string file = path.lexically_normal().generic_string();
       all.push_back({Severity::Warning, file, 0, 0,
                      "the game loads scene \"" + scene + "\" but it has no file", "add " + file});
     }

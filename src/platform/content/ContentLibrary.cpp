@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "platform/content/ContentDefs.h"
@@ -306,14 +307,41 @@ bool ContentLibrary::loadDirectory(const fs::path& contentDir) {
     return false;
   }
   impl_->yaml.root = contentDir;
+  // Every file read here is the content folder's own, a link included, and of a size a content
+  // file has: anything else is reported on the file and not read.
+  const fs::path realRoot = fs::weakly_canonical(contentDir, ec);
+  auto readable = [&](const fs::path& f, std::function<int()> file) {
+    std::error_code fileEc;
+    fs::path real = fs::weakly_canonical(f, fileEc);
+    fs::path rel = real.lexically_relative(realRoot);
+    if (fileEc || rel.empty() || *rel.begin() == "..") {
+      impl_->report.error(
+          {file(), 0, 0},
+          "the file leads outside the content folder (to " + real.generic_string() + ")",
+          "keep the file itself inside the content folder");
+      return false;
+    }
+    if (fs::file_size(f, fileEc) > kMaxFileBytes) {
+      impl_->report.error({file(), 0, 0},
+                          "the file is larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB",
+                          "split it into templates in included files");
+      return false;
+    }
+    return true;
+  };
   fs::path game = contentDir / "game.yaml";
   int gameFile = -1;
   if (fs::is_regular_file(game, ec)) {
     int file = gameFile = impl_->report.addFile(display(game));
-    std::ifstream in(game, std::ios::binary);
+    bool read = readable(game, [file] { return file; });
     std::stringstream ss;
-    ss << in.rdbuf();
-    if (auto n = impl_->yaml.parse(ss.str(), file)) {
+    if (read) {
+      std::ifstream in(game, std::ios::binary);
+      ss << in.rdbuf();
+    }
+    if (!read) {
+      // Said why on the file; the game has no settings from it.
+    } else if (auto n = impl_->yaml.parse(ss.str(), file)) {
       if (!n->IsMap()) {
         impl_->report.error({file, 1, 1}, "game.yaml is a map of settings",
                             "write application_id: ...");
@@ -367,12 +395,7 @@ bool ContentLibrary::loadDirectory(const fs::path& contentDir) {
       files.push_back(entry.path());
   std::sort(files.begin(), files.end());
   for (auto& f : files) {
-    if (fs::file_size(f, ec) > kMaxFileBytes) {
-      impl_->report.error({impl_->report.addFile(display(f)), 0, 0},
-                          "the file is larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB",
-                          "split it into templates in included files");
-      continue;
-    }
+    if (!readable(f, [&] { return impl_->report.addFile(display(f)); })) continue;
     std::ifstream in(f, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();

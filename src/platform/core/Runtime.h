@@ -161,6 +161,7 @@ class Runtime {
   // ---- Services -------------------------------------------------------------------------
   Prefs& prefs() { return prefs_; }
   SettingsStore& settingsStore() { return *settings_; }
+  const SettingsStore& settingsStore() const { return *settings_; }
   void setSettingsStore(std::unique_ptr<SettingsStore> store) { settings_ = std::move(store); }
   Ads& ads() { return ads_; }
   void setAdBackend(AdService* backend) { adBackend_ = backend; }

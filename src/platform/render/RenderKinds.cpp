@@ -2,6 +2,7 @@
 #include "platform/render/ChaseCamera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/ui/HudWidgets.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/SchemeChoice.h"
 #include "platform/ui/SteeringWheel.h"
@@ -22,6 +23,10 @@ void registerRenderComponents(ComponentRegistry& registry) {
   registry.add<TouchControl>();
   registry.add<SteeringWheel>();
   registry.add<TargetPointer>();
+  registry.add<UiFlow>();
+  registry.add<StarRating>();
+  registry.add<Speedometer>();
+  registry.add<Minimap>();
   registry.add<SchemeChoice>();
   registry.add<Switchboard>()
       .controller()

@@ -544,6 +544,20 @@ void Renderer::drawUi(const UiFrame& ui) {
                                             : d.box.x + (d.box.w - w) / 2;
       glyphs.clear();
       font_.layoutLine(line, x, y + font_.ascent(d.textSize), d.textSize, glyphs);
+      if (d.outline.a > 0) {
+        // The glyphs in the outline colour, nudged round eight ways, under the text itself.
+        float o = std::max(1.0f, d.textSize / 16);
+        for (auto [ox, oy] : {std::pair{-o, 0.f},
+                              {o, 0.f},
+                              {0.f, -o},
+                              {0.f, o},
+                              {-o, -o},
+                              {o, -o},
+                              {-o, o},
+                              {o, o}})
+          for (auto& g : glyphs)
+            quad(g.x0 + ox, g.y0 + oy, g.x1 + ox, g.y1 + oy, g.s0, g.t0, g.s1, g.t1, d.outline);
+      }
       for (auto& g : glyphs)
         quad(g.x0, g.y0, g.x1, g.y1, g.s0, g.t0, g.s1, g.t1, d.color);
       y += lh;

@@ -192,5 +192,38 @@ objects:
   EXPECT_EQ(out.str().find("badge.png"), std::string::npos) << out.str();
 }
 
+// Files the content folder cannot use are named once, for what they are: a game.yaml past the size
+// every content file keeps to, a scene file that is a link out of the folder, a scene whose YAML
+// is broken (not also "the game loads it but it has no file").
+TEST(ContentCheck, FilesThatCannotBeReadAreEachNamedOnceForWhatTheyAre) {
+  ContentDir dir;
+  dir.write("game.yaml", "start_scene: Office\n");
+  fs::resize_file(dir.root / "game.yaml", ContentLibrary::kMaxFileBytes + 1);
+  dir.write("../Outside.yaml", "scene: Outside\nobjects: []\n");
+  fs::create_symlink(dir.root / "../Outside.yaml", dir.root / "scenes/Outside.yaml");
+  dir.write("scenes/MainMenu.yaml", "scene: MainMenu\nobjects: [\n");
+  dir.write("scenes/Office.yaml", "scene: Office\nobjects: []\n");
+  std::ostringstream out;
+  EXPECT_EQ(checkGameContent(dir.root, out, checkRegistry()), 1);
+  std::string text = out.str();
+  std::string game = (dir.root / "game.yaml").generic_string();
+  std::string outside = (dir.root / "scenes/Outside.yaml").generic_string();
+  std::string menu = (dir.root / "scenes/MainMenu.yaml").generic_string();
+  EXPECT_NE(text.find(game + ": error: the file is larger than 8 MiB"), std::string::npos) << text;
+  EXPECT_NE(text.find(outside + ": error: the file leads outside the content folder"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find(menu + ":"), std::string::npos) << text;  // its YAML error
+  EXPECT_EQ(text.find("\"MainMenu\" but it has no file"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"Splash\" but it has no file"), std::string::npos) << text;
+
+  ComponentRegistry registry = checkRegistry();
+  ContentLibrary library(registry);
+  EXPECT_FALSE(library.loadDirectory(dir.root));
+  EXPECT_FALSE(library.hasScene("Outside"));
+  EXPECT_TRUE(library.hasScene("Office"));
+  EXPECT_EQ(library.config().startScene, "");  // the oversized file was not read
+}
+
 }  // namespace
 }  // namespace patrol::test

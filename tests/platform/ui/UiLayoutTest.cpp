@@ -42,8 +42,10 @@ TEST(UiLayout, ReferenceCanvasScalesWithTheWindow) {
     int w, h;
     float scale;
   };
-  for (Case c : {Case{1280, 720, 1}, Case{2560, 1440, 2}, Case{640, 360, 0.5f}, Case{1280, 1440, 1},
-                 Case{2340, 1080, 1.5f}, Case{1080, 2340, 0.84375f}, Case{0, 720, 1}})
+  // By the short side, so a phone held upright keeps the size of its controls.
+  for (Case c : {Case{1280, 720, 1}, Case{2560, 1440, 2}, Case{640, 360, 0.5f},
+                 Case{1280, 1440, 1280 / 720.0f}, Case{2340, 1080, 1.5f}, Case{1080, 2340, 1.5f},
+                 Case{720, 1280, 1}, Case{0, 720, 1}})
     EXPECT_NEAR(canvasScale(c.w, c.h), c.scale, 1e-4f) << c.w << "x" << c.h;
 }
 
