@@ -11,6 +11,7 @@ PACKAGES=(
   libegl1 libgl1 libgles2 libegl-mesa0 libgl1-mesa-dri
   libbullet-dev libyaml-cpp-dev libglm-dev libcli11-dev libstb-dev
   fonts-dejavu-core
+  fonts-inter
   # The formatting check (scripts/format-check.sh) and the scene generator.
   clang-format python3
   # The Clang sanitizer build and the fuzz targets (libFuzzer is in Clang's runtime package).

@@ -107,7 +107,8 @@ bool captureFrame(Runtime& runtime, int width, int height, std::vector<std::uint
 bool captureScreenshot(Runtime& runtime, const std::string& file, int width, int height,
                        std::string* error, const std::string& contentDir = "");
 
-// The UI font: fonts/DejaVuSans.ttf of the content folder if present, else the system's.
+// The UI font: a copy in the content folder's fonts/ if present, else Inter SemiBold (Debian's
+// fonts-inter, OFL), else DejaVu Sans.
 std::string uiFontFile(const std::string& contentDir);
 
 }  // namespace patrol
