@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <system_error>
 #include <cmath>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <system_error>
 #include <tuple>
 
 #include "platform/core/Numbers.h"
