@@ -154,7 +154,14 @@ int main(int argc, char** argv) {
     }
   }
 
-  Game game;
+  // In a browser, main returns to the page at once and the window's frames come afterwards:
+  // what they use must outlive main's stack frame.
+#ifdef __EMSCRIPTEN__
+#define PATROL_OUTLIVES_MAIN static
+#else
+#define PATROL_OUTLIVES_MAIN
+#endif
+  PATROL_OUTLIVES_MAIN Game game;
   GameOptions options{contentDir, dataDir, false};
   if (!game.init(options, std::cerr)) return 1;
   for (const std::string* scene : {&headless.startScene, &playScene}) {
@@ -209,15 +216,15 @@ int main(int argc, char** argv) {
                              : game.content().config().applicationId;
   window.screenshot = screenshot;
   window.startScene = playScene;
-  std::unique_ptr<patrol::AutoplayBot> demo;
+  PATROL_OUTLIVES_MAIN std::unique_ptr<patrol::AutoplayBot> demo;
   if (watchBot) {
     demo = std::make_unique<patrol::AutoplayBot>(std::cout);
-    window.beforeFrame = [&demo](patrol::Runtime& rt) { demo->beforeFrame(rt); };
+    window.beforeFrame = [bot = demo.get()](patrol::Runtime& rt) { bot->beforeFrame(rt); };
   }
   window.screenshotAfter = screenshotAfter;
   window.unattended = watchBot;
 #ifdef __EMSCRIPTEN__
-  patrol::WebApp app(window.applicationId);
+  static patrol::WebApp app(window.applicationId);
 #else
   patrol::DesktopApp app(window.applicationId);
 #endif

@@ -24,7 +24,7 @@ def vehicle_ui(prefix, canvas_name, ui_name, extra_buttons, ui_active=False, cam
     ui.add(*extra_buttons)
     if camera:
         # the arrow to the next checkpoint, then to the level's trigger or the fleeing target
-        ui.add(O(prefix + 'Pointer', comps=[C('UiRect', anchor=[0.5, 0, 0], offset=[0, 116, 0], size=[130, 120, 0], color=[0, 0, 0, 0],
+        ui.add(O(prefix + 'Pointer', comps=[C('UiRect', anchor=[0.5, 0, 0], offset=[0, 64, 0], size=[130, 120, 0], color=[0, 0, 0, 0],
                                               tall=True, tallAnchor=[0.5, 0, 0], tallOffset=[0, 440, 0]),
                                               C('TargetPointer', driverCamera=P(camera), targetTags=GOALS)]))
         # the speed between the thumbs (above them on a phone held upright), the map under the pause button
@@ -119,7 +119,7 @@ def village_level(i, start, pts_after, story_lines):
     route = O('VillageRoute%d' % i, children=cps)
     if night:  # the night round: moonlight, found before the village's sun
         lvl.children.insert(0, O('Moon', rot=(55, 150, 0), comps=[C('Light', color=[0.55, 0.6, 0.85, 1], intensity=0.55, ambient=[0.14, 0.16, 0.26, 1])]))
-    lvl.add(route, O('VillageBrief%d' % i, template='Text', comps=[C('UiRect', anchor=[0.5, 0, 0], offset=[0, 66, 0], size=[1000, 44, 0], color=[0, 0, 0, 0.6]), C('Label', text=story_lines[0], size=24)]), done)
+    lvl.add(route, O('VillageBrief%d' % i, template='Text', comps=[C('UiRect', anchor=[0, 0, 0], offset=[20, 64, 0], size=[520, 76, 0], color=[0, 0, 0, 0.6]), C('Label', text=story_lines[0], size=24)]), done)
     return lvl, pts
 
 def village_world():

@@ -505,6 +505,20 @@ int WindowSession::shoot() {
   return impl_->shoot();
 }
 
+Runtime& WindowSession::runtime() const {
+  return impl_->rt;
+}
+
+const UiFrame& WindowSession::lastUi() const {
+  return impl_->play->ui;
+}
+
+float WindowSession::pointsPerPixel() const {
+  int ww = 1, wh = 1;
+  SDL_GetWindowSize(impl_->win->window(), &ww, &wh);
+  return static_cast<float>(ww) / static_cast<float>(std::max(impl_->dw, 1));
+}
+
 int runInteractive(WindowSession& session) {
   if (runInBrowser(session)) return 0;  // the browser calls step() from now on
   while (session.step())
@@ -513,6 +527,13 @@ int runInteractive(WindowSession& session) {
 }
 
 int runWindow(Runtime& rt, const WindowOptions& o) {
+  if (isWebBuild() && o.screenshot.empty()) {
+    // The browser calls the frames once this has returned to it (the stack frame is gone by
+    // then): the session lives as long as the page.
+    auto session = std::make_unique<WindowSession>(rt, o);
+    if (session->status() != 0) return session->status();
+    return runInteractive(*session.release());
+  }
   WindowSession session(rt, o);
   if (session.status() != 0) return session.status();
   if (!o.screenshot.empty()) return session.shoot();
