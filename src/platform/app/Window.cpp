@@ -16,6 +16,7 @@
 #include "platform/ads/ScreenAds.h"
 #include "platform/app/GlWindow.h"
 #include "platform/app/InputMap.h"
+#include "platform/app/Sound.h"
 #include "platform/app/VehicleInput.h"
 #include "platform/app/WebPage.h"
 #include "platform/audio/Mixer.h"
@@ -165,7 +166,8 @@ struct SessionPlay {
         input(ui, pointer, &overlay) {
     rt.setService<ScreenAds>(ads);
     if (!rt.appBackend()) rt.setAppBackend(&app);
-    if (o.sound && !shooting) mixer.openDevice();
+    listenFromActiveCamera(mixer, rt);
+    if (o.sound && !shooting) openSoundDevice(mixer, std::cerr);
     rt.setService<Mixer>(&mixer);
     rt.setService<VehicleInput>(&vehicle);
     // Nobody closes an advert in a screenshot run, nor while the bot plays.
