@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "GameComponents.h"
-#include "platform/content/Check.h"
+#include "GameContent.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/content/EngineKinds.h"
 #include "platform/core/Runtime.h"
@@ -28,7 +28,7 @@ ComponentRegistry& registry() {
 
 void BM_ReadContentFolder(benchmark::State& state) {
   for (auto _ : state) {
-    ContentLibrary library(registry());
+    ContentLibrary library(registry(), gameVocabulary());
     addGameContentRules(library);
     benchmark::DoNotOptimize(library.loadDirectory(kContent));
   }
@@ -36,7 +36,7 @@ void BM_ReadContentFolder(benchmark::State& state) {
 BENCHMARK(BM_ReadContentFolder)->Unit(benchmark::kMillisecond);
 
 void BM_BuildScene(benchmark::State& state, const char* name) {
-  ContentLibrary library(registry());
+  ContentLibrary library(registry(), gameVocabulary());
   library.loadDirectory(kContent);
   if (!library.hasScene(name)) {
     state.SkipWithError("scene not in the content folder");

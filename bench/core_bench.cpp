@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "platform/app/FileSettings.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Sequence.h"
 

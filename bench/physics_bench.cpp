@@ -9,7 +9,7 @@
 #include "platform/physics/Colliders.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/vehicle/PoliceCar.h"
+#include "vehicles/PoliceCar.h"
 
 namespace patrol {
 namespace {

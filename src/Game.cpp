@@ -1,11 +1,12 @@
 #include "Game.h"
+#include "platform/app/FileSettings.h"
 
 #include <cstdlib>
 #include <ostream>
 
 #include "GameComponents.h"
+#include "GameContent.h"
 #include "frontend/CityLevelSelect.h"
-#include "platform/content/Check.h"
 #include "platform/content/EngineKinds.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "state/Catalogue.h"
@@ -34,7 +35,7 @@ fs::path defaultDataDir() {
 Game::Game() {
   registerEngineComponents(registry_);
   registerGameComponents(registry_);
-  content_ = std::make_unique<ContentLibrary>(registry_);
+  content_ = std::make_unique<ContentLibrary>(registry_, gameVocabulary());
   addGameContentRules(*content_);
 }
 
@@ -61,7 +62,15 @@ bool Game::init(const GameOptions& options, std::ostream& err) {
   physics_ = std::make_unique<PhysicsWorld>(runtime_);
   if (!options.memorySettings) {
     fs::path data = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
-    runtime_.setSettingsStore(std::make_unique<FileSettings>(data));
+    dataLock_ = DataFolderLock::acquire(data, options.dataLockWait);
+    SettingsAccess access = SettingsAccess::ReadWrite;
+    if (dataLock_.state() == DataFolderLock::State::Busy) {
+      err << "patrolshift: " << dataLock_.why() << "; this run plays on without saving progress\n";
+      access = SettingsAccess::ReadOnly;
+    }
+    // Unavailable: the folder cannot be written at all, and the store says why on its first
+    // write.
+    runtime_.setSettingsStore(std::make_unique<FileSettings>(data, "settings.txt", access));
   }
   return true;
 }

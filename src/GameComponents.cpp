@@ -4,6 +4,7 @@
 #include "career/Registration.h"
 #include "frontend/Registration.h"
 #include "props/Registration.h"
+#include "vehicles/Registration.h"
 
 namespace patrol {
 
@@ -12,6 +13,7 @@ void registerGameComponents(ComponentRegistry& registry) {
   registerBriefingComponents(registry);
   registerCareerComponents(registry);
   registerPropsComponents(registry);
+  registerVehicleComponents(registry);
 }
 
 }  // namespace patrol

@@ -1,16 +1,20 @@
 // patrolshift: play in a window, run headless from a script or with the autoplay bot, or check
 // the content.
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <iostream>
+#include <string_view>
 
 #include "Game.h"
 #include "GameComponents.h"
+#include "GameContent.h"
 #include "autoplay/AutoplayBot.h"
 #include "platform/app/DesktopApp.h"
 #include "platform/app/Headless.h"
 #include "platform/app/Screenshots.h"
+#include "platform/app/Script.h"
+#include "platform/app/WebPage.h"
 #include "platform/app/Window.h"
-#include "platform/content/Check.h"
 #include "platform/content/EngineKinds.h"
 #include "workloads/TrafficWorkload.h"
 
@@ -23,10 +27,34 @@ int check(const std::string& dir) {
   patrol::ComponentRegistry registry;
   patrol::registerEngineComponents(registry);
   patrol::registerGameComponents(registry);
-  return patrol::runCheck(dir, std::cout, registry);
+  return patrol::checkGameContent(dir, std::cout, registry);
+}
+
+// "WxH" with each side 16..8192 pixels.
+bool parseScreenSize(const std::string& text, int& w, int& h) {
+  auto x = text.find('x');
+  if (x == std::string::npos) return false;
+  auto number = [](std::string_view digits, int& out) {
+    if (digits.empty() || digits.size() > 5) return false;
+    int v = 0;
+    for (char c : digits) {
+      if (c < '0' || c > '9') return false;
+      v = v * 10 + (c - '0');
+    }
+    out = v;
+    return v >= 16 && v <= 8192;
+  };
+  std::string_view all(text);
+  return number(all.substr(0, x), w) && number(all.substr(x + 1), h);
 }
 
 }  // namespace
+
+#if defined(__EMSCRIPTEN__) && __clang_major__ >= 16
+// clang 16 names the entry point __main_argc_argv; the C library of Debian's emscripten (built
+// with clang 14) looks for plain `main`.
+int main(int argc, char** argv) __asm__("main");
+#endif
 
 int main(int argc, char** argv) {
   CLI::App cli{"Patrol Shift: a police driving game"};
@@ -46,8 +74,8 @@ int main(int argc, char** argv) {
   play->add_option("--start-scene", playScene, "Start in this scene instead of the start-up scene");
   play->add_option("--screenshot", screenshot,
                    "Play this long hidden, save a PNG of the last frame, quit");
-  play->add_option("--screenshot-after", screenshotAfter, "Seconds of game before the screenshot")
-      ->check(CLI::NonNegativeNumber);
+  CLI::Option* screenshotAfterOption = play->add_option("--screenshot-after", screenshotAfter,
+                                                        "Seconds of game before the screenshot");
 
   patrol::HeadlessOptions headless;
   bool headlessFlag = false;
@@ -55,6 +83,9 @@ int main(int argc, char** argv) {
   run->add_flag("--headless", headlessFlag, "No window and no sound device (required)")->required();
   run->add_option("--script", headless.script, "A script of inputs and expectations");
   run->add_flag("--autoplay", headless.autoplay, "Let the bot play the whole campaign");
+  bool keyboardOnly = false;
+  run->add_flag("--keyboard-only", keyboardOnly,
+                "With --autoplay: the bot drives only as the keys can (each control off or full)");
   run->add_option("--trace", headless.trace, "Write a JSON Lines trace of what the game does");
   run->add_option("--data-dir", dataDir, "Where the settings are saved");
   run->add_option("--fps", headless.fps, "Fixed frame rate")
@@ -62,13 +93,18 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   run->add_option("--start-scene", headless.startScene,
                   "Start in this scene instead of the start-up scene");
-  run->add_option("--max-seconds", headless.maxSeconds, "Stop after this many seconds")
-      ->check(CLI::NonNegativeNumber);
+  run->add_option("--audio-out", headless.audioOut,
+                  "Write what the speakers would play to this WAV file (16-bit, 44.1 kHz stereo)");
+  CLI::Option* maxSecondsOption =
+      run->add_option("--max-seconds", headless.maxSeconds, "Stop after this many seconds");
   std::vector<std::pair<double, std::string>> runShots;
   run->add_option("--screenshot", runShots,
-                  "TIME FILE: at TIME seconds of the run, save the frame (1280x720) as a PNG "
+                  "TIME FILE: at TIME seconds of the run, save the frame as a PNG "
                   "(repeatable)")
       ->type_name("TIME FILE");
+  std::string shotSize = "1280x720";
+  run->add_option("--screenshot-size", shotSize, "WxH: the size of every --screenshot")
+      ->capture_default_str();
 
   std::string checkDir;
   CLI::App* checkCmd = cli.add_subcommand("check", "Validate the scene content");
@@ -97,12 +133,42 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  Game game;
+  // Numbers a run cannot reach are refused before anything runs, as is a limit of 0 (leaving
+  // the option out is how a run goes on without one).
+  if (maxSecondsOption->count() > 0) {
+    auto why = patrol::checkRunSeconds(headless.maxSeconds, headless.fps);
+    if (!why && headless.maxSeconds == 0) why = "0 would stop before the first frame";
+    if (why) {
+      std::cerr << "patrolshift: --max-seconds " << *why
+                << (std::isfinite(headless.maxSeconds) && headless.maxSeconds > 0
+                        ? ""
+                        : ": give a limit above 0, or leave the option out for none")
+                << '\n';
+      return 2;
+    }
+  }
+  if (screenshotAfterOption->count() > 0) {
+    if (auto why = patrol::checkRunSeconds(screenshotAfter, 60)) {
+      std::cerr << "patrolshift: --screenshot-after " << *why << '\n';
+      return 2;
+    }
+  }
+
+  // In a browser, main returns to the page at once and the window's frames come afterwards:
+  // what they use must outlive main's stack frame.
+#ifdef __EMSCRIPTEN__
+#define PATROL_OUTLIVES_MAIN static
+#else
+#define PATROL_OUTLIVES_MAIN
+#endif
+  PATROL_OUTLIVES_MAIN Game game;
   GameOptions options{contentDir, dataDir, false};
   if (!game.init(options, std::cerr)) return 1;
-  if (!headless.startScene.empty() && !game.runtime().hasScene(headless.startScene)) {
-    std::cerr << "patrolshift: no scene named \"" << headless.startScene << "\"\n";
-    return 2;
+  for (const std::string* scene : {&headless.startScene, &playScene}) {
+    if (!scene->empty() && !game.runtime().hasScene(*scene)) {
+      std::cerr << "patrolshift: no scene named \"" << *scene << "\"\n";
+      return 2;
+    }
   }
 
   patrol::HeadlessHooks hooks;
@@ -110,14 +176,20 @@ int main(int argc, char** argv) {
   if (run->parsed()) {
     std::vector<patrol::TimedScreenshot> shots;
     for (auto& [time, file] : runShots) {
-      if (!(time >= 0)) {
+      if (!(time >= 0) || !std::isfinite(time)) {
         std::cerr << "patrolshift: --screenshot " << time << " " << file
-                  << ": the time must be 0 or more seconds\n";
+                  << ": the time must be a number of seconds, 0 or more\n";
         return 2;
       }
       shots.push_back({time, file});
     }
-    patrol::HeadlessScreenshots shooter(std::move(shots), contentDir, std::cerr);
+    int shotW = 0, shotH = 0;
+    if (!parseScreenSize(shotSize, shotW, shotH)) {
+      std::cerr << "patrolshift: --screenshot-size " << shotSize
+                << ": give the width and height in pixels, 16 to 8192 each (1080x2340)\n";
+      return 2;
+    }
+    patrol::HeadlessScreenshots shooter(std::move(shots), contentDir, std::cerr, shotW, shotH);
     if (!runShots.empty()) {
       if (!shooter.open()) return 1;
       hooks.draw = [&shooter](const patrol::Runtime& rt, double runTime) {
@@ -125,10 +197,14 @@ int main(int argc, char** argv) {
       };
     }
     std::unique_ptr<patrol::AutoplayBot> bot;
-    if (headless.autoplay) bot = std::make_unique<patrol::AutoplayBot>(std::cout);
+    if (headless.autoplay) {
+      bot = std::make_unique<patrol::AutoplayBot>(std::cout);
+      bot->keyboardOnly = keyboardOnly;
+    }
     headless.contentDir = contentDir;
     int status = patrol::runHeadless(game.runtime(), headless, bot.get(), hooks);
-    if (!shooter.allTaken() && status == 0) status = 1;
+    // A run that failed has said why; the shots it did not reach are beside the point.
+    if (status == 0 && !shooter.allTaken()) status = 1;
     return status;
   }
 
@@ -140,14 +216,18 @@ int main(int argc, char** argv) {
                              : game.content().config().applicationId;
   window.screenshot = screenshot;
   window.startScene = playScene;
-  std::unique_ptr<patrol::AutoplayBot> demo;
+  PATROL_OUTLIVES_MAIN std::unique_ptr<patrol::AutoplayBot> demo;
   if (watchBot) {
     demo = std::make_unique<patrol::AutoplayBot>(std::cout);
-    window.beforeFrame = [&demo](patrol::Runtime& rt) { demo->beforeFrame(rt); };
+    window.beforeFrame = [bot = demo.get()](patrol::Runtime& rt) { bot->beforeFrame(rt); };
   }
   window.screenshotAfter = screenshotAfter;
   window.unattended = watchBot;
+#ifdef __EMSCRIPTEN__
+  static patrol::WebApp app(window.applicationId);
+#else
   patrol::DesktopApp app(window.applicationId);
+#endif
   game.runtime().setAppBackend(&app);
   return patrol::runWindow(game.runtime(), window);
 }

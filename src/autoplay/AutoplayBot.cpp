@@ -7,7 +7,10 @@
 #include <ostream>
 
 #include "career/CareerGamePlay.h"
+#include "career/LevelTable.h"
 #include "frontend/CityLevelSelect.h"
+#include "platform/app/FingerPress.h"
+#include "platform/app/InputMap.h"
 #include "platform/core/Runtime.h"
 #include "platform/paths/PathFollower.h"
 #include "platform/physics/Rigidbody.h"
@@ -23,16 +26,6 @@ constexpr int kPressCooldown = 20;
 // Frames the completion panel stays up before the bot goes on, as a player reads it (and as
 // someone watching the bot, or a screenshot of the run, gets to see it).
 constexpr int kPanelLinger = 90;
-
-// Trigger tags that move a level on, as a player heads for them once the route is done.
-constexpr std::string_view kGoalTags[] = {
-    state::tag::kStationBarrier1,  state::tag::kStationBarrier2,  state::tag::kStationBarrier1F,
-    state::tag::kStationBarrier2F, state::tag::kCompleteTraffic1, state::tag::kChaseJeep,
-    state::tag::kCompleteTraffic3, state::tag::kCompleteTraffic4, state::tag::kCompleteTraffic5,
-    state::tag::kCompleteForest1,  state::tag::kCompleteForest2,  state::tag::kChaseTiger,
-    state::tag::kCompleteForest4,  state::tag::kChaseMonkey};
-constexpr std::string_view kCatchTags[] = {
-    state::tag::kPoliceCatchLevel2, state::tag::kTigerCatchLevel3, state::tag::kMonkeyCatchLevel5};
 
 void walk(GameObject& o, const std::function<void(GameObject&)>& fn) {
   if (!o.activeInHierarchy() || o.markedForRemoval()) return;
@@ -65,12 +58,21 @@ GameObject* playerVehicle(const Runtime& rt) {
   return found;
 }
 
-CareerGamePlay* careerController(const Runtime& rt) {
+// The career controller, looked up again only when the tree has changed.
+struct ControllerLookup {
+  std::uint64_t treeVersion = ~std::uint64_t{0};
+  CareerGamePlay* found = nullptr;
+};
+
+CareerGamePlay* careerController(Runtime& rt) {
+  ControllerLookup& lookup = rt.extension<ControllerLookup>();
+  if (lookup.treeVersion == rt.treeVersion()) return lookup.found;
   CareerGamePlay* found = nullptr;
   if (Scene* s = rt.scene())
     s->forEachObject([&](GameObject& o) {
       if (!found) found = o.getComponent<CareerGamePlay>();
     });
+  lookup = {rt.treeVersion(), found};
   return found;
 }
 
@@ -86,14 +88,8 @@ int AutoplayBot::verdict() const {
 }
 
 bool AutoplayBot::press(Runtime& rt, const std::string& handler, std::optional<int> arg) {
-  Button* target = nullptr;
-  forEachActive(rt, [&](GameObject& o) {
-    if (target) return;
-    auto* b = o.getComponent<Button>();
-    if (b && b->isActiveAndEnabled() && b->interactable() && b->bindsHandler(handler, arg))
-      target = b;
-  });
-  if (!target || !target->press()) return false;
+  // Only what a finger could press: a button under a panel or off screen is out of reach.
+  if (!pressWithFinger(rt, handler, arg).pressed) return false;
   cooldown_ = kPressCooldown;
   return true;
 }
@@ -308,13 +304,13 @@ GameObject* AutoplayBot::driveTarget(Runtime& rt, GameObject& vehicle) const {
   });
   if (best) return best;
   forEachActive(rt, [&](GameObject& o) {
-    for (auto tag : kGoalTags)
+    for (auto tag : levels::goalTags())
       if (o.compareTag(tag)) consider(o);
   });
   if (best) return best;
   // A chase: the fleeing target once it runs.
   forEachActive(rt, [&](GameObject& o) {
-    for (auto tag : kCatchTags) {
+    for (auto tag : levels::catchTags()) {
       if (!o.compareTag(tag)) continue;
       auto* follower = o.getComponent<PathFollower>();
       if (!follower || follower->enabled()) consider(o);
@@ -368,10 +364,21 @@ void AutoplayBot::drive(Runtime& rt, GameObject* target) {
     return;
   }
 
-  input_.steer = std::clamp(angle / 0.6f, -1.0f, 1.0f);
   float sharp = std::fabs(angle);
   float wanted = sharp > 1.2f ? 5.0f : sharp > 0.6f ? 9.0f : 22.0f;
   if (dist < 25) wanted = std::min(wanted, 12.0f);
+  if (keyboardOnly) {
+    // A key is down or up: steer full while the target lies more than a few degrees off the
+    // nose, throttle full below the wanted speed, brake full well above it.
+    HeldInput keys;
+    if (angle > 0.08f) keys.hold(Key::Right);
+    if (angle < -0.08f) keys.hold(Key::Left);
+    if (speed < wanted) keys.hold(Key::Up);
+    if (speed > wanted + 4) keys.hold(Key::Down);
+    input_ = drivingInput(keys);
+    return;
+  }
+  input_.steer = std::clamp(angle / 0.6f, -1.0f, 1.0f);
   if (speed < wanted) {
     input_.throttle = sharp > 1.2f ? 0.5f : 1.0f;
   } else if (speed > wanted + 3) {

@@ -37,6 +37,9 @@ class AutoplayBot final : public Player {
   double levelTimeLimit = 900;
   // Attempts at a failed level (retry) before the campaign is abandoned.
   int maxAttempts = 3;
+  // Drive only as the keyboard map can: arrow keys down or up, so steering, throttle and brake
+  // are each either off or full.
+  bool keyboardOnly = false;
 
  private:
   enum class Duty { Traffic = 0, Forest = 1, Village = 2, Done = 3 };

@@ -1,9 +1,9 @@
 #include "briefing/PoliceMeeting.h"
 
+#include "platform/core/Camera.h"
 #include "platform/core/Runtime.h"
 #include "platform/paths/Animation.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/render/Camera.h"
 #include "state/Catalogue.h"
 
 namespace patrol {

@@ -2,6 +2,7 @@
 
 #include "frontend/AdsController.h"
 #include "frontend/CityLevelSelect.h"
+#include "frontend/LevelRecords.h"
 #include "frontend/MainMenu.h"
 #include "frontend/ModeSelect.h"
 #include "frontend/MusicPlayer.h"
@@ -28,6 +29,9 @@ void registerFrontendComponents(ComponentRegistry& registry) {
       .handler("MoreGames", &MainMenu::MoreGames)
       .handler("RateUs", &MainMenu::RateUs);
   registry.add<MusicPlayer>();
+  registry.add<HitCounter>();
+  registry.add<LevelRecord>();
+  registry.add<LevelCard>();
   registry.add<AdsController>();
   registry.add<ModeSelect>()
       .controller()

@@ -2,6 +2,8 @@
 // siren, the other stops both.
 #pragma once
 
+#include <vector>
+
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
 #include "platform/core/Slots.h"
@@ -23,7 +25,13 @@ class AlarmManager : public Behaviour {
   }
 
   void alarmplay();
+  // Stops the alarm now playing and every other alarm this manager started, and the siren.
   void AlarmStop();
+
+ private:
+  // Every alarm `alarmplay` started: a second draw must not leave the first one playing for
+  // ever, out of the stop's reach.
+  std::vector<Ref<AudioSource>> started_;
 };
 
 }  // namespace patrol

@@ -7,12 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "state/Names.h"
+
 namespace patrol::state {
 
-// ---- Settings keys ----------------------------------------------------------------------
-inline constexpr std::string_view kMode = "mode";    // chosen duty: 1 traffic, 2 forest, 3 village
-inline constexpr std::string_view kSound = "sound";  // 1 menus audible, 0 silent
-inline constexpr std::string_view kMusic = "music";  // 1 once sound was switched off at least once
+// Settings keys, scene names, tags and the goal tags come from the one list of names,
+// src/state/Vocabulary.txt, through the generated state/Names.h.
 
 // ---- Duties -----------------------------------------------------------------------------
 enum class Duty { None = 0, Traffic = 1, Forest = 2, Village = 3 };
@@ -49,74 +49,6 @@ constexpr const DutyInfo* dutyInfo(Duty duty) {
 std::optional<std::string> levelKey(Duty duty, int index);
 // The same, by the stored "mode" value.
 std::optional<std::string> levelKeyForMode(int mode, int index);
-
-// ---- Scenes -----------------------------------------------------------------------------
-inline constexpr std::string_view kStartupScene = "Splash";
-inline constexpr std::string_view kMainMenu = "MainMenu";
-inline constexpr std::string_view kModeSelect = "ModeSelect";
-inline constexpr std::string_view kPoliceMeeting = "PoliceMeeting";
-inline constexpr std::string_view kCityLevelSelect = "CityLevelSelect";
-inline constexpr std::string_view kCareerGamePlay = "CareerGamePlay";
-
-// In build order: the start-up scene first, as the application opens with it.
-inline constexpr std::array<std::string_view, 6> kScenes{
-    kStartupScene, kMainMenu, kModeSelect, kPoliceMeeting, kCityLevelSelect, kCareerGamePlay};
-
-// ---- Tags -------------------------------------------------------------------------------
-namespace tag {
-inline constexpr std::string_view kFail = "fail";
-inline constexpr std::string_view kStationBarrier1 = "StationBarrier1";
-inline constexpr std::string_view kStationBarrier2 = "StationBarrier2";
-inline constexpr std::string_view kCompleteTraffic1 = "CompleteTraffic1";
-inline constexpr std::string_view kChaseJeep = "ChaseJeep";
-inline constexpr std::string_view kCompleteTraffic3 = "CompleteTraffic3";
-inline constexpr std::string_view kCompleteTraffic4 = "CompleteTraffic4";
-inline constexpr std::string_view kCompleteTraffic5 = "CompleteTraffic5";
-inline constexpr std::string_view kStationBarrier1F = "StationBarrier1F";
-inline constexpr std::string_view kStationBarrier2F = "StationBarrier2F";
-inline constexpr std::string_view kCompleteForest1 = "CompleteForest1";
-inline constexpr std::string_view kCompleteForest2 = "CompleteForest2";
-inline constexpr std::string_view kChaseTiger = "ChaseTiger";
-inline constexpr std::string_view kCompleteForest4 = "CompleteForest4";
-inline constexpr std::string_view kChaseMonkey = "ChaseMonkey";
-inline constexpr std::string_view kPoliceCatchLevel2 = "PoliceCatchLevel2";
-inline constexpr std::string_view kTigerCatchLevel3 = "TigerCatchLevel3";
-inline constexpr std::string_view kMonkeyCatchLevel5 = "MonkeyCatchLevel5";
-inline constexpr std::string_view kHornOpenPoliceBarrier = "HornOpenPoliceBarrier";
-inline constexpr std::string_view kPoliceMeeting = "PoliceMeeting";
-inline constexpr std::string_view kPlayer = "Player";
-inline constexpr std::string_view kTraffic = "Traffic";
-inline constexpr std::string_view kPolicestop = "policestop";
-inline constexpr std::string_view kBus = "Bus";
-inline constexpr std::string_view kUntagged = "Untagged";
-}  // namespace tag
-
-// Every tag a scene object may bear.
-inline constexpr std::array<std::string_view, 25> kTags{tag::kUntagged,
-                                                        tag::kFail,
-                                                        tag::kStationBarrier1,
-                                                        tag::kStationBarrier2,
-                                                        tag::kCompleteTraffic1,
-                                                        tag::kChaseJeep,
-                                                        tag::kCompleteTraffic3,
-                                                        tag::kCompleteTraffic4,
-                                                        tag::kCompleteTraffic5,
-                                                        tag::kStationBarrier1F,
-                                                        tag::kStationBarrier2F,
-                                                        tag::kCompleteForest1,
-                                                        tag::kCompleteForest2,
-                                                        tag::kChaseTiger,
-                                                        tag::kCompleteForest4,
-                                                        tag::kChaseMonkey,
-                                                        tag::kPoliceCatchLevel2,
-                                                        tag::kTigerCatchLevel3,
-                                                        tag::kMonkeyCatchLevel5,
-                                                        tag::kHornOpenPoliceBarrier,
-                                                        tag::kPoliceMeeting,
-                                                        tag::kPlayer,
-                                                        tag::kTraffic,
-                                                        tag::kPolicestop,
-                                                        tag::kBus};
 
 constexpr bool isKnownTag(std::string_view t) {
   for (auto k : kTags)

@@ -6,9 +6,9 @@
 
 #include "briefing/PlayerPoliceMeeting.h"
 #include "frontend/FrontendKit.h"
+#include "platform/core/Camera.h"
 #include "platform/paths/Animation.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/render/Camera.h"
 #include "support/TestWorld.h"
 
 namespace patrol {

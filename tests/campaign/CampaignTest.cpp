@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/app/FileSettings.h"
 #include "platform/core/Settings.h"
 #include "support/ScreenCheck.h"
 
@@ -64,6 +65,23 @@ TEST(Campaign, AScriptPlaysFromLaunchToTheFirstTrafficCompletion) {
   RunResult r = runGame("run --headless --script " + kScript + " --data-dir " + data.string());
   EXPECT_EQ(r.status, 0) << r.output;
   fs::remove_all(data);
+}
+
+// Scripts of what a player meets, each pressing only what a finger could.
+TEST(Campaign, ThePlayerScriptsPass) {
+  struct Case {
+    const char* script;
+    const char* args;
+  } cases[] = {{"menu-settings.script", ""},
+               {"career-opening.script", " --start-scene CareerGamePlay"},
+               {"career-reset.script", " --start-scene CareerGamePlay"}};
+  for (auto [script, args] : cases) {
+    fs::path data = freshDir("player-script");
+    RunResult r = runGame("run --headless --script " + std::string(PATROL_SOURCE_DIR) +
+                          "/tests/scripts/" + script + " --data-dir " + data.string() + args);
+    EXPECT_EQ(r.status, 0) << script << "\n" << r.output;
+    fs::remove_all(data);
+  }
 }
 
 TEST(Campaign, TheSameScriptGivesTheSameTraceTwice) {
@@ -156,6 +174,18 @@ TEST(Campaign, TheBotCompletesEveryLevelAndProgressIsSaved) {
   EXPECT_TRUE(settings.hasKey("mode"));
   EXPECT_EQ(settings.getInt("Level21"), 1);
   EXPECT_EQ(settings.getInt("Level23"), 1);
+  fs::remove_all(data);
+}
+
+// A player with only a keyboard steers, throttles and brakes either fully or not at all; no
+// level may ask for finer control than that.
+TEST(Campaign, TheBotDrivingOnlyAsTheKeysCanCompletesEveryLevel) {
+  fs::path data = freshDir("autoplay-keys");
+  RunResult r = runGame("run --headless --autoplay --keyboard-only --data-dir " + data.string());
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("village level 2 "), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("failed"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("timed out"), std::string::npos) << r.output;
   fs::remove_all(data);
 }
 

@@ -59,6 +59,25 @@ TEST_F(CareerEndOfLevel, FailShowsItsPanelOneSecondLaterAndFreezesTheGameWithSou
   EXPECT_EQ(w.rt.masterVolume(), 1);
 }
 
+// A completed level stays completed, whether the failure zone is reached behind the panel or
+// just before it came up.
+TEST_F(CareerEndOfLevel, AFailureZoneDoesNothingOnceTheCompletionPanelIsUp) {
+  for (bool zoneFirst : {false, true}) {
+    SCOPED_TRACE(zoneFirst ? "zone entered just before the panel" : "zone entered behind it");
+    test::CareerWorld world;
+    world.load();
+    CareerGamePlay& career = world.career();
+    if (zoneFirst) world.enter("fail");
+    career.startSequence("complete", career.complete());
+    world.w.frames(1);
+    ASSERT_TRUE(world.active("Complete"));
+    if (!zoneFirst) world.enter("fail");
+    world.w.seconds(2);
+    EXPECT_FALSE(world.active("Fail"));
+    EXPECT_EQ(world.w.rt.timeScale(), 1);
+  }
+}
+
 TEST_F(CareerEndOfLevel, PausingWithinFailsSecondDelaysThePanelUntilResumePlusTheRest) {
   load();
   enter("fail");

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/Camera.h"
+#include "platform/core/Camera.h"
 #include "support/CareerFixture.h"
 
 namespace patrol {
@@ -70,12 +70,14 @@ const std::vector<std::string> kCleared{
     "Scene5Level3D",
     "Scene111111Level1D",
     "Scene44Level1F",
+    // The transition overlay, should skip catch it between two shots.
+    "Transition",
 };
 
 // What skip leaves as it is.
 const std::vector<std::string> kKept{
-    "PoliceCalling", "PoliceCalling2",   "PoliceCalling3", "PoliceCalling4", "PoliceCalling5",
-    "Transition",    "TrafficLevels[0]", "BikePlayer",     "CityMode",
+    "PoliceCalling",  "PoliceCalling2",   "PoliceCalling3", "PoliceCalling4",
+    "PoliceCalling5", "TrafficLevels[0]", "BikePlayer",     "CityMode",
 };
 
 std::string endOf(const test::TestWorld& w, const std::string& sequence) {
@@ -100,7 +102,7 @@ TEST_F(CareerSkip, StopsOnlyTheControllersSequencesAndTheContactHandlersGoOn) {
   EXPECT_EQ(endOf(w, "CompleteTraffic1"), "");
 }
 
-TEST_F(CareerSkip, ClearsTheShotsAndForestCallsAndLeavesTrafficCallsTransitionAndLevel) {
+TEST_F(CareerSkip, ClearsTheShotsForestCallsAndTransitionAndLeavesTrafficCallsAndLevel) {
   load();
   for (const auto& name : kCleared)
     w.object(name).setActiveQuiet(true);
@@ -111,6 +113,17 @@ TEST_F(CareerSkip, ClearsTheShotsAndForestCallsAndLeavesTrafficCallsTransitionAn
     EXPECT_FALSE(active(name)) << name;
   for (const auto& name : kKept)
     EXPECT_TRUE(active(name)) << name;
+}
+
+TEST_F(CareerSkip, ASkipDuringATransitionTakesTheOverlayDownForTheDrive) {
+  load();
+  w.untilTime(11 + 1);  // the first shot has played; the overlay is up for its 2 s
+  ASSERT_TRUE(active("Transition"));
+  career().skip();
+  EXPECT_FALSE(active("Transition"));
+  w.seconds(5);
+  EXPECT_FALSE(active("Transition"));
+  EXPECT_FALSE(active("Scene111Level1"));  // the stopped opening shows no next shot either
 }
 
 TEST_F(CareerSkip, ATrafficCallShowingStaysAndCanStillBeAnswered) {

@@ -1,6 +1,8 @@
-// The shipped scenes' UI on the screens players have: a 16:9 monitor and phones held either
-// way. Every button a player can see is wholly on screen, no two that take presses overlap, and
-// none that takes presses lies under an advertising banner that is up.
+// The shipped scenes' UI on the screens players have: 16:9 and 4:3 monitors and phones held
+// either way. Every button a player can see is wholly on screen, no two that take presses
+// overlap, and none that takes presses lies under an advertising banner that is up. On phones
+// every text is at least 18 px high and every button that takes presses at least 48 dp across
+// both ways.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -21,8 +23,10 @@ namespace {
 
 struct Screen {
   int w, h;
+  bool phone;
 };
-constexpr Screen kScreens[] = {{1280, 720}, {1920, 1080}, {2340, 1080}, {1080, 2340}};
+constexpr Screen kScreens[] = {{1280, 720, false}, {1920, 1080, false}, {1024, 768, false},
+                               {2340, 1080, true}, {1080, 2340, true},  {720, 1280, true}};
 
 std::string describe(const UiHit& hit) {
   std::ostringstream out;
@@ -45,8 +49,8 @@ std::vector<std::pair<std::string, UiBox>> banners(const ScreenAds& ads, const U
 }
 
 // Problems of the frame's buttons that lie under `within` (every button when it is null).
-std::vector<std::string> problems(const UiFrame& f, const GameObject* within,
-                                  const ScreenAds& ads) {
+std::vector<std::string> problems(const UiFrame& f, const GameObject* within, const ScreenAds& ads,
+                                  bool phone) {
   auto inside = [&](const UiHit& hit) {
     if (!within) return true;
     for (const GameObject* o = &hit.button.get()->gameObject(); o; o = o->parent())
@@ -65,7 +69,14 @@ std::vector<std::string> problems(const UiFrame& f, const GameObject* within,
     if (hit->button.get()->interactable())
       for (auto& [name, box] : banners(ads, f))
         if (box.overlaps(b)) out.push_back("under the " + name + ": " + describe(*hit));
+    float touch = 48 * dpPixels(f.width, f.height);
+    if (phone && hit->button.get()->interactable() && (b.w < touch - slack || b.h < touch - slack))
+      out.push_back("smaller than 48 dp: " + describe(*hit));
   }
+  if (phone && !within)
+    for (const UiDraw& d : f.draws)
+      if (d.kind == UiDraw::Kind::Text && !d.text.empty() && d.textSize < 18 - 0.01f)
+        out.push_back("text under 18 px: \"" + d.text + "\" at " + std::to_string(d.textSize));
   for (std::size_t i = 0; i < shown.size(); ++i)
     for (std::size_t j = i + 1; j < shown.size(); ++j) {
       Button* a = shown[i]->button.get();
@@ -92,8 +103,8 @@ void hiddenPanels(GameObject& o, std::vector<GameObject*>& out) {
 }
 
 void expectClean(const UiFrame& f, const GameObject* within, const ScreenAds& ads,
-                 const std::string& what) {
-  auto found = problems(f, within, ads);
+                 const std::string& what, bool phone) {
+  auto found = problems(f, within, ads, phone);
   EXPECT_TRUE(found.empty()) << what << " at " << f.width << "x" << f.height << ":\n  "
                              << ::testing::PrintToString(found);
 }
@@ -115,7 +126,7 @@ TEST(ScenesLayout, ButtonsAreOnScreenAndApartOnMonitorsAndPhones) {
       w.frames(1);
       for (Screen s : kScreens)
         expectClean(layoutUi(w.rt, s.w, s.h), nullptr, ads,
-                    scene + " as it opens, scheme " + std::to_string(scheme));
+                    scene + " as it opens, scheme " + std::to_string(scheme), s.phone);
       std::vector<GameObject*> panels;
       for (const auto& root : w.scene().roots())
         hiddenPanels(*root, panels);
@@ -129,7 +140,8 @@ TEST(ScenesLayout, ButtonsAreOnScreenAndApartOnMonitorsAndPhones) {
           }
         for (Screen s : kScreens)
           expectClean(layoutUi(w.rt, s.w, s.h), panel, ads,
-                      scene + " panel " + panel->path() + ", scheme " + std::to_string(scheme));
+                      scene + " panel " + panel->path() + ", scheme " + std::to_string(scheme),
+                      s.phone);
         for (GameObject* o : shown)
           o->setActiveQuiet(false);
       }

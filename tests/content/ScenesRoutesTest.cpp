@@ -19,13 +19,13 @@
 #include "content/ShippedContent.h"
 #include "frontend/CityLevelSelect.h"
 #include "platform/content/ContentLibrary.h"
+#include "platform/core/Camera.h"
 #include "platform/core/Scene.h"
 #include "platform/paths/Animation.h"
 #include "platform/paths/PathFollower.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/vehicle/Vehicle.h"
@@ -348,7 +348,7 @@ TEST(ScenesStory, EveryShotBringsItsOwnCameraAndSubtitle) {
   }
 }
 
-// Every handler registered for a kind that a scene holds is bound to a button in that scene.
+// Every handler registered for a controller that a scene holds is bound to a button in that scene.
 TEST(ScenesButtons, EveryHandlerOfEveryKindInAScenesIsOnAButton) {
   ShippedContent& content = ShippedContent::get();
   ASSERT_TRUE(content.clean);
@@ -371,6 +371,8 @@ TEST(ScenesButtons, EveryHandlerOfEveryKindInAScenesIsOnAButton) {
       }
     });
     for (const std::string& kind : kinds) {
+      // The switchboard is a scene's tool: it uses whichever of show and hide it needs.
+      if (kind == "Switchboard") continue;
       const ComponentInfo* info = w.registry.find(kind);
       ASSERT_NE(info, nullptr);
       for (auto& [handler, unused] : info->handlers)

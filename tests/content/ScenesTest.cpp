@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "GameContent.h"
 #include "content/ShippedContent.h"
-#include "platform/content/Check.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Scene.h"
@@ -73,7 +73,7 @@ TEST(ScenesCheck, ShippedContentHasNoErrorsAndNoWarnings) {
   EXPECT_EQ(c.library.warningCount(), 0u) << listDiagnostics(c.library, Severity::Warning);
   // The check command gives the same verdict.
   std::ostringstream out;
-  EXPECT_EQ(runCheck(PATROL_CONTENT_DIR, out, c.registry), 0) << out.str();
+  EXPECT_EQ(checkGameContent(PATROL_CONTENT_DIR, out, c.registry), 0) << out.str();
 }
 
 TEST(ScenesCheck, EveryCatalogueSceneIsShippedAndTheGameOpensOnTheSplash) {

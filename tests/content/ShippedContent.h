@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "GameComponents.h"
-#include "platform/content/Check.h"
+#include "GameContent.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/content/EngineKinds.h"
 #include "support/TestWorld.h"
@@ -14,7 +14,7 @@ namespace patrol::test {
 
 struct ShippedContent {
   ComponentRegistry registry;
-  ContentLibrary library{registry};
+  ContentLibrary library{registry, gameVocabulary()};
   bool clean = false;
 
   static ShippedContent& get() {

@@ -1,4 +1,5 @@
 #include "frontend/MainMenu.h"
+#include "platform/app/FileSettings.h"
 
 #include <gtest/gtest.h>
 

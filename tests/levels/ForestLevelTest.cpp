@@ -8,9 +8,9 @@
 
 #include "frontend/CityLevelSelect.h"
 #include "levels/LevelKit.h"
+#include "platform/core/Camera.h"
 #include "platform/paths/Animation.h"
 #include "platform/paths/PathFollower.h"
-#include "platform/render/Camera.h"
 
 namespace patrol::test {
 namespace {

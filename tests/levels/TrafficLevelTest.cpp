@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "levels/LevelKit.h"
+#include "platform/core/Camera.h"
 #include "platform/paths/PathFollower.h"
-#include "platform/render/Camera.h"
 #include "props/Rotatewheels.h"
 
 namespace patrol::test {

@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "platform/core/Random.h"
-#include "platform/vehicle/PoliceSiren.h"
 #include "support/TestWorld.h"
+#include "vehicles/PoliceSiren.h"
 
 namespace patrol {
 namespace {
@@ -64,15 +64,20 @@ TEST_F(Alarm, EveryDrawIsOneOfTheFirstThree) {
   }
 }
 
-TEST_F(Alarm, ASecondDifferentDrawForgetsTheFirstWhichStopNoLongerReaches) {
+TEST_F(Alarm, ASecondDifferentDrawPlaysBesideTheFirstAndStopSilencesBoth) {
   auto [first, second] = seedFor([](int a, int b) { return a != b; });
   alarm->alarmplay();
   alarm->alarmplay();
   EXPECT_EQ(&alarm->alarmtoplay.get(), &entry(second));
+  EXPECT_TRUE(entry(first).isPlaying());
   alarm->AlarmStop();
   EXPECT_FALSE(entry(second).isPlaying());
-  EXPECT_TRUE(entry(first).isPlaying());
+  EXPECT_FALSE(entry(first).isPlaying());  // the earlier alarm does not play on for ever
   EXPECT_FALSE(sirenOn());
+  // Stopped once, the alarms are forgotten: a later stop leaves a sound played since alone.
+  entry(first).play();
+  alarm->AlarmStop();
+  EXPECT_TRUE(entry(first).isPlaying());
 }
 
 TEST_F(Alarm, TheSameDrawTwiceRestartsThatSound) {

@@ -3,10 +3,10 @@
 #include <stdexcept>
 
 #include "frontend/CityLevelSelect.h"
+#include "platform/core/Camera.h"
 #include "platform/paths/Animation.h"
 #include "platform/paths/PathFollower.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/render/Camera.h"
 #include "props/Rotatewheels.h"
 #include "state/Catalogue.h"
 

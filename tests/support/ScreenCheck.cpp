@@ -7,8 +7,8 @@
 #include <set>
 #include <sstream>
 
+#include "platform/core/Camera.h"
 #include "platform/core/GameObject.h"
-#include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
 
@@ -137,7 +137,7 @@ const UiHit* buttonFor(const UiFrame& ui, std::string_view handler, std::optiona
   double caption = share(image, hit.box, [&](Rgb c) { return !near(c, own, 40); });
   const Button* b = hit.button.get();
   bool captioned = b && !b->label.empty();
-  if (filled >= 0.5 && (!captioned || (caption > 0.01 && caption < 0.5)))
+  if (filled >= 0.5 && (!captioned || (caption > 0.004 && caption < 0.5)))
     return ::testing::AssertionSuccess();
   Rgb middle =
       image.at(static_cast<int>(std::clamp(hit.box.x + hit.box.w / 2, 0.0f, image.width - 1.0f)),

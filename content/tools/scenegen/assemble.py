@@ -6,9 +6,8 @@ from main import *
 HEADER = '''# The career scene: every level of every duty at once. The controller (Manager) switches on
 # the world, the vehicle and the level object of the chosen duty and level.
 #
-# Laid out by content/tools/scenegen/assemble.py: change the layout there and run it again (it
-# checks the routes first), or edit this file by hand. A shot's props are its children, placed
-# in the frame of the shot's own camera.
+# Laid out by content/tools/scenegen/assemble.py (it checks the routes first). A shot's props
+# are its children, placed in the frame of the shot's own camera.
 #
 # Layout (y up, metres): the city, the forest and the village share the ground plan around the
 # origin; only the world of the chosen duty is ever active. Staged close-ups of the cut-scenes
@@ -44,7 +43,7 @@ templates:
       - name: Accept
         template: Btn
         components:
-          - {kind: UiRect, offset: [-170, 140, 0], size: [300, 70, 0], color: [0.1, 0.6, 0.2, 1]}
+          - {kind: UiRect, offset: [-170, 140, 0], size: [300, 70, 0], color: [0.05, 0.45, 0.15, 1]}
           - {kind: Button, label: "Accept"}
       - name: Decline
         template: Btn
@@ -118,9 +117,9 @@ def slots():
     return f
 
 manager = O('Manager', comps=[C('CareerGamePlay', **slots())], children=[
-    O('click', comps=[C('AudioSource', clip='sounds/click.wav')]),
-    O('HornEntry', comps=[C('AudioSource', clip='sounds/horn.wav')]),
-    O('bushorn1', comps=[C('AudioSource', clip='sounds/bushorn.wav')]),
+    O('click', comps=[C('AudioSource', clip='click')]),
+    O('HornEntry', comps=[C('AudioSource', clip='horn')]),
+    O('bushorn1', comps=[C('AudioSource', clip='bushorn')]),
     O('controls', comps=[C('ControlScheme')])])
 # each world brings its own sun
 roots = [manager, bike(), forest_car(), city, forest, village, cut, hud()]
@@ -140,7 +139,7 @@ lines = HEADER.rstrip('\n').split('\n') + ['objects:']
 lines += ['  - name: Manager'] + block_style(manager.comps[0]) + ['    children:']
 for ch in manager.children: lines += ch.lines(6)
 for r in roots[1:]: lines += r.lines(2)
-open(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'scenes', 'CareerGamePlay.yaml'), 'w').write('\n'.join(lines) + '\n')
+write_scene('CareerGamePlay', lines, 'assemble.py')
 total = sum(r.count() for r in roots)
 print('objects', total)
 for p in problems: print('PROBLEM', p)

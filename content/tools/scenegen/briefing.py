@@ -10,8 +10,8 @@ HEADER = '''# The police station briefing: drive up to the station gate, sound t
 # volume is at z 0, the barrier at z 10, the meeting point at z 32 in the yard, the station house
 # beyond it. All three stand on the straight road, so the drive is a straight line.
 #
-# Laid out by content/tools/scenegen/briefing.py (run it again after changing it), or edit this
-# file by hand. A shot's props are its children, placed in the frame of the shot's own camera.
+# Laid out by content/tools/scenegen/briefing.py. A shot's props are its children, placed in the
+# frame of the shot's own camera.
 scene: PoliceMeeting
 include: [shared/ui.yaml, shared/world.yaml]
 templates:
@@ -24,25 +24,28 @@ templates:
 
 def duty_panels():
     out = []
-    for key, title, blurb, yes, no, _, _ in [
+    for index, (key, title, blurb, yes, no, _, _) in enumerate([
         ('', 'Traffic duty', 'Ride the police motorbike through the city: speeders, stolen cars, crashes and lost children. Five calls are waiting.',
          'acceptTraf', 'notacceptTraf', 'Traffic duty accepted. Collect your helmet and the motorbike keys.', 'You turned down traffic duty. Back to headquarters.'),
         ('forest', 'Forest duty', 'Drive the police car through the forest reserve with Rex the dog: hikers, poachers, a tiger and a monkey.',
          'acceptfor', 'notacceptfor', 'Forest duty accepted. Rex is already waiting in the car.', 'You turned down forest duty. Back to headquarters.'),
         ('village', 'Village duty', 'Patrol the quiet village lanes in your own police car and check every corner before dark.',
-         'acceptvil', 'notacceptvil', 'Village duty accepted. The village car is fuelled and ready.', 'You turned down village duty. Back to headquarters.')]:
+         'acceptvil', 'notacceptvil', 'Village duty accepted. The village car is fuelled and ready.', 'You turned down village duty. Back to headquarters.')]):
         panel = 'acceptancepanel' + key
         out.append(O(panel, template='Dialog', comps=[C('UiRect', color=[0.05, 0.08, 0.18, 1])], children=[
             O('Title', comps=[C('Label', text=title)]), O('Text', comps=[C('Label', text=blurb)]),
-            btn(panel + 'Accept', 'Accept', ['PoliceMeeting.' + yes], offset=(-170, 140), size=(300, 70), color=(0.1, 0.6, 0.2, 1)),
-            btn(panel + 'Decline', 'Decline', ['PoliceMeeting.' + no], offset=(170, 140), size=(300, 70), color=(0.6, 0.12, 0.12, 1))]))
+            # the answer given, the dialog goes and the reply stands alone
+            btn(panel + 'Accept', 'Accept', ['PoliceMeeting.' + yes, 'Switchboard.hide %d' % (2 + index)], offset=(-170, 140), size=(300, 70), color=(0.05, 0.45, 0.15, 1)),
+            btn(panel + 'Decline', 'Decline', ['PoliceMeeting.' + no, 'Switchboard.hide %d' % (2 + index)], offset=(170, 140), size=(300, 70), color=(0.6, 0.12, 0.12, 1))]))
     for n, t in [('accepttraffic', 'Traffic duty accepted. Collect your helmet and the motorbike keys.'),
                  ('notaccepttraffic', 'You turned down traffic duty. Back to headquarters.'),
                  ('acceptforest', 'Forest duty accepted. Rex is already waiting in the car.'),
                  ('notacceptforest', 'You turned down forest duty. Back to headquarters.'),
                  ('acceptvillage', 'Village duty accepted. The village car is fuelled and ready.'),
                  ('notacceptvillage', 'You turned down village duty. Back to headquarters.')]:
-        out.append(O(n, template='Panel', children=[O('Title', comps=[C('Label', text=t)])]))
+        # in the middle of the screen, clear of the Skip button in the top-right corner
+        out.append(O(n, template='Panel', children=[O('Title', comps=[
+            C('UiRect', anchor=[0.5, 0.5, 0], offset=[0, 0, 0], size=[900, 160, 0], color=[0, 0, 0, 0]), C('Label', text=t)])]))
     return out
 
 def build():
@@ -55,11 +58,15 @@ def build():
         notaccepttraffic=P('notaccepttraffic'), acceptancepanelforest=P('acceptancepanelforest'), acceptforest=P('acceptforest'),
         notacceptforest=P('notacceptforest'), acceptancepanelvillage=P('acceptancepanelvillage'), acceptvillage=P('acceptvillage'),
         notacceptvillage=P('notacceptvillage'),
-        levels=[P('RolePanel/TrafficDuty'), P('RolePanel/ForestDuty'), P('RolePanel/VillageDuty')],
+        levels=[P('RolePanel/Duties/TrafficDuty'), P('RolePanel/Duties/ForestDuty'), P('RolePanel/Duties/VillageDuty')],
         click=P('Manager/click'), hornopen=P('Manager/hornopen'))],
-        children=[O('click', comps=[C('AudioSource', clip='sounds/click.wav')]),
-                  O('hornopen', comps=[C('AudioSource', clip='sounds/horn.wav')])])
+        children=[O('click', comps=[C('AudioSource', clip='click')]),
+                  O('hornopen', comps=[C('AudioSource', clip='horn')])])
     roots.append(manager)
+    # presses that take a control down once it has done its work: the engine's start button, and
+    # the choice of duty (a duty chosen, its dialog alone is up, so no second choice slips in),
+    # and the duty dialogs once answered
+    roots.append(O('Switches', comps=[C('Switchboard', objects=[P('StartButton'), P('RolePanel'), P('acceptancepanel'), P('acceptancepanelforest'), P('acceptancepanelvillage')])]))
     roots.append(O('Sun', rot=(50, 30, 0), comps=[C('Light')]))
     # the player's car: the UI (driving controls) rides with it
     ui = O('UI', template='Canvas', children=[
@@ -67,8 +74,10 @@ def build():
         O('SteerRight', template='DriveButton', comps=[C('UiRect', anchor=[0, 1, 0], offset=[200, -40, 0]), C('Button', label='>'), C('TouchControl', action='right')]),
         O('Brake', template='DriveButton', comps=[C('UiRect', anchor=[1, 1, 0], offset=[-200, -40, 0]), C('Button', label='Brake'), C('TouchControl', action='brake')]),
         O('Throttle', template='DriveButton', comps=[C('UiRect', anchor=[1, 1, 0], offset=[-40, -40, 0]), C('Button', label='Go'), C('TouchControl', action='throttle')]),
-        text('Hint', 'Drive up to the station gate.', offset=(0, 30), size=(900, 50), fsize=26, anchor=(0.5, 0)),
-        O('Pointer', comps=[C('UiRect', anchor=[0.5, 0, 0], offset=[0, 90, 0], size=[160, 150, 0], color=[0, 0, 0, 0]), C('TargetPointer', driverCamera=P('MainCamera'), targetTags=['HornOpenPoliceBarrier', 'PoliceMeeting'])])])
+        # at the bottom between the driving controls, clear of the top banners and the pointer,
+        # on a dark strip of its own
+        text('Hint', 'Drive up to the station gate.', offset=(0, -24), size=(560, 60), fsize=26, anchor=(0.5, 1), fill=(0, 0, 0, 0.6)),
+        O('Pointer', comps=[C('UiRect', anchor=[0.5, 0, 0], offset=[0, 64, 0], size=[130, 120, 0], color=[0, 0, 0, 0]), C('TargetPointer', driverCamera=P('MainCamera'), targetTags=['HornOpenPoliceBarrier', 'PoliceMeeting'])])])
     car = police_car('Players', (0, -60), 0, 'MainCamera', ui, manager=False, sky=CITY_SKY,
                      comment='The player\'s police car; the driving camera rides behind it.')
     car.active = True
@@ -121,24 +130,27 @@ def build():
     roots.append(env)
     # the screen
     canvas = O('Canvas', template='Canvas', children=[
-        btn('StartButton', 'Start engine', ['PoliceMeeting.startButton'], offset=(20, 20), size=(220, 60), anchor=(0, 0), color=(0.1, 0.6, 0.2, 1)),
+        # gone once the engine runs, so it stands over neither the drive nor the cut-scenes
+        btn('StartButton', 'Start engine', ['PoliceMeeting.startButton', 'Switchboard.hide 0'], offset=(20, 80), size=(220, 96), anchor=(0, 0), color=(0.05, 0.45, 0.15, 1)),
         btn('StationOpenBarrier', 'Sound the horn', ['PoliceMeeting.StationBarrier'], offset=(0, 120), size=(320, 90)),
         O('Advertisement', template='Dialog', children=[O('Title', comps=[C('Label', text='Advertisement')]),
                                                          O('Text', comps=[C('Label', text='Your duty starts right after this message.')])]),
         O('RolePanel', template='Panel', children=[
             O('Title', comps=[C('Label', text="Inspector Sharma: 'Choose your duty, officer.'")]),
-            btn('TrafficDuty', 'Traffic duty', ['PoliceMeeting.Trafficmode', 'PoliceMeeting.trafficbutton'], offset=(-380, 0), size=(320, 160)),
-            btn('ForestDuty', 'Forest duty', ['PoliceMeeting.Forestmode', 'PoliceMeeting.Forestbutton'], offset=(0, 0), size=(320, 160)),
-            btn('VillageDuty', 'Village duty', ['PoliceMeeting.Villagemode', 'PoliceMeeting.Villagebutton'], offset=(380, 0), size=(320, 160))]),
+            # side by side on a monitor, one above the other on a phone held upright
+            O('Duties', comps=[C('UiRect', offset=[0, 40, 0], size=[-40, 560, 0], color=[0, 0, 0, 0]), C('UiFlow', spacing=40)], children=[
+                btn('TrafficDuty', 'Traffic duty', ['PoliceMeeting.Trafficmode', 'PoliceMeeting.trafficbutton', 'Switchboard.hide 1'], size=(320, 160)),
+                btn('ForestDuty', 'Forest duty', ['PoliceMeeting.Forestmode', 'PoliceMeeting.Forestbutton', 'Switchboard.hide 1'], size=(320, 160)),
+                btn('VillageDuty', 'Village duty', ['PoliceMeeting.Villagemode', 'PoliceMeeting.Villagebutton', 'Switchboard.hide 1'], size=(320, 160))])]),
         *duty_panels(),
         # over every panel, so the way out is always there
-        btn('SkipButton', 'Skip', ['PoliceMeeting.skipstation'], offset=(-20, 20), size=(150, 60), anchor=(1, 0)),
+        btn('SkipButton', 'Skip', ['PoliceMeeting.skipstation'], offset=(-20, 80), size=(150, 96), anchor=(1, 0)),
         O('tranisitionPanel', template='Fade')])
     canvas.children[1].active = False
     roots.append(canvas)
     lines = HEADER.rstrip('\n').split('\n') + ['objects:']
     for r in roots: lines += r.lines(2)
-    open(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'scenes', 'PoliceMeeting.yaml'), 'w').write('\n'.join(lines) + '\n')
+    write_scene('PoliceMeeting', lines, 'briefing.py')
     # the drive: a straight line along x = 0 from the start through both volumes
     for p in [(0, -60), (0, 0), (0, 32)]:
         assert abs(p[0]) < 1

@@ -1,13 +1,13 @@
 # The vehicles, the village and its levels, and the panels over the career scene.
 from forest import *
+import vocabulary
 
 
 VW = 10
 village_roads = [Road('x', -60, -65, 65, VW), Road('x', 60, -65, 65, VW), Road('z', -60, -100, 65, VW), Road('z', 60, -100, 65, VW)]
 
-GOALS = ['StationBarrier1', 'StationBarrier2', 'StationBarrier1F', 'StationBarrier2F', 'CompleteTraffic1', 'ChaseJeep',
-         'CompleteTraffic3', 'CompleteTraffic4', 'CompleteTraffic5', 'CompleteForest1', 'CompleteForest2', 'ChaseTiger',
-         'CompleteForest4', 'ChaseMonkey', 'PoliceCatchLevel2', 'TigerCatchLevel3', 'MonkeyCatchLevel5']
+# What the driving pointer steers for once the route is done: the level's goal, or the fleeing target.
+GOALS = vocabulary.GOALS + vocabulary.CATCHES
 
 def vehicle_ui(prefix, canvas_name, ui_name, extra_buttons, ui_active=False, camera=None):
     """A canvas riding with a vehicle: the pause button (always there while the vehicle is) and
@@ -20,20 +20,41 @@ def vehicle_ui(prefix, canvas_name, ui_name, extra_buttons, ui_active=False, cam
            # the wheel of the steering-wheel scheme (shown only under that scheme)
            O(prefix + 'Wheel', comps=[C('UiRect', anchor=[0, 1, 0], offset=[30, -30, 0], size=[300, 300, 0], color=[0, 0, 0, 0]), C('SteeringWheel')]),
            # back on the road at the last checkpoint passed
-           O(prefix + 'Reset', template='DriveButton', comps=[C('UiRect', anchor=[0, 0, 0], offset=[20, 250, 0], size=[140, 56, 0]), C('Button', label='Reset'), C('TouchControl', action='reset')]))
+           O(prefix + 'Reset', template='DriveButton', comps=[C('UiRect', anchor=[0, 0, 0], offset=[20, 322, 0], size=[140, 96, 0]), C('Button', label='Reset'), C('TouchControl', action='reset')]))
     ui.add(*extra_buttons)
     if camera:
         # the arrow to the next checkpoint, then to the level's trigger or the fleeing target
-        ui.add(O(prefix + 'Pointer', comps=[C('UiRect', anchor=[0.5, 0, 0], offset=[0, 90, 0], size=[160, 150, 0], color=[0, 0, 0, 0]), C('TargetPointer', driverCamera=P(camera), targetTags=GOALS)]))
+        ui.add(O(prefix + 'Pointer', comps=[C('UiRect', anchor=[0.5, 0, 0], offset=[0, 64, 0], size=[130, 120, 0], color=[0, 0, 0, 0],
+                                              tall=True, tallAnchor=[0.5, 0, 0], tallOffset=[0, 440, 0]),
+                                              C('TargetPointer', driverCamera=P(camera), targetTags=GOALS)]))
+        # the speed between the thumbs (above them on a phone held upright), the map under the pause button
+        vehicle = camera.rsplit('/', 1)[0]
+        ui.add(O(prefix + 'Speedometer', comps=[C('UiRect', anchor=[0.5, 1, 0], offset=[0, -30, 0], size=[130, 130, 0], color=[0, 0, 0, 0],
+                                                  tall=True, tallAnchor=[0.5, 1, 0], tallOffset=[0, -220, 0]),
+                                                  C('Speedometer', vehicle=P(vehicle), driverCamera=P(camera))]),
+               O(prefix + 'Minimap', comps=[C('UiRect', anchor=[1, 0, 0], offset=[-20, 190, 0], size=[190, 190, 0], color=[0, 0, 0, 0]),
+                                              C('Minimap', driverCamera=P(camera), roads=['CityMode/Roads', 'ForestMode/ForestRoads', 'VillageMode/Lanes'],
+                                                pieces=['Road', 'Driveway', 'Junction', 'Lane'], targetTags=GOALS, range=110)]))
     canvas = O(canvas_name, template='Canvas', children=[
-        btn(prefix + 'PauseButton', 'II', ['CareerGamePlay.pause'], offset=(-20, 20), size=(70, 70), anchor=(1, 0)), ui])
+        btn(prefix + 'PauseButton', 'II', ['CareerGamePlay.pause'], offset=(-20, 80), size=(96, 96), anchor=(1, 0)), ui])
     return canvas
 
+def vehicle_sounds(engine, chased=()):
+    """What a player's vehicle sounds like as it goes: engine, tyres, knocks, checkpoint chimes
+    and, in a chase, the siren."""
+    out = [O('Engine', comps=[C('EngineSound', engine=engine)]),
+           O('Tyres', comps=[C('SkidSound', volume=0.7)]),
+           O('Knock', comps=[C('ImpactSound')]),
+           O('Chime', comps=[C('ChimeSound', volume=0.6)])]
+    if chased:
+        out.append(O('ChaseWail', comps=[C('ChaseSiren', volume=0.7, chased=[P(c) for c in chased])]))
+    return out
+
 def bike():
-    horn_btn = btn('BikeHornButton', 'Horn', ['CareerGamePlay.hornsound1'], offset=(-40, -180), size=(140, 70), anchor=(1, 1))
-    siren_on = btn('SirenOnButton', 'Siren', ['AlarmManager.alarmplay'], offset=(20, 110), size=(140, 56), anchor=(0, 0))
-    siren_off = btn('SirenOffButton', 'Siren off', ['AlarmManager.AlarmStop'], offset=(170, 110), size=(140, 56), anchor=(0, 0))
-    tow = btn('TowButton', 'Call tow truck', ['jeepenable.jeepstart'], offset=(20, 176), size=(290, 56), anchor=(0, 0))
+    horn_btn = btn('BikeHornButton', 'Horn', ['CareerGamePlay.hornsound1'], offset=(-40, -200), size=(140, 96), anchor=(1, 1))
+    siren_on = btn('SirenOnButton', 'Siren', ['AlarmManager.alarmplay'], offset=(20, 110), size=(140, 96), anchor=(0, 0))
+    siren_off = btn('SirenOffButton', 'Siren off', ['AlarmManager.AlarmStop'], offset=(170, 110), size=(140, 96), anchor=(0, 0))
+    tow = btn('TowButton', 'Call tow truck', ['jeepenable.jeepstart'], offset=(20, 216), size=(290, 96), anchor=(0, 0))
     canvas = vehicle_ui('Bike', 'BikeCanvas', 'BikeUI', [horn_btn, siren_on, siren_off, tow], camera='BikePlayer/MainCamera')
     x, z = BIKE_START
     return O('BikePlayer', tag='Player', active=False, pos=(x, 0.7, z), rot=(0, 0, 0),
@@ -41,40 +62,46 @@ def bike():
              comps=[C('Rigidbody', mass=260, keepUpright=True),
                     C('BoxCollider', size=[0.7, 1.1, 2.1], center=[0, 0.45, 0]),
                     C('PoliceBike', hornSound=P('BikePlayer/Horn'), wheelModels=[P('BikePlayer/Lean/FrontWheel'), P('BikePlayer/Lean/RearWheel')], leanModel=P('BikePlayer/Lean')),
-                    C('PlayerGamePlay', manager=P('Manager'))],
+                    C('PlayerGamePlay', manager=P('Manager')), C('HitCounter', ignoreTags=GOALS + ['Player'])],
              children=[O('Lean', children=bike_lean_parts()),
                        O('Siren', pos=(0, 1.05, -0.85), scale=(0.3, 0.1, 0.1), comps=[C('PoliceSiren', sound=P('SirenControl/Wail')), C('MeshRenderer', color=[0.1, 0.3, 1, 1])]),
-                       O('Horn', comps=[C('AudioSource', clip='sounds/horn.wav')]),
+                       O('Horn', comps=[C('AudioSource', clip='horn', spatial=True)]),
+                       *vehicle_sounds('bike', chased=['jeepchase']),
                        O('MainCamera', pos=(0, 2.2, -5.5), rot=(8, 0, 0), comps=[C('Camera', depth=0, fieldOfView=62, **CITY_SKY),
                                                                                C('ChaseCamera', target=P('BikePlayer'), distance=5.5, height=2.2, lookHeight=1.1)]),
                        canvas])
 
-def police_car(name, pos, yaw, camera_name, canvas, extra_children=(), manager=True, comment=None, sky=None):
+def police_car(name, pos, yaw, camera_name, canvas, extra_children=(), manager=True, comment=None, sky=None, chased=()):
     comps = [C('Rigidbody', mass=1300),
              C('BoxCollider', size=[1.9, 1.1, 4.4], center=[0, 0.45, 0]),
              C('PoliceCar', hornSound=P(name + '/Horn'), wheelModels=[P(name + '/WheelFL'), P(name + '/WheelFR'), P(name + '/WheelRL'), P(name + '/WheelRR')])]
-    if manager: comps.append(C('PlayerGamePlay', manager=P('Manager')))
+    if manager: comps += [C('PlayerGamePlay', manager=P('Manager')), C('HitCounter', ignoreTags=GOALS + ['Player'])]
     camera = O(camera_name, pos=(0, 2.6, -7), rot=(10, 0, 0), comps=[
         C('Camera', depth=0, fieldOfView=62, **(sky or {})),
         C('ChaseCamera', target=P(name), distance=7, height=2.6, lookHeight=1)])
     return O(name, tag='Player', active=False, pos=(pos[0], 0.7, pos[1]), rot=(0, yaw, 0), comment=comment, comps=comps,
              children=police_car_parts(['WheelFL', 'WheelFR', 'WheelRL', 'WheelRR'])
-             + [O('Horn', comps=[C('AudioSource', clip='sounds/horn.wav')]), camera] + list(extra_children) + [canvas])
+             + [O('Horn', comps=[C('AudioSource', clip='horn', spatial=True)])] + vehicle_sounds('car', chased)
+             + [camera] + list(extra_children) + [canvas])
 
 def forest_car():
-    horn_btn = btn('CarHornButton', 'Horn', ['CareerGamePlay.hornsound1'], offset=(-40, -180), size=(140, 70), anchor=(1, 1))
+    horn_btn = btn('CarHornButton', 'Horn', ['CareerGamePlay.hornsound1'], offset=(-40, -200), size=(140, 96), anchor=(1, 1))
     canvas = vehicle_ui('Car', 'CarCanvas', 'CarUI', [horn_btn], camera='playerCar/CarCamera')
     dog = O('Dog', active=False, pos=(0.3, 0.15, -0.95), rot=(0, 60, 0), scale=(0.85, 0.85, 0.85),
             comment='Rex the police dog rides on the back seat once the drive starts, looking out of the window.',
             children=dog_parts())
     return police_car('playerCar', CAR_START, 0, 'CarCamera', canvas, extra_children=[dog], sky=FOREST_SKY,
+                      chased=['ChaseTiger', 'chaseMonkey'],
                       comment='The police car of the forest duty. It starts at the south end of the main forest road\nfor every forest level.')
 
 def village_level(i, start, pts_after, story_lines):
     lvl = O('VillageLevel%d' % i, active=False)
+    # the village by day: birds, a cow bell, a cockerel; the night round: crickets and an owl
+    lvl.add(O('Ambience', comps=[C('AudioSource', clip='ambience:night' if i == 2 else 'ambience:village',
+                                   loop=True, playOnEnable=True, volume=0.8)]))
     carname = 'VillageCar%d' % i
     ui = vehicle_ui('Village%d' % i, 'VillageCanvas%d' % i, 'VillageUI%d' % i,
-                    [btn('Village%dHornButton' % i, 'Horn', ['CareerGamePlay.hornsound1'], offset=(-40, -180), size=(140, 70), anchor=(1, 1))], ui_active=True,
+                    [btn('Village%dHornButton' % i, 'Horn', ['CareerGamePlay.hornsound1'], offset=(-40, -200), size=(140, 96), anchor=(1, 1))], ui_active=True,
                     camera='%s/VillageCamera%d' % (carname, i))
     night = i == 2
     carobj = police_car(carname, start, 0, 'VillageCamera%d' % i, ui, sky=NIGHT_SKY if night else VILLAGE_SKY)
@@ -82,15 +109,17 @@ def village_level(i, start, pts_after, story_lines):
     lvl.add(carobj)
     done = O('VillageDone%d' % i, template='Dialog', children=[
         O('Title', comps=[C('Label', text='Patrol complete')]),
-        O('Text', comps=[C('Label', text=story_lines[1])]),
-        btn('Village%dNextButton' % i, 'Next patrol', ['CareerGamePlay.next'], offset=(-150, 140), size=(260, 64)),
-        btn('Village%dHomeButton' % i, 'Main menu', ['CareerGamePlay.home'], offset=(150, 140), size=(260, 64))])
+        O('Text', comps=[C('UiRect', offset=[0, -60, 0], size=[700, 100, 0]), C('Label', text=story_lines[1])]),
+        O('Record', template='Text', comps=[C('UiRect', offset=[0, 15, 0], size=[700, 40, 0]), C('Label', text='', size=24, color=[0.85, 0.92, 1, 1])]),
+        O('Stars', comps=[C('UiRect', offset=[0, 60, 0], size=[200, 50, 0], color=[0, 0, 0, 0]), C('StarRating')]),
+        btn('Village%dNextButton' % i, 'Next patrol', ['CareerGamePlay.next'], offset=(-150, 140), size=(260, 96)),
+        btn('Village%dHomeButton' % i, 'Main menu', ['CareerGamePlay.home'], offset=(150, 140), size=(260, 96))])
     pts = [start] + pts_after
     cps, names = cp_chain('V%d' % i, pts, done.name)
     route = O('VillageRoute%d' % i, children=cps)
     if night:  # the night round: moonlight, found before the village's sun
         lvl.children.insert(0, O('Moon', rot=(55, 150, 0), comps=[C('Light', color=[0.55, 0.6, 0.85, 1], intensity=0.55, ambient=[0.14, 0.16, 0.26, 1])]))
-    lvl.add(route, O('VillageBrief%d' % i, template='Text', comps=[C('UiRect', anchor=[0.5, 0, 0], offset=[0, 30, 0], size=[1000, 50, 0]), C('Label', text=story_lines[0], size=24)]), done)
+    lvl.add(route, O('VillageBrief%d' % i, template='Text', comps=[C('UiRect', anchor=[0, 0, 0], offset=[20, 64, 0], size=[520, 76, 0], color=[0, 0, 0, 0.6]), C('Label', text=story_lines[0], size=24)]), done)
     return lvl, pts
 
 def village_world():
@@ -142,40 +171,64 @@ def village_world():
 # The village sun comes after the levels in the tree, so the night round's moon shines instead.
 VILLAGE_SUN = O('VillageSun', rot=(35, -40, 0), comps=[C('Light', color=[1, 0.9, 0.74, 1], intensity=1, ambient=[0.44, 0.41, 0.38, 1])])
 
+TRAFFIC_PAR = [25, 32, 40, 36, 63]
+FOREST_PAR = [42, 40, 39, 34, 50]
+VILLAGE_PAR = [39, 39]
+
+def button_row(name, buttons, top=372, height=230):
+    """Buttons side by side from `top` down, wrapping into more rows on a narrow screen; the
+    lowest row of a landscape screen stays clear of the bottom-left advertising rectangle."""
+    return O(name, comps=[C('UiRect', anchor=[0.5, 0, 0], offset=[0, top, 0], size=[-40, height, 0], color=[0, 0, 0, 0]),
+                          C('UiFlow', spacing=24, fromTop=True)], children=buttons)
+
 def hud():
-    h = O('HUD', template='Canvas', comment='Panels over the whole career scene. Later siblings draw on top: the transition last.')
-    h.add(btn('Skip', 'Skip >>', ['CareerGamePlay.skip'], offset=(-20, 100), size=(160, 60), anchor=(1, 0)))
+    h = O('HUD', template='Canvas', comment='Panels over the whole career scene. Later siblings draw on top: the transition first, so\nthe Skip button stays on it and can be pressed while it shows.')
+    h.add(O('Transition', template='Fade'))
+    h.add(btn('Skip', 'Skip >>', ['CareerGamePlay.skip'], offset=(-20, 186), size=(160, 96), anchor=(1, 0)))
     h.children[-1].active = False
     for n, tag_, title, msg, handler in [('StationEntry1', 'Entry1', 'Police Station 1', 'The gate is closed. Sound the horn to be let in.', 'Entry1'),
                                          ('StationEntry2', 'Entry2', 'Police Station 2', 'The gate is closed. Sound the horn to be let in.', 'Entry2'),
                                          ('StationEntry1F', 'Entry1F', 'Forest Station 1', 'The gate is closed. Sound the horn for the ranger.', 'Entry1F'),
                                          ('StationEntry2F', 'Entry2F', 'Forest Station 2', 'The gate is closed. Sound the horn for the ranger.', 'Entry2F')]:
         h.add(O(n, template='Dialog', children=[O('Title', comps=[C('Label', text=title)]), O('Text', comps=[C('Label', text=msg)]),
-                                               btn(n + 'Button', 'Sound the horn', ['CareerGamePlay.' + handler], offset=(0, 130), size=(300, 70))]))
+                                               btn(n + 'Button', 'Sound the horn', ['CareerGamePlay.' + handler], offset=(0, 130), size=(300, 96))]))
     h.add(O('AdvertizementPanel', template='Dialog', children=[O('Title', comps=[C('Label', text='Advertisement')]),
                                                                O('Text', comps=[C('Label', text='A short advertisement follows. Your duty starts right after it.')])]))
     h.add(O('Complete', template='Panel', children=[
         O('Title', comps=[C('Label', text='Level complete!')]),
-        O('Text', template='Text', comps=[C('Label', text='Well done, officer. Ready for the next call?')]),
-        # Below the line of text, clear of it.
-        btn('NextButton', 'Next level', ['CareerGamePlay.next'], offset=(0, 70), size=(320, 72), color=(0.1, 0.6, 0.2, 1)),
-        btn('CompleteRestartButton', 'Play again', ['CareerGamePlay.restart'], offset=(-180, 170), size=(300, 64)),
-        btn('CompleteHomeButton', 'Main menu', ['CareerGamePlay.home'], offset=(180, 170), size=(300, 64))],
+        # the level's time and hits, and the best so far; the stars they earn
+        O('Record', template='Text', comps=[C('UiRect', anchor=[0.5, 0, 0], offset=[0, 150, 0], size=[900, 50, 0]),
+                                            C('Label', text='', size=28, color=[0.85, 0.92, 1, 1])]),
+        O('Stars', comps=[C('UiRect', anchor=[0.5, 0, 0], offset=[0, 205, 0], size=[240, 72, 0], color=[0, 0, 0, 0]), C('StarRating')]),
+        O('Text', template='Text', comps=[C('UiRect', anchor=[0.5, 0, 0], offset=[0, 285, 0], size=[900, 60, 0]),
+                                          C('Label', text='Well done, officer. Ready for the next call?')]),
+        button_row('CompleteButtons', [
+            btn('NextButton', 'Next level', ['CareerGamePlay.next'], size=(280, 96), color=(0.05, 0.45, 0.15, 1)),
+            btn('CompleteRestartButton', 'Play again', ['CareerGamePlay.restart'], size=(280, 96)),
+            btn('CompleteHomeButton', 'Main menu', ['CareerGamePlay.home'], size=(280, 96))])],
         comps=[C('AdsController')]))
     h.add(O('Fail', template='Panel', children=[
         O('Title', comps=[C('Label', text='You left the route')]),
-        O('Text', template='Text', comps=[C('Label', text='Control lost track of you, officer. Stay on the marked route.')]),
-        btn('RetryButton', 'Try again', ['CareerGamePlay.retry'], offset=(-180, 80), size=(300, 72), color=(0.1, 0.6, 0.2, 1)),
-        btn('FailHomeButton', 'Main menu', ['CareerGamePlay.home'], offset=(180, 80), size=(300, 72))],
+        O('Text', template='Text', comps=[C('UiRect', anchor=[0.5, 0, 0], offset=[0, 200, 0], size=[900, 60, 0]),
+                                          C('Label', text='Control lost track of you, officer. Stay on the marked route.')]),
+        button_row('FailButtons', [
+            btn('RetryButton', 'Try again', ['CareerGamePlay.retry'], size=(280, 96), color=(0.05, 0.45, 0.15, 1)),
+            btn('FailHomeButton', 'Main menu', ['CareerGamePlay.home'], size=(280, 96))])],
         comps=[C('AdsController')]))
     h.add(O('Pause', template='Panel', children=[
         O('Title', comps=[C('Label', text='Paused')]),
-        btn('ResumeButton', 'Resume', ['CareerGamePlay.resume'], offset=(0, -60), size=(320, 72), color=(0.1, 0.6, 0.2, 1)),
-        btn('PauseRestartButton', 'Restart level', ['CareerGamePlay.restart'], offset=(-180, 40), size=(300, 64)),
-        btn('PauseHomeButton', 'Main menu', ['CareerGamePlay.home'], offset=(180, 40), size=(300, 64)),
-        text('ControlsText', 'Driving controls', offset=(0, 120), size=(600, 40), fsize=26),
-        btn('SteeringButton', 'Steering wheel', ['CareerGamePlay.steering'], offset=(-160, 180), size=(280, 60)),
-        btn('ButtonsButton', 'Buttons', ['CareerGamePlay.buttons'], offset=(160, 180), size=(280, 60))],
+        button_row('PauseButtons', [
+            btn('ResumeButton', 'Resume', ['CareerGamePlay.resume'], size=(280, 96), color=(0.05, 0.45, 0.15, 1)),
+            btn('PauseRestartButton', 'Restart level', ['CareerGamePlay.restart'], size=(280, 96)),
+            btn('PauseHomeButton', 'Main menu', ['CareerGamePlay.home'], size=(280, 96)),
+            btn('SteeringButton', 'Controls: wheel', ['CareerGamePlay.steering'], size=(280, 96), extra=[C('SchemeChoice', scheme=2)]),
+            btn('ButtonsButton', 'Controls: buttons', ['CareerGamePlay.buttons'], size=(280, 96), extra=[C('SchemeChoice', scheme=0)])], top=160, height=340)],
         comps=[C('AdsController')]))
-    h.add(O('Transition', template='Fade'))
+    v1, v2 = 'VillageMode/VillageLevel1/', 'VillageMode/VillageLevel2/'
+    # Drive times within these seconds (a little over a steady drive's) keep the third star.
+    h.comps.append(C('LevelRecord', drive=[P('BikePlayer/BikeCanvas/BikeUI'), P('playerCar/CarCanvas/CarUI'),
+                                           P(v1 + 'VillageCar1/VillageCanvas1/VillageUI1'), P(v2 + 'VillageCar2/VillageCanvas2/VillageUI2')],
+                     vehicles=[P('BikePlayer'), P('playerCar'), P(v1 + 'VillageCar1'), P(v2 + 'VillageCar2')],
+                     panels=[P('HUD/Complete'), P(v1 + 'VillageDone1'), P(v2 + 'VillageDone2')],
+                     trafficPar=TRAFFIC_PAR, forestPar=FOREST_PAR, villagePar=VILLAGE_PAR))
     return h

@@ -1,5 +1,6 @@
 # Writes scene YAML (objects, components, transforms) and turns world poses into a parent's frame.
 import math
+from vocabulary import check_tag, write_scene
 
 def fmt_num(v):
     if isinstance(v, bool): return 'true' if v else 'false'
@@ -76,7 +77,7 @@ class O:
             out.append(pad + ('- ' if first else '  ') + s); first = False
         if self.template: put('template: ' + self.template)
         put('name: ' + self.name)
-        if self.tag: put('tag: ' + self.tag)
+        if self.tag: put('tag: ' + check_tag(self.tag))
         if self.active is not None: put('active: ' + fmt(self.active))
         t = []
         if self.pos is not None: t.append('position: ' + fmt(list(self.pos)))

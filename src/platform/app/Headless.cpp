@@ -1,12 +1,17 @@
 #include "platform/app/Headless.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
 
 #include "platform/app/Script.h"
+#include "platform/app/Sound.h"
 #include "platform/audio/Mixer.h"
+#include "platform/audio/WavWriter.h"
 
 namespace patrol {
 
@@ -16,6 +21,8 @@ class Session {
  public:
   Session(Runtime& rt, const HeadlessOptions& o, const HeadlessHooks& h, Mixer& mixer)
       : rt_(rt), opts_(o), hooks_(h), mixer_(mixer) {
+    // Checked by runHeadless: a limit is a count of frames a run can reach.
+    if (opts_.maxSeconds > 0) limitFrames_ = framesIn(opts_.maxSeconds, opts_.fps);
     // The draw hook runs where the window would draw: after the frame's updates, before its
     // removals and scene load.
     if (hooks_.draw)
@@ -44,7 +51,7 @@ class Session {
   // False once the run must stop (time limit, quit or a failed draw hook).
   bool frame() {
     if (rt_.quitRequested() || failed_) return false;
-    if (opts_.maxSeconds > 0 && frames_ >= static_cast<long long>(opts_.maxSeconds * opts_.fps)) {
+    if (limitFrames_ && frames_ >= *limitFrames_) {
       if (!limitReported_) {
         std::cerr << "patrolshift: stopped after " << opts_.maxSeconds << " s (--max-seconds)\n";
         limitReported_ = true;
@@ -82,6 +89,7 @@ class Session {
   bool limitReported_ = false;
   bool failed_ = false;
   long long frames_ = 0;
+  std::optional<long long> limitFrames_;
   std::uint64_t lastLoad_ = 0;
 };
 
@@ -89,6 +97,13 @@ class Session {
 
 int runHeadless(Runtime& rt, const HeadlessOptions& opts, Player* player,
                 const HeadlessHooks& hooks) {
+  if (opts.maxSeconds != 0) {
+    if (auto why = checkRunSeconds(opts.maxSeconds, opts.fps); why || opts.maxSeconds < 0) {
+      std::cerr << "patrolshift: --max-seconds "
+                << (why ? *why : "must be more than 0 seconds (0: no limit)") << '\n';
+      return 2;
+    }
+  }
   std::unique_ptr<JsonLinesTrace> trace;
   if (!opts.trace.empty()) {
     trace = std::make_unique<JsonLinesTrace>(opts.trace);
@@ -122,16 +137,48 @@ int runHeadless(Runtime& rt, const HeadlessOptions& opts, Player* player,
     }
   } unregister{rt, ownMixer != nullptr};
 
+  std::unique_ptr<WavWriter> recording;
+  if (!opts.audioOut.empty()) {
+    recording = std::make_unique<WavWriter>(opts.audioOut, Mixer::kRate, Mixer::kChannels);
+    if (!recording->ok()) {
+      std::cerr << "patrolshift: cannot write the sound recording " << opts.audioOut << '\n';
+      return 2;
+    }
+    listenFromActiveCamera(*mixer, rt);
+    mixer->setRecorder(recording.get());
+  }
+  struct StopRecording {
+    Mixer& mixer;
+    WavWriter* out;
+    ~StopRecording() {
+      if (out) {
+        mixer.setRecorder(nullptr);
+        mixer.setListener({});
+      }
+    }
+  } stopRecording{*mixer, recording.get()};
+
   Session session(rt, opts, hooks, *mixer);
   int status = 0;
   if (!opts.script.empty()) {
-    std::ifstream in(opts.script);
+    std::error_code ec;
+    if (std::filesystem::is_directory(opts.script, ec)) {
+      // A folder opens and reads as nothing on some systems: not an empty script that passes.
+      std::cerr << "patrolshift: the script " << opts.script << " is a folder, not a file\n";
+      return 2;
+    }
+    std::ifstream in(opts.script, std::ios::binary);
     if (!in) {
-      std::cerr << "patrolshift: cannot read the script " << opts.script << '\n';
+      std::cerr << "patrolshift: cannot read the script " << opts.script << ": "
+                << std::strerror(errno) << '\n';
       return 2;
     }
     std::stringstream text;
     text << in.rdbuf();
+    if (in.bad()) {
+      std::cerr << "patrolshift: cannot read the script " << opts.script << '\n';
+      return 2;
+    }
     ScriptParse parsed = parseScript(text.str(), opts.script);
     if (!parsed.error.empty()) {
       std::cerr << "patrolshift: " << parsed.error << '\n';
@@ -139,8 +186,8 @@ int runHeadless(Runtime& rt, const HeadlessOptions& opts, Player* player,
     }
     bool stopped = false;
     ScriptPlayer script(rt, opts.fps,
-                        {[&](int n) {
-                           for (int i = 0; i < n && !stopped; ++i)
+                        {[&](long long n) {
+                           for (long long i = 0; i < n && !stopped; ++i)
                              stopped = !session.frame();
                          },
                          [&] { session.ensureStarted(); }});
@@ -162,6 +209,10 @@ int runHeadless(Runtime& rt, const HeadlessOptions& opts, Player* player,
   } else if (opts.script.empty()) {
     while (session.frame()) {
     }
+  }
+  if (recording && !recording->finish()) {
+    std::cerr << "patrolshift: cannot write the sound recording " << opts.audioOut << '\n';
+    return 2;
   }
   return session.failed() ? 1 : status;
 }

@@ -2,10 +2,15 @@
 
 #include <charconv>
 #include <cmath>
+#include <iomanip>
 #include <sstream>
 
+#include "platform/app/FingerPress.h"
+#include "platform/core/Numbers.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/PointerInput.h"
+#include "platform/ui/UiLayout.h"
 
 namespace patrol {
 
@@ -13,17 +18,25 @@ namespace {
 
 std::optional<double> number(const std::string& s) {
   double v = 0;
-  auto res = std::from_chars(s.data(), s.data() + s.size(), v);
+  auto res = doubleFromChars(s.data(), s.data() + s.size(), v);
   if (res.ec != std::errc() || res.ptr != s.data() + s.size() || !std::isfinite(v))
     return std::nullopt;
   return v;
 }
 
-std::optional<int> integer(const std::string& s) {
-  int v = 0;
+template <typename Int = int>
+std::optional<Int> integer(const std::string& s) {
+  Int v = 0;
   auto res = std::from_chars(s.data(), s.data() + s.size(), v);
   if (res.ec != std::errc() || res.ptr != s.data() + s.size()) return std::nullopt;
   return v;
+}
+
+// Seconds as written in a script: a finite number from 0 to what the run can count.
+std::optional<std::string> checkSeconds(const std::string& word, double fps) {
+  auto s = number(word);
+  if (!s || *s < 0) return "\"" + word + "\" is not a number of seconds";
+  return checkRunSeconds(*s, fps);
 }
 
 std::string fmt(double v) {
@@ -57,10 +70,61 @@ struct Arity {
   const char* verb;
   std::size_t min, max;
 };
-constexpr Arity kArity[] = {{"wait", 1, 1}, {"frames", 1, 1},  {"press", 1, 2},  {"enter", 1, 1},
-                            {"exit", 1, 1}, {"collide", 1, 1}, {"expect", 2, 3}, {"set", 3, 3}};
+constexpr Arity kArity[] = {{"wait", 1, 1},    {"frames", 1, 1}, {"press", 1, 2}, {"tap", 2, 2},
+                            {"hold", 2, 2},    {"key", 2, 2},    {"enter", 1, 1}, {"exit", 1, 1},
+                            {"collide", 1, 1}, {"expect", 2, 3}, {"set", 3, 3}};
+
+constexpr std::pair<const char*, Key> kKeyNames[] = {
+    {"Up", Key::Up},       {"Down", Key::Down}, {"Left", Key::Left}, {"Right", Key::Right},
+    {"W", Key::W},         {"A", Key::A},       {"S", Key::S},       {"D", Key::D},
+    {"Space", Key::Space}, {"H", Key::H},       {"R", Key::R},       {"Escape", Key::Escape},
+    {"Enter", Key::Enter}};
+
+std::string unknownKey(const std::string& name) {
+  std::string known;
+  for (auto [n, k] : kKeyNames)
+    known += std::string(known.empty() ? "" : ", ") + n;
+  return "unknown key \"" + name + "\" (keys: " + known + ")";
+}
+
+// A finger's id for script presses and taps, apart from the mouse's.
+constexpr std::int64_t kFinger = 1;
+
+// The checks a command's words can get before anything runs: a bad key or point is reported
+// with its line before the run spends minutes reaching it.
+std::optional<std::string> checkWords(const ScriptCommand& c) {
+  const auto& a = c.args;
+  if (c.verb == "key") {
+    if (a[0] != "down" && a[0] != "up") return "expected \"key down KEY\" or \"key up KEY\"";
+    if (!scriptKey(a[1])) return unknownKey(a[1]);
+  } else if (c.verb == "hold") {
+    if (!scriptKey(a[0])) return unknownKey(a[0]);
+    auto s = number(a[1]);
+    if (!s || *s < 0) return "\"" + a[1] + "\" is not a number of seconds";
+  } else if (c.verb == "wait") {
+    auto s = number(a[0]);
+    if (!s || *s < 0) return "\"" + a[0] + "\" is not a number of seconds";
+  } else if (c.verb == "frames") {
+    auto n = integer<long long>(a[0]);
+    if (!n || *n < 0 || *n > kMaxRunFrames)
+      return "\"" + a[0] + "\" is not a number of frames (0 to " + std::to_string(kMaxRunFrames) +
+             ")";
+  } else if (c.verb == "tap") {
+    auto x = number(a[0]), y = number(a[1]);
+    if (!x || !y) return "\"" + a[0] + " " + a[1] + "\" is not a point (X Y in canvas pixels)";
+    if (*x < 0 || *x >= kCanvasWidth || *y < 0 || *y >= kCanvasHeight)
+      return "the point " + a[0] + " " + a[1] + " is outside the 1280x720 canvas";
+  }
+  return std::nullopt;
+}
 
 }  // namespace
+
+std::optional<Key> scriptKey(const std::string& name) {
+  for (auto [n, k] : kKeyNames)
+    if (name == n) return k;
+  return std::nullopt;
+}
 
 ScriptParse parseScript(const std::string& text, const std::string& fileName) {
   ScriptParse out;
@@ -82,7 +146,8 @@ ScriptParse parseScript(const std::string& text, const std::string& fileName) {
       if (c.verb == a.verb) arity = &a;
     if (!arity) {
       out.error = fileName + ":" + std::to_string(lineNo) + ": unknown command \"" + c.verb +
-                  "\" (commands: wait, frames, press, enter, exit, collide, expect, set)";
+                  "\" (commands: wait, frames, press, tap, hold, key, enter, exit, collide, "
+                  "expect, set)";
       return out;
     }
     if (c.args.size() < arity->min || c.args.size() > arity->max) {
@@ -92,9 +157,98 @@ ScriptParse parseScript(const std::string& text, const std::string& fileName) {
                   " argument(s)";
       return out;
     }
+    if (auto why = checkWords(c)) {
+      out.error = fileName + ":" + std::to_string(lineNo) + ": " + *why;
+      return out;
+    }
     out.commands.push_back(std::move(c));
   }
   return out;
+}
+
+std::optional<long long> framesIn(double seconds, double fps) {
+  if (!std::isfinite(seconds) || seconds < 0 || !(fps > 0)) return std::nullopt;
+  const double frames = std::round(seconds * fps);
+  // Compared as doubles, before any conversion: a double past the range of long long has no
+  // integer to become.
+  if (!(frames <= static_cast<double>(kMaxRunFrames))) return std::nullopt;
+  return static_cast<long long>(frames);
+}
+
+std::optional<std::string> checkRunSeconds(double seconds, double fps) {
+  if (!std::isfinite(seconds)) return fmt(seconds) + " is not a number of seconds";
+  if (seconds < 0) return fmt(seconds) + " s is less than 0";
+  if (!framesIn(seconds, fps)) {
+    std::ostringstream reach;
+    reach << std::fixed << std::setprecision(0) << static_cast<double>(kMaxRunFrames) / fps;
+    return fmt(seconds) + " s is more than a run can count (at most " + reach.str() + " s at " +
+           fmt(fps) + " frames a second)";
+  }
+  return std::nullopt;
+}
+
+ScriptPlayer::~ScriptPlayer() {
+  if (drivesVehicle_ && runtime_.service<VehicleInput>() == &vehicleInput_)
+    runtime_.setService<VehicleInput>(nullptr);
+}
+
+void ScriptPlayer::runFrames(long long frames) {
+  while (frames > 0) {
+    // Frames run in stretches between the ends of timed holds, the keys fixed within each.
+    long long chunk = frames;
+    for (const Hold& h : holds_)
+      if (h.framesLeft > 0) chunk = std::min(chunk, h.framesLeft);
+    hooks_.runFrames(chunk);
+    frames -= chunk;
+    for (Hold& h : holds_)
+      if (h.framesLeft > 0) h.framesLeft -= chunk;
+    std::vector<Key> ended;
+    for (const Hold& h : holds_)
+      if (h.framesLeft == 0) ended.push_back(h.key);
+    for (Key k : ended)
+      keyUp(k);
+  }
+}
+
+void ScriptPlayer::keyDown(Key key, long long frames) {
+  if (frames == 0) return;  // held for no time at all
+  if (!drivesVehicle_) {
+    drivesVehicle_ = true;
+    runtime_.setService<VehicleInput>(&vehicleInput_);
+  }
+  std::erase_if(holds_, [&](const Hold& h) { return h.key == key; });
+  bool wasDown = keys_.held(key);
+  holds_.push_back({key, frames});
+  keys_.hold(key);
+  vehicleInput_ = drivingInput(keys_);
+  // A key going down asks what it asks of the window (Escape: the pause button on screen).
+  if (!wasDown) {
+    UiFrame ui =
+        layoutUi(runtime_, static_cast<int>(kCanvasWidth), static_cast<int>(kCanvasHeight));
+    PointerInput pointer(ui, nullptr);
+    GameInput(ui, pointer, nullptr).key(key);
+  }
+}
+
+void ScriptPlayer::keyUp(Key key) {
+  std::erase_if(holds_, [&](const Hold& h) { return h.key == key; });
+  keys_.keys.reset(static_cast<std::size_t>(key));
+  vehicleInput_ = drivingInput(keys_);
+}
+
+std::optional<std::string> ScriptPlayer::press(const std::string& handler, std::optional<int> arg) {
+  FingerPress p = pressWithFinger(runtime_, handler, arg);
+  if (!p.pressed) return p.why;
+  runFrames(1);  // the press is dispatched in the input phase of the next frame
+  return std::nullopt;
+}
+
+void ScriptPlayer::tap(float x, float y) {
+  UiFrame ui = layoutUi(runtime_, static_cast<int>(kCanvasWidth), static_cast<int>(kCanvasHeight));
+  PointerInput pointer(ui, nullptr);
+  pointer.down(kFinger, x, y);
+  pointer.up(kFinger, x, y);
+  runFrames(1);
 }
 
 std::optional<std::string> ScriptPlayer::run(const std::vector<ScriptCommand>& commands,
@@ -148,15 +302,13 @@ std::optional<std::string> ScriptPlayer::execute(const ScriptCommand& c) {
   }
   hooks_.ensureStarted();
   if (c.verb == "wait") {
-    auto s = number(a[0]);
-    if (!s || *s < 0) return "\"" + a[0] + "\" is not a number of seconds";
-    hooks_.runFrames(static_cast<int>(std::llround(*s * fps_)));
+    if (auto why = checkSeconds(a[0], fps_)) return why;
+    runFrames(*framesIn(*number(a[0]), fps_));
     return std::nullopt;
   }
   if (c.verb == "frames") {
-    auto n = integer(a[0]);
-    if (!n || *n < 0) return "\"" + a[0] + "\" is not a number of frames";
-    hooks_.runFrames(*n);
+    if (auto why = checkWords(c)) return why;
+    runFrames(*integer<long long>(a[0]));
     return std::nullopt;
   }
   if (c.verb == "press") {
@@ -165,20 +317,21 @@ std::optional<std::string> ScriptPlayer::execute(const ScriptCommand& c) {
       arg = integer(a[1]);
       if (!arg) return "the argument \"" + a[1] + "\" is not a whole number";
     }
-    Button* target = nullptr;
-    forEach(runtime_, [&](GameObject& o) {
-      auto* b = o.getComponent<Button>();
-      if (b && b->isActiveAndEnabled() && b->interactable() && b->bindsHandler(a[0], arg)) {
-        target = b;
-        return true;
-      }
-      return false;
-    });
-    if (!target)
-      return "no active, interactable button is bound to " + a[0] +
-             (arg ? " " + a[1] : std::string());
-    target->press();
-    hooks_.runFrames(1);  // the press is dispatched in the input phase of the next frame
+    return press(a[0], arg);
+  }
+  if (c.verb == "tap" || c.verb == "hold" || c.verb == "key") {
+    if (auto why = checkWords(c)) return why;
+    if (c.verb == "hold")
+      if (auto why = checkSeconds(a[1], fps_)) return why;
+    if (c.verb == "tap") {
+      tap(static_cast<float>(*number(a[0])), static_cast<float>(*number(a[1])));
+    } else if (c.verb == "hold") {
+      keyDown(*scriptKey(a[0]), *framesIn(*number(a[1]), fps_));
+    } else if (a[0] == "down") {
+      keyDown(*scriptKey(a[1]), -1);
+    } else {
+      keyUp(*scriptKey(a[1]));
+    }
     return std::nullopt;
   }
   if (c.verb == "enter" || c.verb == "exit" || c.verb == "collide") {

@@ -10,11 +10,15 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 
 #include "platform/ads/ScreenAds.h"
+#include "platform/app/GlWindow.h"
 #include "platform/app/InputMap.h"
+#include "platform/app/Sound.h"
 #include "platform/app/VehicleInput.h"
+#include "platform/app/WebPage.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/DriverAllocations.h"
@@ -26,88 +30,6 @@
 namespace patrol {
 
 namespace {
-
-void* glLoader(const char* name) {
-  return SDL_GL_GetProcAddress(name);
-}
-
-bool hasDisplay() {
-  return SDL_getenv("DISPLAY") || SDL_getenv("WAYLAND_DISPLAY");
-}
-
-// The video subsystem for as long as this lives. Where an offscreen window will do, SDL's
-// offscreen driver is taken when there is no display (or the default driver fails) and nobody
-// chose a driver.
-class VideoSession {
- public:
-  explicit VideoSession(bool allowOffscreen) {
-    if (allowOffscreen && !hasDisplay() && !SDL_getenv("SDL_VIDEODRIVER"))
-      SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    ok_ = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
-    if (!ok_ && allowOffscreen && !SDL_getenv("SDL_VIDEODRIVER")) {
-      error_ = SDL_GetError();
-      SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-      ok_ = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
-    }
-    if (!ok_) error_ = SDL_GetError();
-  }
-  ~VideoSession() {
-    if (ok_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-  }
-  VideoSession(const VideoSession&) = delete;
-  VideoSession& operator=(const VideoSession&) = delete;
-  bool ok() const { return ok_; }
-  const std::string& error() const { return error_; }
-
- private:
-  bool ok_ = false;
-  std::string error_;
-};
-
-// A window with a current OpenGL 3.3 core context (or OpenGL ES 3.0 where that is all there is).
-class GlWindow {
- public:
-  GlWindow(const std::string& title, int w, int h, Uint32 flags, bool smooth) {
-    // Best first: desktop core profile with 4x multisampling, then without, then ES 3.0.
-    struct Try {
-      bool es;
-      int samples;
-    };
-    for (Try t : {Try{false, smooth ? 4 : 0}, Try{false, 0}, Try{true, 0}}) {
-      SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
-                          t.es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
-      SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-      SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, t.es ? 0 : 3);
-      SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-      SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-      SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, t.samples > 0 ? 1 : 0);
-      SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, t.samples);
-      window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
-                                 h, flags | SDL_WINDOW_OPENGL);
-      if (window_) context_ = SDL_GL_CreateContext(window_);
-      if (context_) return;
-      error_ = SDL_GetError();
-      if (window_) SDL_DestroyWindow(window_);
-      window_ = nullptr;
-    }
-  }
-  ~GlWindow() {
-    if (context_) SDL_GL_DeleteContext(context_);
-    if (window_) SDL_DestroyWindow(window_);
-  }
-  GlWindow(const GlWindow&) = delete;
-  GlWindow& operator=(const GlWindow&) = delete;
-  bool ok() const { return window_ && context_; }
-  SDL_Window* window() const { return window_; }
-  // Makes this window's context the current one (there may be several in a process).
-  void makeCurrent() const { SDL_GL_MakeCurrent(window_, context_); }
-  const std::string& error() const { return error_; }
-
- private:
-  SDL_Window* window_ = nullptr;
-  SDL_GLContext context_ = nullptr;
-  std::string error_;
-};
 
 // Opens web addresses with the system's browser.
 class WindowApp final : public AppServices {
@@ -153,7 +75,18 @@ constexpr std::pair<SDL_Scancode, Key> kKeys[] = {
     {SDL_SCANCODE_S, Key::S},          {SDL_SCANCODE_D, Key::D},
     {SDL_SCANCODE_SPACE, Key::Space},  {SDL_SCANCODE_H, Key::H},
     {SDL_SCANCODE_R, Key::R},          {SDL_SCANCODE_ESCAPE, Key::Escape},
-    {SDL_SCANCODE_AC_BACK, Key::Back}, {SDL_SCANCODE_F12, Key::F12}};
+    {SDL_SCANCODE_AC_BACK, Key::Back}, {SDL_SCANCODE_F12, Key::F12},
+    {SDL_SCANCODE_B, Key::B},          {SDL_SCANCODE_C, Key::C},
+    {SDL_SCANCODE_E, Key::E},          {SDL_SCANCODE_F, Key::F},
+    {SDL_SCANCODE_G, Key::G},          {SDL_SCANCODE_I, Key::I},
+    {SDL_SCANCODE_J, Key::J},          {SDL_SCANCODE_K, Key::K},
+    {SDL_SCANCODE_L, Key::L},          {SDL_SCANCODE_M, Key::M},
+    {SDL_SCANCODE_N, Key::N},          {SDL_SCANCODE_O, Key::O},
+    {SDL_SCANCODE_P, Key::P},          {SDL_SCANCODE_Q, Key::Q},
+    {SDL_SCANCODE_T, Key::T},          {SDL_SCANCODE_U, Key::U},
+    {SDL_SCANCODE_V, Key::V},          {SDL_SCANCODE_X, Key::X},
+    {SDL_SCANCODE_Y, Key::Y},          {SDL_SCANCODE_Z, Key::Z},
+    {SDL_SCANCODE_RETURN, Key::Enter}, {SDL_SCANCODE_KP_ENTER, Key::Enter}};
 
 std::optional<Key> keyOf(SDL_Scancode code) {
   for (auto [sdl, key] : kKeys)
@@ -173,6 +106,14 @@ PadButton padButtonOf(Uint8 button) {
       return PadButton::Y;
     case SDL_CONTROLLER_BUTTON_START:
       return PadButton::Start;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return PadButton::DpadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return PadButton::DpadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return PadButton::DpadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return PadButton::DpadRight;
     default:
       return PadButton::Other;
   }
@@ -210,224 +151,394 @@ struct ServiceScope {
   }
 };
 
+// What a session holds once its window and renderer are open: the services it lends the runtime
+// and the input state. The scope comes first so that it sees the runtime's own backends and puts
+// them back last.
+struct SessionPlay {
+  SessionPlay(Runtime& rt, const WindowOptions& o, bool shooting)
+      : scope{rt, rt.adBackend(), rt.appBackend()},
+        ownAds(&rt),
+        ads(chooseAds(rt, ownAds)),
+        app(rt, o.applicationId),
+        overlay(*ads),
+        mixer(rt, o.contentDir),
+        pointer(ui, &overlay),
+        input(ui, pointer, &overlay) {
+    rt.setService<ScreenAds>(ads);
+    if (!rt.appBackend()) rt.setAppBackend(&app);
+    listenFromActiveCamera(mixer, rt);
+    if (o.sound && !shooting) openSoundDevice(mixer, std::cerr);
+    rt.setService<Mixer>(&mixer);
+    rt.setService<VehicleInput>(&vehicle);
+    // Nobody closes an advert in a screenshot run, nor while the bot plays.
+    if (shooting || o.unattended) ads->setUnattended(true);
+  }
+  // The runtime's own on-screen ads if it has them, else ours, made its backend.
+  static ScreenAds* chooseAds(Runtime& rt, ScreenAds& own) {
+    if (auto* theirs = dynamic_cast<ScreenAds*>(rt.adBackend())) return theirs;
+    rt.setAdBackend(&own);
+    return &own;
+  }
+
+  ServiceScope scope;
+  ScreenAds ownAds;
+  ScreenAds* ads;
+  WindowApp app;
+  AdOverlay overlay;
+  Mixer mixer;
+  VehicleInput vehicle;
+  UiFrame ui;
+  PointerInput pointer;
+  GameInput input;
+};
+
 }  // namespace
 
 std::string uiFontFile(const std::string& contentDir) {
   std::error_code ec;
-  if (!contentDir.empty()) {
-    std::string own = contentDir + "/fonts/DejaVuSans.ttf";
-    if (std::filesystem::exists(own, ec)) return own;
-  }
+  // A copy in the content folder first (the browser build carries its own), then the game's
+  // font as Debian's fonts-inter installs it, then DejaVu Sans.
+  if (!contentDir.empty())
+    for (const char* own : {"/fonts/Inter-SemiBold.otf", "/fonts/DejaVuSans.ttf"})
+      if (std::filesystem::exists(contentDir + own, ec)) return contentDir + own;
+  for (const char* system : {"/usr/share/fonts/opentype/inter/Inter-SemiBold.otf"})
+    if (std::filesystem::exists(system, ec)) return system;
   return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 }
 
-int runWindow(Runtime& rt, const WindowOptions& o) {
-  const bool shooting = !o.screenshot.empty();
-  VideoSession video(shooting);
+struct WindowSession::Impl {
+  Impl(Runtime& runtime, const WindowOptions& options)
+      : rt(runtime), o(options), shooting(!o.screenshot.empty()), video(shooting) {
+    status = open();
+  }
+  ~Impl() {
+    for (SDL_GameController* pad : pads)
+      SDL_GameControllerClose(pad);
+    if (controllers) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  }
+
+  int open();
+  int openWindow();
+  void startClock();
+  bool over() const { return !running || rt.quitRequested(); }
+  bool step();
+  void pace();
+  int shoot();
+  void pollEvents();
+  void handlePointer(const SDL_Event& e);
+  void handleController(const SDL_Event& e);
+  void toPixels(float wx, float wy, float& px, float& py) const;
+  void drawFrame();
+  void saveScreenshotIfAsked();
+
+  Runtime& rt;
+  const WindowOptions o;
+  const bool shooting;
+  VideoSession video;
+  bool controllers = false;
+  std::unique_ptr<GlWindow> win;
+  std::unique_ptr<Renderer> renderer;
+  std::unique_ptr<SessionPlay> play;
+  std::vector<SDL_GameController*> pads;
+  int status = 1;
+  int dw = 0, dh = 0;  // the drawable's size in pixels
+  std::string dataDir;
+  double target = 1.0 / 60;  // the display's period
+  double freq = 1;
+  Uint64 last = 0;        // when the previous frame began
+  Uint64 frameStart = 0;  // when this frame began
+  double elapsed = 0;
+  bool running = true;
+  std::set<std::string> warnedKeys;  // bad driving-key settings already reported
+};
+
+int WindowSession::Impl::openWindow() {
   if (!video.ok()) {
     std::cerr << "patrolshift: cannot open a window (" << video.error()
               << "); without a display, use `patrolshift run --headless`\n";
     return 1;
   }
-  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+  controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (shooting) flags |= SDL_WINDOW_HIDDEN;
   // The renderer multisamples on its own and resolves into the window.
-  GlWindow win(o.title, o.width, o.height, flags, false);
-  if (!win.ok()) {
-    std::cerr << "patrolshift: cannot make an OpenGL 3.3 window (" << win.error() << ")\n";
+  win = std::make_unique<GlWindow>(o.title, o.width, o.height, flags, false);
+  if (!win->ok()) {
+    std::cerr << "patrolshift: cannot make an OpenGL 3.3 window (" << win->error() << ")\n";
     return 1;
   }
   if (!shooting) SDL_GL_SetSwapInterval(1);
-  Renderer renderer;
+  renderer = std::make_unique<Renderer>();
   std::string error;
-  if (!renderer.init(glLoader, uiFontFile(o.contentDir), &error)) {
+  if (!renderer->init(glLoader, uiFontFile(o.contentDir), &error)) {
     std::cerr << "patrolshift: " << error << '\n';
     return 1;
   }
-  if (!renderer.fontError().empty())
-    std::cerr << "patrolshift: " << renderer.fontError() << "; the UI shows no text\n";
-  renderer.setContentDir(o.contentDir);
+  if (!renderer->fontError().empty())
+    std::cerr << "patrolshift: " << renderer->fontError() << "; the UI shows no text\n";
+  renderer->setContentDir(o.contentDir);
+  return 0;
+}
 
-  ServiceScope scope{rt, rt.adBackend(), rt.appBackend()};
-  ScreenAds ownAds(&rt);
-  auto* ads = dynamic_cast<ScreenAds*>(rt.adBackend());
-  if (!ads) {
-    ads = &ownAds;
-    rt.setAdBackend(ads);
-  }
-  rt.setService<ScreenAds>(ads);
-  WindowApp app(rt, o.applicationId);
-  if (!rt.appBackend()) rt.setAppBackend(&app);
-  AdOverlay overlay(*ads);
-  Mixer mixer(rt, o.contentDir);
-  if (o.sound && !shooting) mixer.openDevice();
-  rt.setService<Mixer>(&mixer);
-  VehicleInput vehicle;
-  rt.setService<VehicleInput>(&vehicle);
-  std::vector<SDL_GameController*> pads;
-
+int WindowSession::Impl::open() {
+  dw = o.width;
+  dh = o.height;
+  if (int failed = openWindow()) return failed;
+  play = std::make_unique<SessionPlay>(rt, o, shooting);
   if (!rt.scene() && !rt.sceneNames().empty()) {
     if (!o.startScene.empty())
       rt.loadSceneNow(o.startScene);
     else
       rt.loadSceneNow(0);
   }
-
-  // Nobody closes an advert in a screenshot run, nor while the bot plays.
-  if (shooting || o.unattended) ads->setUnattended(true);
-  UiFrame ui;
-  PointerInput pointer(ui, &overlay);
-  GameInput input(ui, pointer, &overlay);
-  int dw = o.width, dh = o.height;
-  auto drawFrame = [&] {
-    SDL_GL_GetDrawableSize(win.window(), &dw, &dh);
-    ui = layoutUi(rt, dw, dh, pointer.highlight());
-    overlay.append(ui);
-    renderer.render(rt, dw, dh, ui);
-  };
-  if (!shooting) rt.setRenderer(drawFrame);
-
-  if (shooting) {
-    const double dt = 1.0 / 60;
-    auto frames = static_cast<long long>(std::llround(o.screenshotAfter * 60));
-    for (long long i = 0; i < frames && !rt.quitRequested(); ++i) {
-      SDL_PumpEvents();
-      if (o.beforeFrame) o.beforeFrame(rt);
-      rt.frame(dt);
-      ads->advance(dt);
-      mixer.update(dt);
-    }
-    std::vector<std::uint8_t> rgba;
-    ui = layoutUi(rt, o.width, o.height);
-    overlay.append(ui);
-    if (!renderer.renderToImage(rt, o.width, o.height, ui, rgba, &error) ||
-        !writePng(o.screenshot, o.width, o.height, rgba)) {
-      std::cerr << "patrolshift: cannot write the screenshot " << o.screenshot << '\n';
-      return 1;
-    }
-    return 0;
-  }
-
-  std::string dataDir = o.dataDir;
+  if (shooting) return 0;
+  rt.setRenderer([this] { drawFrame(); });
+  dataDir = o.dataDir;
   if (dataDir.empty()) {
     if (char* pref = SDL_GetPrefPath("", "patrolshift")) {
       dataDir = pref;
       SDL_free(pref);
     }
   }
-  SDL_DisplayMode mode{};
-  int refresh = SDL_GetWindowDisplayMode(win.window(), &mode) == 0 ? mode.refresh_rate : 0;
-  const double target = 1.0 / (refresh > 0 ? refresh : 60);
-  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-  Uint64 last = SDL_GetPerformanceCounter();
-  double elapsed = 0;
-  bool running = true;
-
-  auto toPixels = [&](float wx, float wy, float& px, float& py) {
-    int ww = 1, wh = 1;
-    SDL_GetWindowSize(win.window(), &ww, &wh);
-    px = wx * static_cast<float>(dw) / static_cast<float>(std::max(ww, 1));
-    py = wy * static_cast<float>(dh) / static_cast<float>(std::max(wh, 1));
-  };
-
-  while (running && !rt.quitRequested()) {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-      float px = 0, py = 0;
-      switch (e.type) {
-        case SDL_QUIT:
-          running = false;
-          break;
-        case SDL_WINDOWEVENT:
-          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.focusLost();
-          break;
-        case SDL_APP_WILLENTERBACKGROUND:
-          input.focusLost();
-          break;
-        case SDL_MOUSEBUTTONDOWN:
-          if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-          toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y), px, py);
-          pointer.down(PointerInput::kMouse, px, py);
-          break;
-        case SDL_MOUSEMOTION:
-          if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-          toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), px, py);
-          pointer.move(PointerInput::kMouse, px, py);
-          break;
-        case SDL_MOUSEBUTTONUP:
-          if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-          toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y), px, py);
-          pointer.up(PointerInput::kMouse, px, py);
-          break;
-        // Fingers come in 0..1 of the window.
-        case SDL_FINGERDOWN:
-          pointer.down(e.tfinger.fingerId, e.tfinger.x * dw, e.tfinger.y * dh);
-          break;
-        case SDL_FINGERMOTION:
-          pointer.move(e.tfinger.fingerId, e.tfinger.x * dw, e.tfinger.y * dh);
-          break;
-        case SDL_FINGERUP:
-          pointer.up(e.tfinger.fingerId, e.tfinger.x * dw, e.tfinger.y * dh);
-          break;
-        case SDL_KEYDOWN:
-          if (e.key.repeat) break;
-          if (auto key = keyOf(e.key.keysym.scancode)) input.key(*key);
-          break;
-        case SDL_CONTROLLERDEVICEADDED:
-          if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
-            pads.push_back(pad);
-          break;
-        case SDL_CONTROLLERDEVICEREMOVED:
-          std::erase_if(pads, [&](SDL_GameController* pad) {
-            bool gone =
-                SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == e.cdevice.which;
-            if (gone) SDL_GameControllerClose(pad);
-            return gone;
-          });
-          break;
-        case SDL_CONTROLLERBUTTONDOWN:
-          input.pad(padButtonOf(e.cbutton.button));
-          break;
-        default:
-          break;
-      }
-    }
-    pointer.updateHeld();
-    vehicle = input.drive(readHeldInput(pads));
-
-    Uint64 now = SDL_GetPerformanceCounter();
-    double dt = static_cast<double>(now - last) / freq;
-    last = now;
-    elapsed += dt;
-    if (o.beforeFrame) o.beforeFrame(rt);
-    ads->advance(dt);
-    rt.frame(dt);
-    mixer.update(dt);
-
-    if (input.takeScreenshotRequest()) {
-      std::error_code ec;
-      std::filesystem::path folder = std::filesystem::path(dataDir) / "screenshots";
-      std::filesystem::create_directories(folder, ec);
-      std::string file = timestampedFile(folder).string();
-      if (writePng(file, dw, dh, renderer.readPixels(dw, dh)))
-        std::cout << "patrolshift: screenshot saved to " << file << '\n';
-      else
-        std::cerr << "patrolshift: cannot write the screenshot " << file << '\n';
-    }
-    SDL_GL_SwapWindow(win.window());
-
-    // Keep to the display's rate when vertical sync does not (none, or a driver that ignores
-    // it): a frame that came in well under the display's period waits out the rest.
-    double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
-    if (spent < target * 0.9) SDL_Delay(static_cast<Uint32>((target - spent) * 1000));
-    if (o.maxSeconds > 0 && elapsed >= o.maxSeconds) running = false;
-  }
-  for (SDL_GameController* pad : pads)
-    SDL_GameControllerClose(pad);
-  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  startClock();
   return 0;
+}
+
+void WindowSession::Impl::startClock() {
+  SDL_DisplayMode mode{};
+  int refresh = SDL_GetWindowDisplayMode(win->window(), &mode) == 0 ? mode.refresh_rate : 0;
+  target = 1.0 / (refresh > 0 ? refresh : 60);
+  freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  last = SDL_GetPerformanceCounter();
+}
+
+void WindowSession::Impl::drawFrame() {
+  SDL_GL_GetDrawableSize(win->window(), &dw, &dh);
+  play->ui = layoutUi(rt, dw, dh, play->input.highlight(play->pointer.highlight()));
+  play->overlay.append(play->ui);
+  renderer->render(rt, dw, dh, play->ui);
+}
+
+void WindowSession::Impl::toPixels(float wx, float wy, float& px, float& py) const {
+  int ww = 1, wh = 1;
+  SDL_GetWindowSize(win->window(), &ww, &wh);
+  px = wx * static_cast<float>(dw) / static_cast<float>(std::max(ww, 1));
+  py = wy * static_cast<float>(dh) / static_cast<float>(std::max(wh, 1));
+}
+
+void WindowSession::Impl::handlePointer(const SDL_Event& e) {
+  PointerInput& pointer = play->pointer;
+  float px = 0, py = 0;
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y), px, py);
+      if (e.type == SDL_MOUSEBUTTONDOWN) {
+        play->input.touched();
+        pointer.down(PointerInput::kMouse, px, py);
+      } else {
+        pointer.up(PointerInput::kMouse, px, py);
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+      toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), px, py);
+      pointer.move(PointerInput::kMouse, px, py);
+      break;
+    // Fingers come in 0..1 of the window.
+    case SDL_FINGERDOWN:
+      play->input.touched();
+      pointer.down(e.tfinger.fingerId, e.tfinger.x * dw, e.tfinger.y * dh);
+      break;
+    case SDL_FINGERMOTION:
+      pointer.move(e.tfinger.fingerId, e.tfinger.x * dw, e.tfinger.y * dh);
+      break;
+    case SDL_FINGERUP:
+      pointer.up(e.tfinger.fingerId, e.tfinger.x * dw, e.tfinger.y * dh);
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowSession::Impl::handleController(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+      if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) pads.push_back(pad);
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      std::erase_if(pads, [&](SDL_GameController* pad) {
+        bool gone = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == e.cdevice.which;
+        if (gone) SDL_GameControllerClose(pad);
+        return gone;
+      });
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+      play->input.pad(padButtonOf(e.cbutton.button));
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowSession::Impl::pollEvents() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        running = false;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) play->input.focusLost();
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        play->input.focusLost();
+        break;
+      case SDL_KEYDOWN:
+        if (e.key.repeat) break;
+        if (auto key = keyOf(e.key.keysym.scancode)) play->input.key(*key);
+        break;
+      case SDL_CONTROLLERDEVICEADDED:
+      case SDL_CONTROLLERDEVICEREMOVED:
+      case SDL_CONTROLLERBUTTONDOWN:
+        handleController(e);
+        break;
+      default:
+        handlePointer(e);
+        break;
+    }
+  }
+}
+
+void WindowSession::Impl::saveScreenshotIfAsked() {
+  if (!play->input.takeScreenshotRequest()) return;
+  // In a browser the picture is offered as a download rather than kept in the page's storage.
+  const bool web = isWebBuild();
+  std::error_code ec;
+  std::filesystem::path folder = web ? std::filesystem::temp_directory_path(ec)
+                                     : std::filesystem::path(dataDir) / "screenshots";
+  std::filesystem::create_directories(folder, ec);
+  std::filesystem::path file = timestampedFile(folder);
+  if (!writePng(file.string(), dw, dh, renderer->readPixels(dw, dh))) {
+    std::cerr << "patrolshift: cannot write the screenshot " << file.string() << '\n';
+  } else if (!web) {
+    std::cout << "patrolshift: screenshot saved to " << file.string() << '\n';
+  } else {
+    if (offerDownload(file.string(), file.filename().string()))
+      std::cout << "patrolshift: screenshot offered as " << file.filename().string() << '\n';
+    std::filesystem::remove(file, ec);
+  }
+}
+
+bool WindowSession::Impl::step() {
+  if (status != 0 || shooting || over()) return false;
+  pollEvents();
+  play->pointer.updateHeld();
+  // The player's own driving keys, as the settings screen last saved them.
+  play->input.setBindings(keyBindingsFrom(rt.settingsStore(), std::cerr, &warnedKeys));
+  play->vehicle = play->input.drive(readHeldInput(pads));
+
+  frameStart = SDL_GetPerformanceCounter();
+  double dt = static_cast<double>(frameStart - last) / freq;
+  last = frameStart;
+  elapsed += dt;
+  if (o.beforeFrame) o.beforeFrame(rt);
+  play->ads->advance(dt);
+  rt.frame(dt);  // draws through the renderer set in open()
+  play->mixer.update(dt);
+
+  saveScreenshotIfAsked();
+  SDL_GL_SwapWindow(win->window());
+  if (o.maxSeconds > 0 && elapsed >= o.maxSeconds) running = false;
+  return !over();
+}
+
+void WindowSession::Impl::pace() {
+  // Keep to the display's rate when vertical sync does not (none, or a driver that ignores it):
+  // a frame that came in well under the display's period waits out the rest.
+  double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / freq;
+  if (spent < target * 0.9) SDL_Delay(static_cast<Uint32>((target - spent) * 1000));
+}
+
+int WindowSession::Impl::shoot() {
+  if (status != 0) return status;
+  const double dt = 1.0 / 60;
+  auto frames = static_cast<long long>(std::llround(o.screenshotAfter * 60));
+  for (long long i = 0; i < frames && !rt.quitRequested(); ++i) {
+    SDL_PumpEvents();
+    if (o.beforeFrame) o.beforeFrame(rt);
+    rt.frame(dt);
+    play->ads->advance(dt);
+    play->mixer.update(dt);
+  }
+  std::vector<std::uint8_t> rgba;
+  play->ui = layoutUi(rt, o.width, o.height);
+  play->overlay.append(play->ui);
+  std::string error;
+  if (!renderer->renderToImage(rt, o.width, o.height, play->ui, rgba, &error) ||
+      !writePng(o.screenshot, o.width, o.height, rgba)) {
+    std::cerr << "patrolshift: cannot write the screenshot " << o.screenshot << '\n';
+    return 1;
+  }
+  return 0;
+}
+
+WindowSession::WindowSession(Runtime& runtime, const WindowOptions& options)
+    : impl_(std::make_unique<Impl>(runtime, options)) {}
+
+WindowSession::~WindowSession() = default;
+
+int WindowSession::status() const {
+  return impl_->status;
+}
+
+bool WindowSession::step() {
+  return impl_->step();
+}
+
+void WindowSession::pace() {
+  impl_->pace();
+}
+
+int WindowSession::shoot() {
+  return impl_->shoot();
+}
+
+Runtime& WindowSession::runtime() const {
+  return impl_->rt;
+}
+
+const UiFrame& WindowSession::lastUi() const {
+  return impl_->play->ui;
+}
+
+float WindowSession::pointsPerPixel() const {
+  int ww = 1, wh = 1;
+  SDL_GetWindowSize(impl_->win->window(), &ww, &wh);
+  return static_cast<float>(ww) / static_cast<float>(std::max(impl_->dw, 1));
+}
+
+int runInteractive(WindowSession& session) {
+  if (runInBrowser(session)) return 0;  // the browser calls step() from now on
+  while (session.step())
+    session.pace();
+  return 0;
+}
+
+int runWindow(Runtime& rt, const WindowOptions& o) {
+  if (isWebBuild() && o.screenshot.empty()) {
+    // The browser calls the frames once this has returned to it (the stack frame is gone by
+    // then): the session lives as long as the page.
+    auto session = std::make_unique<WindowSession>(rt, o);
+    if (session->status() != 0) return session->status();
+    return runInteractive(*session.release());
+  }
+  WindowSession session(rt, o);
+  if (session.status() != 0) return session.status();
+  if (!o.screenshot.empty()) return session.shoot();
+  return runInteractive(session);
 }
 
 struct OffscreenView::Impl {

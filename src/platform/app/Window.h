@@ -12,6 +12,7 @@
 namespace patrol {
 
 class Runtime;
+struct UiFrame;
 
 struct WindowOptions {
   std::string title = "Patrol Shift";
@@ -35,11 +36,49 @@ struct WindowOptions {
   std::function<void(Runtime&)> beforeFrame;
 };
 
-// Opens the window and plays until the window is closed or the game quits. Returns the
-// process exit status (non-zero, with a message on standard error, if no window or OpenGL 3.3
-// context can be made). The window registers a VehicleInput service, an on-screen advertising
-// backend (unless the runtime has one that draws itself) and, if none is set, application
-// services that open web addresses with the system's browser.
+// One window's play, a frame at a time: the window and its OpenGL context, the renderer, sound,
+// input and the services the game reads while the window is open. While it lives the runtime has
+// a VehicleInput service, an on-screen advertising backend (unless the runtime has one that draws
+// itself) and, if none is set, application services that open web addresses with the system's
+// browser; they are taken away again when it goes. The session loads the start scene when no
+// scene is loaded yet.
+class WindowSession {
+ public:
+  WindowSession(Runtime& runtime, const WindowOptions& options);
+  ~WindowSession();
+  WindowSession(const WindowSession&) = delete;
+  WindowSession& operator=(const WindowSession&) = delete;
+
+  // 0 when the window is open and ready; otherwise the process exit status, the reason already
+  // written to standard error (no window, no OpenGL 3.3 or ES 3.0 context, no renderer).
+  int status() const;
+  // One frame of play: the window's events and the held input, the game's frame (which draws),
+  // F12's screenshot, and the frame presented. False once the session is over (the window was
+  // closed, the game quit, or maxSeconds of real time passed); a frame after that does nothing.
+  bool step();
+  // Waits out the rest of the display's period when vertical sync did not (the desktop loop).
+  void pace();
+  // The screenshot run: `screenshotAfter` seconds of game at 60 frames a second as fast as the
+  // machine allows, then the PNG. Returns the exit status.
+  int shoot();
+
+  Runtime& runtime() const;
+  // The UI of the last frame drawn, in drawable pixels.
+  const UiFrame& lastUi() const;
+  // Window coordinates (those of mouse events; CSS pixels in a browser) per drawable pixel.
+  float pointsPerPixel() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// The session's frames, one after another, until it is over; returns 0.
+int runInteractive(WindowSession& session);
+
+// Opens the window and plays until the window is closed or the game quits (or takes the
+// screenshot run when options.screenshot is set). Returns the process exit status (non-zero,
+// with a message on standard error, if no window or OpenGL 3.3 context can be made).
 int runWindow(Runtime& runtime, const WindowOptions& options);
 
 // A hidden window with an OpenGL context and a renderer of its own, kept for as many frames as
@@ -79,7 +118,8 @@ bool captureFrame(Runtime& runtime, int width, int height, std::vector<std::uint
 bool captureScreenshot(Runtime& runtime, const std::string& file, int width, int height,
                        std::string* error, const std::string& contentDir = "");
 
-// The UI font: fonts/DejaVuSans.ttf of the content folder if present, else the system's.
+// The UI font: a copy in the content folder's fonts/ if present, else Inter SemiBold (Debian's
+// fonts-inter, OFL), else DejaVu Sans.
 std::string uiFontFile(const std::string& contentDir);
 
 }  // namespace patrol

@@ -3,41 +3,25 @@
 #include <algorithm>
 #include <tuple>
 
-#include "state/Catalogue.h"
-
 namespace patrol {
 
-void addGameContentRules(ContentLibrary& library) {
-  // The level selection names its forest list differently from the career controller.
-  struct Pair {
-    const char* career;
-    const char* selection;
-  };
-  static constexpr Pair kLists[] = {{"TrafficLevels", "TrafficLevels"},
-                                    {"ForestLevels", "ForrestLevels"},
-                                    {"VillageLevels", "VillageLevels"}};
-  for (const Pair& p : kLists) {
-    library.addRule({{std::string(state::kCareerGamePlay), "CareerGamePlay", p.career},
-                     {std::string(state::kCityLevelSelect), "CityLevelSelect", p.selection},
-                     "a level button would select a level the career scene does not have"});
-  }
-}
+namespace fs = std::filesystem;
 
-int runCheck(const std::filesystem::path& contentDir, std::ostream& out,
-             const ComponentRegistry& registry) {
-  ContentLibrary library(registry);
-  addGameContentRules(library);
+int runCheck(ContentLibrary& library, const std::filesystem::path& contentDir, std::ostream& out,
+             const MoreChecks& more) {
   library.loadDirectory(contentDir);
   std::vector<Diagnostic> all = library.diagnostics();
+  if (more && library.errorCount() == 0) more(library, all);
   if (std::filesystem::is_directory(contentDir / "scenes")) {
-    for (auto scene : state::kScenes) {
+    for (const std::string& scene : library.vocabulary().scenes) {
       if (library.hasScene(scene)) continue;
-      std::string file = (contentDir / "scenes" / (std::string(scene) + ".yaml"))
-                             .lexically_normal()
-                             .generic_string();
+      fs::path path = contentDir / "scenes" / (scene + ".yaml");
+      // A file that is there but failed to load has said why; "no file" would be wrong.
+      std::error_code ec;
+      if (fs::exists(fs::symlink_status(path, ec))) continue;
+      std::string file = path.lexically_normal().generic_string();
       all.push_back({Severity::Warning, file, 0, 0,
-                     "the game loads scene \"" + std::string(scene) + "\" but it has no file",
-                     "add " + file});
+                     "the game loads scene \"" + scene + "\" but it has no file", "add " + file});
     }
   }
   // File by file, top to bottom, as an editor would walk them.

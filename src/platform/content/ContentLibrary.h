@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/content/Diagnostics.h"
+#include "platform/content/Vocabulary.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Scene.h"
 
@@ -42,6 +43,14 @@ namespace content {
 struct SceneDef;
 }
 
+// Where a built object is written: its file and line.
+struct ObjectPlace {
+  const GameObject* object = nullptr;
+  std::string file;
+  int line = 0;
+  int column = 0;
+};
+
 class ContentLibrary {
  public:
   // Upper bounds that keep a hostile or broken file from exhausting the loader.
@@ -50,9 +59,10 @@ class ContentLibrary {
   static constexpr std::size_t kMaxObjects = 100000;
   static constexpr std::uintmax_t kMaxFileBytes = 8u << 20;
 
-  // The registry must outlive the library and every scene builder it hands out.
-  explicit ContentLibrary(const ComponentRegistry& registry);
-  explicit ContentLibrary(const ComponentRegistry&& registry) = delete;
+  // The registry must outlive the library and every scene builder it hands out. The vocabulary
+  // is the game's: the tags and scene names its files may use.
+  explicit ContentLibrary(const ComponentRegistry& registry, Vocabulary vocabulary = {});
+  explicit ContentLibrary(const ComponentRegistry&& registry, Vocabulary vocabulary = {}) = delete;
   ~ContentLibrary();
   ContentLibrary(const ContentLibrary&) = delete;
   ContentLibrary& operator=(const ContentLibrary&) = delete;
@@ -74,6 +84,7 @@ class ContentLibrary {
   std::size_t errorCount() const;
   std::size_t warningCount() const;
   const GameConfig& config() const { return config_; }
+  const Vocabulary& vocabulary() const { return vocabulary_; }
 
   // Scene names in build order: the start-up scene, then game.yaml's order, then the rest by name.
   std::vector<std::string> sceneNames() const;
@@ -81,6 +92,8 @@ class ContentLibrary {
   // Builds the named scene's objects into `scene` (an empty scene, not yet live), with quiet
   // setters only, so loading leaves no trace events. Unknown names build nothing.
   void instantiate(std::string_view name, Scene& scene) const;
+  // The same, also telling where each built object is written (for messages about them).
+  void instantiate(std::string_view name, Scene& scene, std::vector<ObjectPlace>& places) const;
   // A builder for Runtime::addScene; it keeps the parsed scene alive on its own.
   SceneBuilder builder(std::string_view name) const;
   // Adds every scene to the runtime's catalogue in build order.
@@ -91,6 +104,7 @@ class ContentLibrary {
 
  private:
   struct Impl;
+  Vocabulary vocabulary_;  // before impl_, which refers to it
   std::unique_ptr<Impl> impl_;
   std::map<std::string, std::shared_ptr<const content::SceneDef>, std::less<>> scenes_;
   std::vector<Diagnostic> diagnostics_;

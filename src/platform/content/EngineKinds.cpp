@@ -1,14 +1,15 @@
 #include "platform/content/EngineKinds.h"
 
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Camera.h"
 #include "platform/paths/Animation.h"
 #include "platform/paths/PathFollower.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Sprite.h"
 #include "platform/vehicle/ControlScheme.h"
-#include "platform/vehicle/PoliceSiren.h"
+#include "platform/vehicle/ResetFacing.h"
+#include "platform/vehicle/VehicleSounds.h"
 
 namespace patrol {
 
@@ -26,7 +27,12 @@ void registerEngineComponents(ComponentRegistry& registry) {
   registry.add<Button>();
   registry.add<Sprite>();
   registry.add<ControlScheme>();
-  registry.add<PoliceSiren>();
+  registry.add<ResetFacing>();
+  registry.add<EngineSound>();
+  registry.add<SkidSound>();
+  registry.add<ImpactSound>();
+  registry.add<ChimeSound>();
+  registry.add<ChaseSiren>();
   registerPhysicsComponents(registry);
   registerRenderComponents(registry);
 }

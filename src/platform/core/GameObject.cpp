@@ -50,13 +50,21 @@ void Transform::setRotation(Quat world) {
 }
 
 GameObject::GameObject(Runtime& runtime, std::string name)
-    : runtime_(runtime), name_(std::move(name)), transform_(*this) {}
+    : runtime_(runtime), name_(std::move(name)), transform_(*this) {
+  ++runtime_.treeVersion_;
+}
 
 GameObject::~GameObject() {
+  ++runtime_.treeVersion_;
   life_->alive = false;
   // Children first, then our own components, so no child outlives the parent it points at.
   children_.clear();
   components_.clear();
+}
+
+void GameObject::setName(std::string name) {
+  name_ = std::move(name);
+  ++runtime_.treeVersion_;
 }
 
 void GameObject::setActive(bool active) {
@@ -130,6 +138,7 @@ void GameObject::attach(std::unique_ptr<Component> component) {
   Component& c = *component;
   c.object_ = this;
   components_.push_back(std::move(component));
+  ++runtime_.treeVersion_;
   nameSlots(c);
   if (auto* b = dynamic_cast<Behaviour*>(&c)) runtime_.registerBehaviour(*b);
   if (activeInHierarchy_) c.changeActiveEnabled(c.enabled_);

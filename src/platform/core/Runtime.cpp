@@ -147,6 +147,7 @@ void Runtime::dontDestroyOnLoad(GameObject& object) {
   if (!root->scene_ || !scene_ || root->scene_ != scene_.get()) return;  // already persistent
   std::unique_ptr<GameObject> owned = scene_->takeRoot(*root);
   if (!owned) return;
+  ++treeVersion_;
   owned->setSceneRecursive(nullptr);
   persistent_.push_back(std::move(owned));
 }
@@ -159,6 +160,17 @@ void Runtime::destroy(GameObject& object) {
 }
 
 GameObject* Runtime::find(std::string_view pathOrName) const {
+  if (foundVersion_ != treeVersion_ || found_.size() > 1024) {
+    found_.clear();
+    foundVersion_ = treeVersion_;
+  }
+  if (auto it = found_.find(pathOrName); it != found_.end()) return it->second;
+  GameObject* g = findUncached(pathOrName);
+  found_.emplace(std::string(pathOrName), g);
+  return g;
+}
+
+GameObject* Runtime::findUncached(std::string_view pathOrName) const {
   if (scene_) {
     if (GameObject* g = scene_->findPath(pathOrName)) return g;
     if (GameObject* g = scene_->findByName(pathOrName)) return g;
@@ -276,6 +288,7 @@ void Runtime::performLoad(int buildIndex) {
       teardown(*root, SequenceEnd::Unloaded);
     scene_.reset();
   }
+  ++treeVersion_;
   scene_ = std::make_unique<Scene>(*this, sceneNames_[static_cast<std::size_t>(buildIndex)],
                                    buildIndex, nextLoadId_++);
   sceneBuilders_[static_cast<std::size_t>(buildIndex)](*scene_);

@@ -116,6 +116,19 @@ class Runtime {
   void destroy(GameObject& object);
   // An object by path or name in the active scene, then among persistent objects.
   GameObject* find(std::string_view pathOrName) const;
+  // Changes whenever an object is made, removed, renamed or moved between the scene and the
+  // persistent objects, a component is attached or a scene loads: a lookup by name or by kind
+  // that a caller keeps stays right for as long as this stays the same.
+  std::uint64_t treeVersion() const { return treeVersion_; }
+
+  // Per-runtime state a layer above the core keeps (an index, a cache): made on first use,
+  // destroyed with the runtime, after its objects.
+  template <class T>
+  T& extension() const {
+    std::shared_ptr<void>& slot = extensions_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
+  }
 
   // ---- The frame ------------------------------------------------------------------------
   void frame(double realSeconds);
@@ -199,6 +212,7 @@ class Runtime {
 
  private:
   friend class GameObject;
+  friend class Scene;
   friend class Component;
   friend class Behaviour;
   void registerBehaviour(Behaviour& b);
@@ -209,6 +223,19 @@ class Runtime {
   void performLoad(int buildIndex);
   void removeNow(GameObject& object);
   void teardown(GameObject& object, SequenceEnd why);
+  GameObject* findUncached(std::string_view pathOrName) const;
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+
+  // First, so that it goes last: objects may still report to an extension as they go. Made on
+  // first use even through a const runtime (the view camera's lookup).
+  mutable std::unordered_map<std::type_index, std::shared_ptr<void>> extensions_;
+  std::uint64_t treeVersion_ = 0;
+  // find's answers while the tree stays as it was.
+  mutable std::unordered_map<std::string, GameObject*, NameHash, std::equal_to<>> found_;
+  mutable std::uint64_t foundVersion_ = ~std::uint64_t{0};
 
   std::vector<std::string> sceneNames_;
   std::vector<SceneBuilder> sceneBuilders_;

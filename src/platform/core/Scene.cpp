@@ -59,6 +59,7 @@ std::unique_ptr<GameObject> Scene::takeRoot(GameObject& object) {
     if (it->get() == &object) {
       auto owned = std::move(*it);
       roots_.erase(it);
+      ++runtime_.treeVersion_;
       return owned;
     }
   }
@@ -67,6 +68,7 @@ std::unique_ptr<GameObject> Scene::takeRoot(GameObject& object) {
 
 void Scene::adoptRoot(std::unique_ptr<GameObject> object) {
   roots_.push_back(std::move(object));
+  ++runtime_.treeVersion_;
 }
 
 }  // namespace patrol

@@ -4,16 +4,16 @@
 
 namespace patrol {
 
-std::coroutine_handle<> Sequence::FinalAwaiter::await_suspend(Handle h) noexcept {
+coro::coroutine_handle<> Sequence::FinalAwaiter::await_suspend(Handle h) noexcept {
   auto& p = h.promise();
   if (p.continuation) {
     p.scheduler->setCurrent(p.record, p.continuation);
     return p.continuation;
   }
-  return std::noop_coroutine();
+  return coro::noop_coroutine();
 }
 
-void Sequence::setCurrent(SequenceScheduler* s, std::uint32_t record, std::coroutine_handle<> h) {
+void Sequence::setCurrent(SequenceScheduler* s, std::uint32_t record, coro::coroutine_handle<> h) {
   s->setCurrent(record, h);
 }
 

@@ -13,34 +13,35 @@
 // another Sequence runs it inline as part of this one (same owner, same record).
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <utility>
+
+#include "platform/core/Coroutine.h"
 
 namespace patrol {
 
 class SequenceScheduler;
 
-class Sequence {
+class [[nodiscard]] Sequence {
  public:
   struct promise_type;
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = coro::coroutine_handle<promise_type>;
 
   struct FinalAwaiter {
     bool await_ready() const noexcept { return false; }
-    std::coroutine_handle<> await_suspend(Handle h) noexcept;
+    coro::coroutine_handle<> await_suspend(Handle h) noexcept;
     void await_resume() const noexcept {}
   };
 
   struct promise_type {
     SequenceScheduler* scheduler = nullptr;
-    std::uint32_t record = 0;              // index of the scheduler record this runs under
-    std::coroutine_handle<> continuation;  // the sequence awaiting this one, if any
+    std::uint32_t record = 0;               // index of the scheduler record this runs under
+    coro::coroutine_handle<> continuation;  // the sequence awaiting this one, if any
     std::exception_ptr error;
 
     Sequence get_return_object() { return Sequence(Handle::from_promise(*this)); }
-    std::suspend_always initial_suspend() const noexcept { return {}; }
+    coro::suspend_always initial_suspend() const noexcept { return {}; }
     FinalAwaiter final_suspend() const noexcept { return {}; }
     void return_void() const noexcept {}
     void unhandled_exception() { error = std::current_exception(); }
@@ -68,7 +69,7 @@ class Sequence {
   // Awaiting a sequence runs it as a part of the awaiting one.
   bool await_ready() const noexcept { return !handle_ || handle_.done(); }
   template <class P>
-  std::coroutine_handle<> await_suspend(std::coroutine_handle<P> parent) noexcept {
+  coro::coroutine_handle<> await_suspend(coro::coroutine_handle<P> parent) noexcept {
     auto& child = handle_.promise();
     child.scheduler = parent.promise().scheduler;
     child.record = parent.promise().record;
@@ -81,7 +82,7 @@ class Sequence {
   }
 
  private:
-  static void setCurrent(SequenceScheduler* s, std::uint32_t record, std::coroutine_handle<> h);
+  static void setCurrent(SequenceScheduler* s, std::uint32_t record, coro::coroutine_handle<> h);
   Handle handle_;
 };
 

@@ -70,7 +70,7 @@ void SequenceScheduler::start(Behaviour& owner, std::string_view name, Sequence 
 }
 
 void SequenceScheduler::step(std::uint32_t idx) {
-  std::coroutine_handle<> h = records_[idx].current;
+  coro::coroutine_handle<> h = records_[idx].current;
   ++records_[idx].running;
   h.resume();
   Record& r = records_[idx];  // the vector may have grown while the step ran

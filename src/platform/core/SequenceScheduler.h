@@ -1,12 +1,12 @@
 // The runtime's clock-driven scheduler of timed sequences and delayed calls.
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Coroutine.h"
 #include "platform/core/Sequence.h"
 
 namespace patrol {
@@ -39,12 +39,14 @@ class SequenceScheduler {
 
   // Called by the awaiters.
   void scheduleWait(std::uint32_t record, float seconds);
-  void setCurrent(std::uint32_t record, std::coroutine_handle<> h) { records_[record].current = h; }
+  void setCurrent(std::uint32_t record, coro::coroutine_handle<> h) {
+    records_[record].current = h;
+  }
 
  private:
   struct Record {
     Sequence::Handle root;
-    std::coroutine_handle<> current;
+    coro::coroutine_handle<> current;
     std::string_view name;
     Behaviour* owner = nullptr;
     std::uint64_t order = 0;

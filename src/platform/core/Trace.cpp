@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/core/Numbers.h"
+
 namespace patrol {
 
 namespace {
@@ -13,7 +15,7 @@ void appendNumber(std::string& out, double v) {
     return;
   }
   char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, v);
+  auto res = doubleToChars(buf, buf + sizeof buf, v);
   out.append(buf, res.ptr);
 }
 

@@ -1,11 +1,8 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cmath>
-#include <functional>
-#include <limits>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -14,247 +11,19 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/BulletBridge.h"
+#include "platform/physics/BulletShapes.h"
 #include "platform/physics/Colliders.h"
-#include "platform/physics/PairIndex.h"
+#include "platform/physics/ContactTracker.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace patrol {
 
-namespace {
+using namespace physics;
 
-// Collision groups. Triggers and static colliders only meet bodies; kinematic bodies (and
-// colliders that follow their moving objects) meet dynamic bodies and triggers but not the
-// static world, so a computer-driven car never fights a wall.
-constexpr int kStatic = 1 << 6;
-constexpr int kTrigger = 1 << 7;
-constexpr int kDynamic = 1 << 8;
-constexpr int kKinematic = 1 << 9;
-constexpr int kBodyTrigger = 1 << 10;  // a trigger carried by a body
-
-int maskOf(int group) {
-  switch (group) {
-    case kStatic:
-      return kDynamic | kBodyTrigger;
-    case kTrigger:
-      return kDynamic | kKinematic | kBodyTrigger;
-    case kDynamic:
-      return kStatic | kTrigger | kDynamic | kKinematic | kBodyTrigger;
-    case kKinematic:
-      return kTrigger | kDynamic | kBodyTrigger;
-    default:  // kBodyTrigger
-      return kStatic | kTrigger | kDynamic | kKinematic | kBodyTrigger;
-  }
-}
-
-// A pair starts touching when its shapes meet; it stays touching until Bullet drops its last
-// contact point (about two centimetres apart), so a resting contact does not flicker.
-constexpr float kStartDistance = 0.001f;
-// How far apart Bullet keeps a contact point before dropping it (its breaking threshold).
-constexpr float kKeepDistance = 0.02f;
-// A solid contact carries on until the two bodies are this far apart (by their bounds): a car
-// pressing on against a body that keeps giving way bumps it many times but hits it once.
-constexpr float kSeparation = 0.25f;
-
-enum class Motion { Static, Moved, Kinematic, Dynamic };
-
-struct Pose {
-  Vec3 position;
-  Quat rotation;
-  bool operator==(const Pose&) const = default;
-};
-
-Pose worldPose(const GameObject& o) {
-  return {o.transform().position(), o.transform().rotation()};
-}
-
-btTransform toBtPose(const Pose& p) {
-  return btTransform(toBt(p.rotation), toBt(p.position));
-}
-
-Vec3 absScale(Vec3 s) {
-  return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
-}
-
-std::unique_ptr<btCollisionShape> makeShape(const ShapeCollider& c) {
-  Vec3 s = absScale(c.transform().lossyScale());
-  if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
-    btVector3 half(std::max(std::fabs(box->size.x) * s.x * 0.5f, 0.005f),
-                   std::max(std::fabs(box->size.y) * s.y * 0.5f, 0.005f),
-                   std::max(std::fabs(box->size.z) * s.z * 0.5f, 0.005f));
-    auto shape = std::make_unique<btBoxShape>(half);
-    // Bullet keeps boxes exact by shrinking them by the margin; thin boxes need a thin margin.
-    shape->setMargin(std::min(0.04f, 0.2f * half[half.minAxis()]));
-    return shape;
-  }
-  if (auto* sphere = dynamic_cast<const SphereCollider*>(&c)) {
-    float r = std::max(std::fabs(sphere->radius) * std::max({s.x, s.y, s.z}), 0.005f);
-    return std::make_unique<btSphereShape>(r);
-  }
-  if (auto* capsule = dynamic_cast<const CapsuleCollider*>(&c)) {
-    int axis = std::clamp(capsule->direction, 0, 2);
-    float axial = axis == 0 ? s.x : axis == 1 ? s.y : s.z;
-    float radial = axis == 0   ? std::max(s.y, s.z)
-                   : axis == 1 ? std::max(s.x, s.z)
-                               : std::max(s.x, s.y);
-    float r = std::max(std::fabs(capsule->radius) * radial, 0.005f);
-    float h = std::max(std::fabs(capsule->height) * axial - 2 * r, 0.0f);
-    if (axis == 0) return std::make_unique<btCapsuleShapeX>(r, h);
-    if (axis == 2) return std::make_unique<btCapsuleShapeZ>(r, h);
-    return std::make_unique<btCapsuleShape>(r, h);
-  }
-  return nullptr;
-}
-
-// Where a collider's shape sits relative to the pose of the object that carries its actor.
-btTransform localOf(const ShapeCollider& c, const GameObject& actorObject) {
-  const Transform& ct = c.transform();
-  Vec3 s = ct.lossyScale();
-  Vec3 centre{c.center.x * s.x, c.center.y * s.y, c.center.z * s.z};
-  if (&c.gameObject() == &actorObject)
-    return btTransform(btQuaternion::getIdentity(), toBt(centre));
-  Pose a = worldPose(actorObject);
-  Quat rot = ct.rotation();
-  Vec3 pos = ct.position() + rot.rotate(centre);
-  Quat inv = a.rotation.conjugate();
-  return btTransform(toBt((inv * rot).normalized()), toBt(inv.rotate(pos - a.position)));
-}
-
-// Yaw-only rotation closest to q: what an upright body keeps.
-Quat uprightOf(Quat q) {
-  Vec3 f = q.rotate({0, 0, 1});
-  if (f.x * f.x + f.z * f.z < 1e-8f) {
-    Vec3 r = q.rotate({1, 0, 0});
-    return Quat::axisAngle({0, 1, 0}, std::atan2(-r.z, r.x));
-  }
-  return Quat::axisAngle({0, 1, 0}, std::atan2(f.x, f.z));
-}
-
-// How far apart two boxes (centre-to-face half extents, posed) are along the axis that keeps
-// them furthest apart; negative when they overlap, by how much along the axis of least overlap.
-// The separating-axis test over the 3 + 3 face normals and the 9 edge crossings.
-float boxSeparation(const btTransform& ta, const btVector3& ha, const btTransform& tb,
-                    const btVector3& hb) {
-  const btMatrix3x3& A = ta.getBasis();
-  const btMatrix3x3& B = tb.getBasis();
-  btVector3 a[3] = {A.getColumn(0), A.getColumn(1), A.getColumn(2)};
-  btVector3 b[3] = {B.getColumn(0), B.getColumn(1), B.getColumn(2)};
-  const btVector3 d = tb.getOrigin() - ta.getOrigin();
-  float R[3][3], absR[3][3];
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) {
-      R[i][j] = a[i].dot(b[j]);
-      absR[i][j] = std::fabs(R[i][j]) + 1e-6f;
-    }
-  const float t[3] = {d.dot(a[0]), d.dot(a[1]), d.dot(a[2])};
-  float best = -std::numeric_limits<float>::infinity();
-  for (int i = 0; i < 3; ++i) {
-    float rb = hb[0] * absR[i][0] + hb[1] * absR[i][1] + hb[2] * absR[i][2];
-    best = std::max(best, std::fabs(t[i]) - ha[i] - rb);
-  }
-  for (int j = 0; j < 3; ++j) {
-    float ra = ha[0] * absR[0][j] + ha[1] * absR[1][j] + ha[2] * absR[2][j];
-    float tj = t[0] * R[0][j] + t[1] * R[1][j] + t[2] * R[2][j];
-    best = std::max(best, std::fabs(tj) - ra - hb[j]);
-  }
-  for (int i = 0; i < 3; ++i) {
-    const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
-    for (int j = 0; j < 3; ++j) {
-      const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
-      // Axis a_i x b_j, whose length is the sine between them: parallel edges add nothing.
-      float length = std::sqrt(std::max(0.0f, 1 - R[i][j] * R[i][j]));
-      if (length < 1e-4f) continue;
-      float ra = ha[i1] * absR[i2][j] + ha[i2] * absR[i1][j];
-      float rb = hb[j1] * absR[i][j2] + hb[j2] * absR[i][j1];
-      float tl = t[i2] * R[i1][j] - t[i1] * R[i2][j];
-      best = std::max(best, (std::fabs(tl) - ra - rb) / length);
-    }
-  }
-  return best;
-}
-
-}  // namespace
-
-struct Actor;
-
-// One collider in the simulation.
-struct Rec {
-  ShapeCollider* collider = nullptr;
-  std::uint64_t id = 0;  // the collider's physics id
-  Ref<ShapeCollider> ref;
-  Actor* actor = nullptr;
-  std::unique_ptr<btCollisionShape> shape;
-  std::unique_ptr<btCollisionObject> triggerObject;  // triggers have their own object
-  btTransform local;
-  bool isBox = false;  // then the shape is a box of these half extents
-  btVector3 boxHalf{0, 0, 0};
-
-  void setShape(std::unique_ptr<btCollisionShape> s) {
-    shape = std::move(s);
-    isBox = shape->getShapeType() == BOX_SHAPE_PROXYTYPE;
-    if (isBox) boxHalf = static_cast<const btBoxShape*>(shape.get())->getHalfExtentsWithMargin();
-  }
-};
-
-// What moves as one: a Rigidbody with the colliders of its subtree, or one static collider.
-struct Actor {
-  struct Settings {
-    float mass = 1;
-    bool kinematic = false, upright = false, gravity = true;
-    bool operator==(const Settings&) const = default;
-  };
-
-  Motion motion = Motion::Static;
-  Component* owner = nullptr;  // the Rigidbody, or the collider of a static actor
-  Ref<GameObject> object;
-  Rigidbody* body = nullptr;
-  std::unique_ptr<btCompoundShape> compound;
-  std::unique_ptr<btRigidBody> solid;
-  std::vector<Rec*> solids;  // by child index of the compound
-  std::vector<Rec*> triggers;
-  Pose last;  // the object's pose as read or written at the last step
-  Vec3 lastVelocity, lastAngular;
-  Settings settings;
-
-  btTransform pose() const { return solid ? solid->getWorldTransform() : toBtPose(last); }
-};
-
-namespace {
-Actor::Settings settingsOf(const Rigidbody& rb) {
-  return {rb.mass, rb.isKinematic, rb.keepUpright, rb.useGravity};
-}
-
-struct Contact {
-  std::uint64_t a = 0, b = 0;  // collider ids, a < b
-  Ref<ShapeCollider> ca, cb;
-  auto key() const { return std::pair(a, b); }
-};
-
-struct Seen {
-  std::uint64_t a, b;
-  float minDistance;
-  Rec* ra;
-  Rec* rb;
-};
-
-struct Push {
-  const GameObject* object;
-  Vec3 towardsDynamic;
-};
-
-struct Event {
-  enum Kind { Exit, Enter, Collide } kind;
-  std::uint64_t a, b;
-  Ref<ShapeCollider> ca, cb;
-  Ref<GameObject> bodyA, bodyB;  // the body's object, where it differs from the collider's
-};
-
-bool lessKey(const Contact& c, std::pair<std::uint64_t, std::uint64_t> k) {
-  return c.key() < k;
-}
-}  // namespace
-
+// The Bullet world and what stands in it: builds actors for the scene's colliders and bodies,
+// keeps them in step with their objects, and leaves contacts to the tracker.
 struct PhysicsWorld::Impl {
-  explicit Impl(Runtime& runtime) : rt(runtime) {
+  Impl() {
     world.setGravity(btVector3(0, -9.81f, 0));
     // Only moving objects need their bounds refreshed each step; the static city stays put.
     world.setForceUpdateAllAabbs(false);
@@ -270,17 +39,16 @@ struct PhysicsWorld::Impl {
       removeFromWorld(*a);
   }
 
-  Runtime& rt;
   btDefaultCollisionConfiguration config;
-  // Pairs with a trigger made only of boxes are tested here, exactly and without contact
-  // manifolds: a city of gates and traffic needs to know who is inside what, not where.
+  // Pairs with a trigger made only of boxes are tested by the contact tracker, exactly and
+  // without contact manifolds.
   struct Dispatcher : btCollisionDispatcher {
     Dispatcher(btCollisionConfiguration* c, Impl* owner) : btCollisionDispatcher(c), impl(owner) {
       setNearCallback(&Dispatcher::nearCallback);
     }
     static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d,
                              const btDispatcherInfo& info) {
-      if (!static_cast<Dispatcher&>(d).impl->testTriggerBoxes(pair, d))
+      if (!static_cast<Dispatcher&>(d).impl->contacts.testTriggerBoxes(pair, d))
         btCollisionDispatcher::defaultNearCallback(pair, d, info);
     }
     Impl* impl;
@@ -288,35 +56,25 @@ struct PhysicsWorld::Impl {
   Dispatcher dispatcher{&config, this};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  // Bullet's world, which meets the grid's triggers right after its own collision detection,
+  // while the bodies still stand where that saw them.
+  struct World : btDiscreteDynamicsWorld {
+    World(Impl* owner, btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s,
+          btCollisionConfiguration* c)
+        : btDiscreteDynamicsWorld(d, b, s, c), impl(owner) {}
+    void performDiscreteCollisionDetection() override {
+      btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
+      impl->testGridTriggers();
+    }
+    Impl* impl;
+  };
+  World world{this, &dispatcher, &broadphase, &solver, &config};
 
-  std::unordered_map<const ShapeCollider*, std::unique_ptr<Rec>> recs;
+  RecMap recs;
   std::unordered_map<const Component*, std::unique_ptr<Actor>> actors;
   std::vector<Actor*> moving;  // every actor but the static ones, in the order they were made
   std::vector<Ref<Component>> dirty;
-  std::vector<Contact> touching;  // solid contacts, sorted by key
-  // Trigger contacts, in no order, found by key; each remembers the last step it was seen in.
-  struct TriggerContact {
-    Contact contact;
-    std::uint64_t seen = 0;
-  };
-  std::vector<TriggerContact> triggerContacts;
-  PairIndex triggerIndex;  // key to place in triggerContacts
-  std::uint64_t eventRound = 0;
-
-  void eraseTriggerContact(std::size_t i) {
-    triggerIndex.erase(triggerContacts[i].contact.key());
-    if (i + 1 != triggerContacts.size()) {
-      triggerContacts[i] = std::move(triggerContacts.back());
-      triggerIndex.set(triggerContacts[i].contact.key(), static_cast<std::uint32_t>(i));
-    }
-    triggerContacts.pop_back();
-  }
-  struct Linger {
-    Contact contact;
-  };
-  std::vector<Linger> lingering;  // solid contacts without points, not yet far apart
-  std::vector<Push> pushes;
+  ContactTracker contacts{recs};
   std::vector<StepListener*> listeners;
 
   std::vector<Actor*> allActors() {
@@ -327,93 +85,6 @@ struct PhysicsWorld::Impl {
   }
 
   void markDirty(Component& c) { dirty.push_back(Ref<Component>(&c, c.life())); }
-
-  void dropPairs(std::uint64_t id) {
-    std::erase_if(touching, [id](const Contact& c) { return c.a == id || c.b == id; });
-    for (std::size_t i = triggerContacts.size(); i-- > 0;) {
-      const Contact& c = triggerContacts[i].contact;
-      if (c.a == id || c.b == id) eraseTriggerContact(i);
-    }
-    std::erase_if(lingering,
-                  [id](const Linger& l) { return l.contact.a == id || l.contact.b == id; });
-  }
-
-  bool isTouching(std::uint64_t a, std::uint64_t b) const {
-    if (triggerIndex.find({a, b}) != PairIndex::kMissing) return true;
-    auto it = std::lower_bound(touching.begin(), touching.end(), std::pair(a, b), lessKey);
-    return it != touching.end() && it->a == a && it->b == b;
-  }
-
-  struct BoxPart {
-    Rec* rec;
-    btTransform pose;
-    btVector3 half;
-  };
-  struct TriggerTouch {
-    Rec* a;
-    Rec* b;
-    float separation;
-  };
-  std::vector<TriggerTouch> triggerTouches;  // found during the last step
-
-  // The boxes an object is made of, or false if it has any other shape.
-  // Marks (Bullet's second user index) an object made of at most kMaxBoxParts boxes.
-  static constexpr int kBoxesOnly = 1;
-  static constexpr std::size_t kMaxBoxParts = 4;
-
-  static bool boxParts(const btCollisionObject& o, std::array<BoxPart, kMaxBoxParts>& parts,
-                       int& count) {
-    auto* a = static_cast<Actor*>(o.getUserPointer());
-    if (!a) return false;
-    const btTransform& pose = o.getWorldTransform();
-    count = 0;
-    if (int ui = o.getUserIndex(); ui >= 0) {
-      if (ui >= static_cast<int>(a->triggers.size())) return false;
-      Rec* r = a->triggers[static_cast<std::size_t>(ui)];
-      if (!r->isBox) return false;
-      parts[0] = {r, pose, r->boxHalf};
-      count = 1;
-      return true;
-    }
-    if (a->solids.size() > parts.size()) return false;
-    // A body's solids are the children of its compound, each at its local pose; a static
-    // collider's object is posed as its shape.
-    for (Rec* r : a->solids) {
-      if (!r->isBox) return false;
-      parts[static_cast<std::size_t>(count++)] = {r, a->compound ? pose * r->local : pose,
-                                                  r->boxHalf};
-    }
-    return true;
-  }
-
-  // A pair with a trigger, both made of boxes: noted in triggerTouches while they are within
-  // the distance Bullet keeps contacts at. False leaves the pair to Bullet.
-  bool testTriggerBoxes(btBroadphasePair& pair, btCollisionDispatcher& d) {
-    auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-    auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-    constexpr int kTriggerFlag = btCollisionObject::CF_NO_CONTACT_RESPONSE;
-    if (!(o0->getCollisionFlags() & kTriggerFlag) && !(o1->getCollisionFlags() & kTriggerFlag))
-      return false;
-    if (o0->getUserIndex2() != kBoxesOnly || o1->getUserIndex2() != kBoxesOnly) return false;
-    // The tree files moving bodies under bounds that reach ahead of them; most pairs it offers
-    // are not even near by their real bounds.
-    const btVector3 keep(kKeepDistance, kKeepDistance, kKeepDistance);
-    if (!TestAabbAgainstAabb2(pair.m_pProxy0->m_aabbMin - keep, pair.m_pProxy0->m_aabbMax + keep,
-                              pair.m_pProxy1->m_aabbMin, pair.m_pProxy1->m_aabbMax))
-      return true;
-    if (!d.needsCollision(o0, o1)) return true;
-    std::array<BoxPart, kMaxBoxParts> p0, p1;
-    int n0 = 0, n1 = 0;
-    if (!boxParts(*o0, p0, n0) || !boxParts(*o1, p1, n1)) return true;
-    for (int i = 0; i < n0; ++i)
-      for (int j = 0; j < n1; ++j) {
-        const BoxPart& a = p0[static_cast<std::size_t>(i)];
-        const BoxPart& b = p1[static_cast<std::size_t>(j)];
-        float separation = boxSeparation(a.pose, a.half, b.pose, b.half);
-        if (separation <= kKeepDistance) triggerTouches.push_back({a.rec, b.rec, separation});
-      }
-    return true;
-  }
 
   // Objects built this round go into Bullet together at its end (see flushAdds).
   struct PendingAdd {
@@ -444,6 +115,7 @@ struct PhysicsWorld::Impl {
         world.addRigidBody(static_cast<btRigidBody*>(p.object), p.group, maskOf(p.group));
       else
         world.addCollisionObject(p.object, p.group, maskOf(p.group));
+      if (p.group == kGridTrigger) contacts.addGridTrigger(*p.object);
     };
     if (n < kBulkAdd) {
       for (const PendingAdd& p : pendingAdds)
@@ -465,10 +137,29 @@ struct PhysicsWorld::Impl {
     pendingAdds.clear();
   }
 
+  void removeObject(btCollisionObject& o) {
+    contacts.removeGridTrigger(o);
+    world.removeCollisionObject(&o);
+  }
+
+  // Boxed movers against the grid's triggers (see World).
+  void testGridTriggers() {
+    if (!contacts.hasGridTriggers()) return;
+    auto boxed = [](const btCollisionObject& o) {
+      const btBroadphaseProxy* p = o.getBroadphaseHandle();
+      return p && (p->m_collisionFilterGroup & kBoxed);
+    };
+    for (Actor* a : moving) {
+      if (a->solid && boxed(*a->solid)) contacts.testGridTriggers(*a->solid, dispatcher);
+      for (Rec* r : a->triggers)
+        if (r->triggerObject && boxed(*r->triggerObject))
+          contacts.testGridTriggers(*r->triggerObject, dispatcher);
+    }
+  }
+
   void removeFromWorld(Actor& a) {
     for (Rec* r : a.triggers)
-      if (r->triggerObject && !unqueue(r->triggerObject.get()))
-        world.removeCollisionObject(r->triggerObject.get());
+      if (r->triggerObject && !unqueue(r->triggerObject.get())) removeObject(*r->triggerObject);
     if (a.solid && !unqueue(a.solid.get())) world.removeRigidBody(a.solid.get());
   }
 
@@ -506,6 +197,8 @@ struct PhysicsWorld::Impl {
   }
 
   void addTriggerObject(Actor& a, Rec& r, std::size_t index, int group, bool isStatic) {
+    if (r.isBox && group == kBodyTrigger) group |= kBoxed;
+    if (r.isBox && isStatic && group == kTrigger) group = kGridTrigger;
     auto obj = std::make_unique<btCollisionObject>();
     obj->setCollisionShape(r.shape.get());
     obj->setWorldTransform(a.pose() * r.local);
@@ -555,7 +248,7 @@ struct PhysicsWorld::Impl {
       a.solid->setUserPointer(&a);
       a.solid->setUserIndex2(r.isBox ? kBoxesOnly : 0);
       a.solids.push_back(&r);
-      int group = c.isStatic ? kStatic : kKinematic;
+      int group = c.isStatic ? kStatic : kKinematic | (r.isBox ? kBoxed : 0);
       addToWorld(*a.solid, group, true);
     }
     if (a.motion != Motion::Static) moving.push_back(&a);
@@ -644,7 +337,7 @@ struct PhysicsWorld::Impl {
         b.setCcdSweptSphereRadius(smallest * 0.8f);
       }
     }
-    int group = dynamic ? kDynamic : kKinematic;
+    int group = (dynamic ? kDynamic : kKinematic) | (boxes ? kBoxed : 0);
     addToWorld(b, group, true);
     if (!rb.useGravity) b.setGravity(btVector3(0, 0, 0));
     a.lastVelocity = rb.velocity;
@@ -777,192 +470,6 @@ struct PhysicsWorld::Impl {
       a->lastAngular = rb.angularVelocity;
     }
   }
-
-  static Rec* resolve(const btCollisionObject* o, int childIndex) {
-    auto* a = static_cast<Actor*>(o->getUserPointer());
-    if (!a) return nullptr;
-    int ui = o->getUserIndex();
-    if (ui >= 0) return ui < static_cast<int>(a->triggers.size()) ? a->triggers[ui] : nullptr;
-    if (a->solids.empty()) return nullptr;
-    if (a->compound && childIndex >= 0 && childIndex < static_cast<int>(a->solids.size()))
-      return a->solids[childIndex];
-    return a->solids[0];
-  }
-
-  static Ref<GameObject> bodyObjectIfOther(const Rec& r) {
-    GameObject* o = r.actor ? r.actor->object.get() : nullptr;
-    if (!o || o == &r.collider->gameObject()) return {};
-    return o->ref();
-  }
-
-  std::vector<Event> findEvents() {
-    std::vector<Seen> seen;  // solid contact points
-    std::vector<Event> exits, starts;
-    pushes.clear();
-    ++eventRound;
-    // A trigger pair starts when its shapes meet and goes on while they are seen at all.
-    auto noteTrigger = [&](Rec* r0, Rec* r1, float distance) {
-      std::uint64_t a = r0->id, b = r1->id;
-      if (b < a) {
-        std::swap(a, b);
-        std::swap(r0, r1);
-      }
-      if (std::uint32_t at = triggerIndex.find({a, b}); at != PairIndex::kMissing) {
-        triggerContacts[at].seen = eventRound;
-        return;
-      }
-      if (distance > kStartDistance) return;
-      triggerIndex.set({a, b}, static_cast<std::uint32_t>(triggerContacts.size()));
-      triggerContacts.push_back({{a, b, r0->ref, r1->ref}, eventRound});
-      starts.push_back(
-          {Event::Enter, a, b, r0->ref, r1->ref, bodyObjectIfOther(*r0), bodyObjectIfOther(*r1)});
-    };
-    int n = dispatcher.getNumManifolds();
-    for (int i = 0; i < n; ++i) {
-      btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-      int points = m->getNumContacts();
-      if (points == 0) continue;
-      const btCollisionObject* o0 = m->getBody0();
-      const btCollisionObject* o1 = m->getBody1();
-      for (int j = 0; j < points; ++j) {
-        const btManifoldPoint& pt = m->getContactPoint(j);
-        Rec* r0 = resolve(o0, pt.m_index0);
-        Rec* r1 = resolve(o1, pt.m_index1);
-        if (!r0 || !r1 || r0->actor == r1->actor) continue;
-        if (r0->collider->isTrigger || r1->collider->isTrigger) {
-          noteTrigger(r0, r1, pt.getDistance());
-          continue;
-        }
-        std::uint64_t id0 = r0->collider->physicsId(), id1 = r1->collider->physicsId();
-        if (id0 < id1)
-          seen.push_back({id0, id1, pt.getDistance(), r0, r1});
-        else
-          seen.push_back({id1, id0, pt.getDistance(), r1, r0});
-        Motion m0 = r0->actor->motion, m1 = r1->actor->motion;
-        auto drives = [](Motion m) { return m == Motion::Kinematic || m == Motion::Moved; };
-        // The normal points from body 1 towards body 0.
-        Vec3 normal = fromBt(pt.m_normalWorldOnB);
-        if (drives(m0) && m1 == Motion::Dynamic)
-          pushes.push_back({r0->actor->object.get(), -normal});
-        else if (drives(m1) && m0 == Motion::Dynamic)
-          pushes.push_back({r1->actor->object.get(), normal});
-      }
-    }
-    for (const TriggerTouch& t : triggerTouches)
-      if (t.a->actor != t.b->actor) noteTrigger(t.a, t.b, t.separation);
-    // Trigger pairs not seen this step have ended.
-    for (std::size_t i = triggerContacts.size(); i-- > 0;) {
-      if (triggerContacts[i].seen == eventRound) continue;
-      exits.push_back(exitOf(triggerContacts[i].contact));
-      eraseTriggerContact(i);
-    }
-
-    std::sort(seen.begin(), seen.end(), [](const Seen& x, const Seen& y) {
-      return std::pair(x.a, x.b) < std::pair(y.a, y.b);
-    });
-    std::vector<Contact> next;
-    std::vector<Contact> broken;
-    std::size_t t = 0;
-    for (std::size_t i = 0; i < seen.size();) {
-      std::size_t j = i;
-      float minDistance = seen[i].minDistance;
-      while (j < seen.size() && seen[j].a == seen[i].a && seen[j].b == seen[i].b)
-        minDistance = std::min(minDistance, seen[j++].minDistance);
-      const Seen& s = seen[i];
-      // Pairs that were touching and are no longer seen have ended.
-      while (t < touching.size() && touching[t].key() < std::pair(s.a, s.b))
-        broken.push_back(touching[t++]);
-      bool was = t < touching.size() && touching[t].a == s.a && touching[t].b == s.b;
-      auto linger = std::find_if(lingering.begin(), lingering.end(), [&](const Linger& l) {
-        return l.contact.a == s.a && l.contact.b == s.b;
-      });
-      if (was) {
-        next.push_back(touching[t++]);
-      } else if (linger != lingering.end()) {
-        next.push_back(linger->contact);
-        lingering.erase(linger);
-      } else if (minDistance <= kStartDistance) {
-        next.push_back({s.a, s.b, s.ra->ref, s.rb->ref});
-        starts.push_back({Event::Collide, s.a, s.b, s.ra->ref, s.rb->ref, bodyObjectIfOther(*s.ra),
-                          bodyObjectIfOther(*s.rb)});
-      }
-      i = j;
-    }
-    for (; t < touching.size(); ++t)
-      broken.push_back(touching[t]);
-    // Broken solid contacts wait out their grace (they report no end).
-    for (const Contact& c : broken)
-      lingering.push_back({c});
-    std::erase_if(lingering, [this](const Linger& l) { return farApart(l.contact); });
-    touching = std::move(next);
-
-    // Delivered in order of collider ids: the exits, then the entries and collisions.
-    auto byKey = [](const Event& x, const Event& y) {
-      return std::pair(x.a, x.b) < std::pair(y.a, y.b);
-    };
-    std::sort(exits.begin(), exits.end(), byKey);
-    std::sort(starts.begin(), starts.end(), byKey);
-    exits.insert(exits.end(), starts.begin(), starts.end());
-    return exits;
-  }
-
-  const btCollisionObject* objectOf(const Ref<ShapeCollider>& c) const {
-    auto it = recs.find(c.get());
-    if (it == recs.end() || !it->second->actor) return nullptr;
-    const Rec& r = *it->second;
-    return r.triggerObject ? r.triggerObject.get() : r.actor->solid.get();
-  }
-
-  bool farApart(const Contact& c) const {
-    const btCollisionObject* a = objectOf(c.ca);
-    const btCollisionObject* b = objectOf(c.cb);
-    if (!a || !b || !a->getBroadphaseHandle() || !b->getBroadphaseHandle()) return true;
-    btVector3 gap(kSeparation, kSeparation, kSeparation);
-    const btBroadphaseProxy& pa = *a->getBroadphaseHandle();
-    const btBroadphaseProxy& pb = *b->getBroadphaseHandle();
-    return !TestAabbAgainstAabb2(pa.m_aabbMin - gap, pa.m_aabbMax + gap, pb.m_aabbMin,
-                                 pb.m_aabbMax);
-  }
-
-  // The end of a trigger contact (solid contacts report no end).
-  Event exitOf(const Contact& c) {
-    Event e{Event::Exit, c.a, c.b, c.ca, c.cb, {}, {}};
-    if (auto it = recs.find(c.ca.get()); it != recs.end()) e.bodyA = bodyObjectIfOther(*it->second);
-    if (auto it = recs.find(c.cb.get()); it != recs.end()) e.bodyB = bodyObjectIfOther(*it->second);
-    return e;
-  }
-
-  void deliver(const std::vector<Event>& events) {
-    for (const Event& e : events) {
-      auto live = [&] {
-        ShapeCollider* a = e.ca.get();
-        ShapeCollider* b = e.cb.get();
-        if (!a || !b || !a->isActiveAndEnabled() || !b->isActiveAndEnabled()) return false;
-        if (e.kind == Event::Exit)
-          return !a->gameObject().markedForRemoval() && !b->gameObject().markedForRemoval();
-        return isTouching(e.a, e.b);
-      };
-      auto each = [&](auto&& send) {
-        if (live()) send(e.ca.get()->gameObject(), *e.cb.get());
-        if (live() && e.bodyA) send(*e.bodyA.get(), *e.cb.get());
-        if (live()) send(e.cb.get()->gameObject(), *e.ca.get());
-        if (live() && e.bodyB) send(*e.bodyB.get(), *e.ca.get());
-      };
-      switch (e.kind) {
-        case Event::Enter:
-          each([&](GameObject& to, ShapeCollider& other) { rt.sendTriggerEnter(to, other); });
-          break;
-        case Event::Exit:
-          each([&](GameObject& to, ShapeCollider& other) { rt.sendTriggerExit(to, other); });
-          break;
-        case Event::Collide:
-          each([&](GameObject& to, ShapeCollider& other) {
-            rt.sendCollisionEnter(to, Collision{&other, &other.gameObject()});
-          });
-          break;
-      }
-    }
-  }
 };
 
 // ---- PhysicsWorld -------------------------------------------------------------------------
@@ -979,8 +486,7 @@ void adopt(GameObject& o, PhysicsWorld& world) {
 }
 }  // namespace
 
-PhysicsWorld::PhysicsWorld(Runtime& runtime)
-    : runtime_(runtime), impl_(std::make_unique<Impl>(runtime)) {
+PhysicsWorld::PhysicsWorld(Runtime& runtime) : runtime_(runtime), impl_(std::make_unique<Impl>()) {
   runtime_.setFixedStepSystem(this);
   runtime_.setService<PhysicsWorld>(this);
   if (Scene* scene = runtime_.scene())
@@ -1007,13 +513,13 @@ void PhysicsWorld::fixedStep(float seconds) {
   for (StepListener* l : std::vector<StepListener*>(w.listeners))
     l->beforeStep(*this, seconds);
   // One Bullet step of exactly the runtime's fixed step: no substeps, no interpolation.
-  w.triggerTouches.clear();
+  w.contacts.beginStep();
   w.world.stepSimulation(seconds, 0, seconds);
   ++steps_;
   w.afterStep(seconds);
   for (StepListener* l : std::vector<StepListener*>(w.listeners))
     l->afterStep(*this, seconds);
-  w.deliver(w.findEvents());
+  w.contacts.deliver(runtime_, w.contacts.findEvents(w.dispatcher));
 }
 
 Vec3 PhysicsWorld::gravity() const {
@@ -1043,7 +549,7 @@ std::optional<RayHit> PhysicsWorld::raycast(Vec3 from, Vec3 to, const GameObject
   out.point = fromBt(hit.m_hitPointWorld);
   out.normal = fromBt(hit.m_hitNormalWorld.normalized());
   out.distance = (to - from).length() * hit.m_closestHitFraction;
-  if (Rec* r = Impl::resolve(hit.m_collisionObject, -1)) out.collider = r->collider;
+  if (Rec* r = recOf(hit.m_collisionObject, -1)) out.collider = r->collider;
   return out;
 }
 
@@ -1070,10 +576,7 @@ void PhysicsWorld::teleport(GameObject& object, Vec3 position, Quat rotation) {
 }
 
 bool PhysicsWorld::blockedByDynamic(const GameObject& object, Vec3 direction) const {
-  Vec3 d = direction.normalized();
-  for (const Push& p : impl_->pushes)
-    if (p.object == &object && dot(p.towardsDynamic.normalized(), d) > 0.5f) return true;
-  return false;
+  return impl_->contacts.blockedByDynamic(object, direction);
 }
 
 void PhysicsWorld::addStepListener(StepListener& listener) {
@@ -1089,7 +592,7 @@ std::size_t PhysicsWorld::objectCount() const {
 }
 
 std::size_t PhysicsWorld::touchingPairs() const {
-  return impl_->touching.size() + impl_->triggerContacts.size();
+  return impl_->contacts.touchingPairs();
 }
 
 void PhysicsWorld::colliderEnabled(ShapeCollider& collider) {
@@ -1100,7 +603,7 @@ void PhysicsWorld::colliderDisabled(ShapeCollider& collider) {
   Impl& w = *impl_;
   // Leaving the world ends its pairs without a word: no exit for a volume switched off or
   // removed while something is inside it.
-  w.dropPairs(collider.physicsId());
+  w.contacts.dropPairs(collider.physicsId());
   auto it = w.recs.find(&collider);
   if (it == w.recs.end()) return;
   Actor* a = it->second->actor;
@@ -1127,7 +630,7 @@ void PhysicsWorld::bodyDisabled(Rigidbody& body) {
   for (Rec* r : a.triggers)
     colliders.push_back(r->collider);
   for (ShapeCollider* c : colliders)
-    w.dropPairs(c->physicsId());
+    w.contacts.dropPairs(c->physicsId());
   w.destroyActor(a);
   // Colliders still switched on stay in the world as static ones.
   for (ShapeCollider* c : colliders)

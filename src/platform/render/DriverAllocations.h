@@ -3,13 +3,25 @@
 // (and unloads before the leak check could name it); what it allocates is not ours to answer for.
 #pragma once
 
+// GCC says __SANITIZE_ADDRESS__, Clang __has_feature(address_sanitizer).
 #if defined(__SANITIZE_ADDRESS__)
+#define PATROL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PATROL_ASAN 1
+#endif
+#endif
+#ifndef PATROL_ASAN
+#define PATROL_ASAN 0
+#endif
+
+#if PATROL_ASAN
 #include <sanitizer/lsan_interface.h>
 #endif
 
 namespace patrol {
 
-#if defined(__SANITIZE_ADDRESS__)
+#if PATROL_ASAN
 struct DriverAllocations {
   __lsan::ScopedDisabler quiet;
 };

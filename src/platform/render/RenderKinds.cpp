@@ -3,8 +3,11 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEmitter.h"
+#include "platform/ui/HudWidgets.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/SchemeChoice.h"
 #include "platform/ui/SteeringWheel.h"
+#include "platform/ui/Switchboard.h"
 #include "platform/ui/TargetPointer.h"
 #include "platform/ui/TouchControl.h"
 #include "platform/ui/UiRect.h"
@@ -22,6 +25,15 @@ void registerRenderComponents(ComponentRegistry& registry) {
   registry.add<TouchControl>();
   registry.add<SteeringWheel>();
   registry.add<TargetPointer>();
+  registry.add<UiFlow>();
+  registry.add<StarRating>();
+  registry.add<Speedometer>();
+  registry.add<Minimap>();
+  registry.add<SchemeChoice>();
+  registry.add<Switchboard>()
+      .controller()
+      .handler("show", &Switchboard::show)
+      .handler("hide", &Switchboard::hide);
 }
 
 }  // namespace patrol

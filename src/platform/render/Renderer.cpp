@@ -12,21 +12,21 @@
 #include <glm/mat4x4.hpp>
 #include <iostream>
 
+#include "platform/core/Camera.h"
 #include "platform/core/Runtime.h"
-#include "platform/render/Camera.h"
 #include "platform/render/ChaseCamera.h"
 #include "platform/render/Image.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/render/Primitives.h"
+#include "platform/render/ShapeTint.h"
 #include "platform/render/ViewMatrices.h"
 #include "platform/render/ViewVolume.h"
 #include "platform/render/WorldShaders.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiRect.h"
-#include "platform/vehicle/PoliceSiren.h"
 
 namespace patrol {
 
@@ -97,20 +97,6 @@ void main() {
   fragColor = vec4(mix(c.rgb, uFogColor, haze), c.a);
 }
 )";
-
-void forEachLive(const Runtime& runtime, const std::function<void(GameObject&)>& fn) {
-  std::function<void(GameObject&)> walk = [&](GameObject& o) {
-    if (!o.activeInHierarchy()) return;
-    fn(o);
-    for (auto& child : o.children())
-      walk(*child);
-  };
-  if (Scene* scene = runtime.scene())
-    for (auto& root : scene->roots())
-      walk(*root);
-  for (auto& root : runtime.persistentObjects())
-    walk(*root);
-}
 
 glm::mat4 localMatrix(const Transform& t) {
   const Quat& q = t.localRotation;
@@ -212,21 +198,9 @@ const Sprite* worldTint(const GameObject& object) {
 
 Color shapeColor(const GameObject& object, const MeshRenderer& mesh) {
   if (const Sprite* sprite = worldTint(object)) return sprite->color;
-  if (auto* siren = object.getComponent<PoliceSiren>(); siren && siren->enabled()) {
-    if (siren->light() == PoliceSiren::Light::Red) return {0.95f, 0.08f, 0.08f, mesh.color.a};
-    if (siren->light() == PoliceSiren::Light::Blue) return {0.1f, 0.3f, 1, mesh.color.a};
-  }
+  if (auto* light = object.getComponent<ShapeTint>(); light && light->enabled())
+    if (std::optional<Color> lit = light->tint()) return {lit->r, lit->g, lit->b, mesh.color.a};
   return mesh.color;
-}
-
-Camera* viewCamera(const Runtime& runtime) {
-  Camera* best = nullptr;
-  forEachLive(runtime, [&](GameObject& o) {
-    for (auto& c : o.components())
-      if (auto* cam = dynamic_cast<Camera*>(c.get()); cam && cam->enabled())
-        if (!best || cam->depth >= best->depth) best = cam;
-  });
-  return best;
 }
 
 Renderer::Renderer() = default;
@@ -456,7 +430,16 @@ bool Renderer::init(Gl::Loader loader, const std::string& fontFile, std::string*
   gl_.BindVertexArray(0);
 
   // Without the font the atlas is one solid texel: fills still draw, text does not.
-  if (!font_.load(fontFile, &fontError_)) font_ = Font();
+  if (!font_.load(fontFile, &fontError_)) {
+    // The game's font unreadable: DejaVu Sans, which every machine with the game has, before none.
+    std::string fallback = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    std::string why;
+    if (fontFile != fallback && font_.load(fallback, &why))
+      std::cerr << "patrolshift: " << fontError_ << "; the UI uses DejaVu Sans instead\n";
+    else
+      font_ = Font();
+    if (font_.loaded()) fontError_.clear();
+  }
   std::vector<unsigned char> solid{255};
   const auto& pixels = font_.loaded() ? font_.atlas() : solid;
   int aw = font_.loaded() ? Font::kAtlasWidth : 1, ah = font_.loaded() ? Font::kAtlasHeight : 1;
@@ -854,9 +837,7 @@ void Renderer::drawWorld(const Runtime& runtime, int width, int height) {
     }
     if (*material == Material::Lamp && night > 0 && inView && distance < 70 && !underPlayer(&o))
       lamps.push_back({distance, glm::vec4(centre, 1.2f), linear(tint)});
-    if (auto* siren = o.getComponent<PoliceSiren>();
-        siren && siren->enabled() && siren->light() != PoliceSiren::Light::Off)
-      glow = 1;
+    if (auto* lit = o.getComponent<ShapeTint>(); lit && lit->enabled() && lit->tint()) glow = 1;
     float data[kInstanceFloats] = {m[0][0],
                                    m[0][1],
                                    m[0][2],
@@ -1240,6 +1221,20 @@ void Renderer::drawUi(const UiFrame& ui) {
                                             : d.box.x + (d.box.w - w) / 2;
       glyphs.clear();
       font_.layoutLine(line, x, y + font_.ascent(d.textSize), d.textSize, glyphs);
+      if (d.outline.a > 0) {
+        // The glyphs in the outline colour, nudged round eight ways, under the text itself.
+        float o = std::max(1.0f, d.textSize / 16);
+        for (auto [ox, oy] : {std::pair{-o, 0.f},
+                              {o, 0.f},
+                              {0.f, -o},
+                              {0.f, o},
+                              {-o, -o},
+                              {o, -o},
+                              {-o, o},
+                              {o, o}})
+          for (auto& g : glyphs)
+            quad(g.x0 + ox, g.y0 + oy, g.x1 + ox, g.y1 + oy, g.s0, g.t0, g.s1, g.t1, d.outline);
+      }
       for (auto& g : glyphs)
         quad(g.x0, g.y0, g.x1, g.y1, g.s0, g.t0, g.s1, g.t1, d.color);
       y += lh;

@@ -12,6 +12,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
+#include "platform/core/Camera.h"
 #include "platform/render/Font.h"
 #include "platform/render/Gl.h"
 #include "platform/render/Graphics.h"
@@ -28,16 +29,11 @@ class Runtime;
 class Sprite;
 struct UiFrame;
 
-// The camera the player sees through: among enabled cameras on objects active in hierarchy,
-// the one of highest depth (on a tie, the later in tree order, so a cut-scene shot placed after
-// the world wins). nullptr if there is none: only the sky and the UI are drawn.
-Camera* viewCamera(const Runtime& runtime);
-
 // The sprite whose tint a world shape is drawn in: the object's own, else its parent's (the
 // parts of a checkpoint marker share its colour); nullptr when neither has an enabled one.
 const Sprite* worldTint(const GameObject& object);
-// The colour a shape is drawn in: its sprite's tint (see worldTint); on a police siren that is
-// on, the lit half of the light bar, red or blue in turn; else the mesh's own colour.
+// The colour a shape is drawn in: its sprite's tint (see worldTint); else what an enabled
+// ShapeTint of its object gives (a flashing light bar); else the mesh's own colour.
 Color shapeColor(const GameObject& object, const MeshRenderer& mesh);
 
 class Renderer {

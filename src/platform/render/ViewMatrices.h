@@ -8,8 +8,8 @@
 #include <glm/mat4x4.hpp>
 #include <glm/trigonometric.hpp>
 
+#include "platform/core/Camera.h"
 #include "platform/core/GameObject.h"
-#include "platform/render/Camera.h"
 
 namespace patrol {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/Camera.h"
 #include "platform/core/GameObject.h"
-#include "platform/render/Camera.h"
 #include "platform/render/ViewMatrices.h"
 
 namespace patrol {

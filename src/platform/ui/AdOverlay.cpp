@@ -44,12 +44,17 @@ UiBox AdOverlay::placement(AdPlacement which, const UiFrame& frame) {
   float s = frame.scale;
   float w = static_cast<float>(frame.width), h = static_cast<float>(frame.height);
   switch (which) {
-    case AdPlacement::TopBanner:
-      return {(w - 728 * s) / 2, 0, 728 * s, 60 * s};
+    case AdPlacement::TopBanner: {
+      float bw = std::min(728 * s, w);  // no wider than a phone held upright
+      return {(w - bw) / 2, 0, bw, 60 * s};
+    }
     case AdPlacement::TopLeftBanner:
       return {0, 0, 320 * s, 50 * s};
-    case AdPlacement::BottomLeftRectangle:
-      return {0, h - 250 * s, 300 * s, 250 * s};
+    case AdPlacement::BottomLeftRectangle: {
+      // Within the left 30% of the screen, clear of the pedals on any phone.
+      float rs = std::min(s, w * 0.3f / 300);
+      return {0, h - 250 * rs, 300 * rs, 250 * rs};
+    }
     case AdPlacement::Interstitial:
       return {0, 0, w, h};
     case AdPlacement::InterstitialClose:

@@ -4,6 +4,26 @@
 
 namespace patrol {
 
+Button::~Button() {
+  unlist();
+}
+
+void Button::onEnable() {
+  if (listed_) return;
+  runtime().extension<ActiveButtons>().buttons.push_back(this);
+  listed_ = true;
+}
+
+void Button::onDisable() {
+  unlist();
+}
+
+void Button::unlist() {
+  if (!listed_) return;
+  std::erase(runtime().extension<ActiveButtons>().buttons, this);
+  listed_ = false;
+}
+
 void Button::setInteractable(bool on) {
   if (runtime().tracing())
     runtime().trace("interactable", {{"object", gameObject().name()}, {"value", on}});

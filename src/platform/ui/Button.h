@@ -21,6 +21,7 @@ struct HandlerBinding {
 class Button : public Component {
  public:
   PATROL_COMPONENT(Button)
+  ~Button() override;
 
   std::string label;
   std::vector<HandlerBinding> bindings;
@@ -47,9 +48,22 @@ class Button : public Component {
     in.field("interactable", interactable_);
   }
 
+ protected:
+  void onEnable() override;
+  void onDisable() override;
+
  private:
+  void unlist();
+
   bool interactable_ = true;
   bool held_ = false;
+  bool listed_ = false;  // in the runtime's ActiveButtons
+};
+
+// The buttons of a runtime that are active and enabled, in no order (Runtime::extension): what
+// presses look through instead of the whole tree.
+struct ActiveButtons {
+  std::vector<Button*> buttons;
 };
 
 }  // namespace patrol

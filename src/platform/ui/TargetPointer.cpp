@@ -5,10 +5,9 @@
 #include <functional>
 #include <limits>
 
+#include "platform/core/Camera.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
-#include "platform/render/Camera.h"
-#include "platform/render/Renderer.h"
 
 namespace patrol {
 

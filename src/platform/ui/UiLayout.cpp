@@ -6,8 +6,11 @@
 
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/HudWidgets.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/SchemeChoice.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/SteeringWheel.h"
 #include "platform/ui/TargetPointer.h"
@@ -29,6 +32,10 @@ float luminance(Color c) {
 }
 
 Color buttonColor(Color base, const Button& button, const UiPointer& pointer) {
+  if (pointer.focused == &button && button.interactable() && pointer.pressed != &button &&
+      !button.held())
+    return luminance(base) < 0.85f ? mix(base, Color{1, 1, 1, base.a}, 0.2f)
+                                   : mix(base, Color{0, 0, 0, base.a}, 0.08f);
   if (!button.interactable()) {
     float grey = (base.r + base.g + base.b) / 3.0f * 0.6f + 0.2f;
     Color c = mix(base, Color{grey, grey, grey, base.a}, 0.85f);
@@ -44,6 +51,13 @@ Color buttonColor(Color base, const Button& button, const UiPointer& pointer) {
 }
 
 constexpr float kDegreesPerRadian = 57.29577951f;
+// The target pointer turns green within this many degrees of the target.
+constexpr float kOnCourseDegrees = 25;
+constexpr Color kOnCourse{0.25f, 0.9f, 0.35f, 1};
+// The smallest text the HUD draws, in reference pixels (18 px on a phone).
+constexpr float kMinTextPixels = 18;
+// The smallest button, either way.
+constexpr float kTouchTargetDp = 48;
 
 // Filled shapes, as triangles in window pixels.
 class ShapeBuilder {
@@ -90,39 +104,141 @@ class Builder {
     showsWheel_ = frame.controlScheme.get() && frame.controlScheme.get()->showsWheel();
   }
 
-  void visit(const GameObject& object, const UiBox* parentBox) {
+  // `placed`: the box a flowing parent gave this object, in place of its own placement.
+  void visit(const GameObject& object, const UiBox* parentBox, const UiBox* placed = nullptr) {
     if (!object.activeInHierarchy() || object.markedForRemoval()) return;
     if (hiddenByScheme(object)) return;
+    current_ = &object;
     const UiBox* boxForChildren = parentBox;
     UiBox own;
     auto* rect = object.getComponent<UiRect>();
     if (rect) {
-      own = place(*rect, parentBox ? *parentBox : canvas_);
+      own = placed ? *placed : place(*rect, parentBox ? *parentBox : canvas_);
+      if (auto* button = object.getComponent<Button>(); button && button->enabled() && !placed)
+        own = touchSized(own, parentBox ? *parentBox : canvas_);
       boxForChildren = &own;
       drawRect(object, *rect, own);
       if (auto* wheel = object.getComponent<SteeringWheel>(); wheel && wheel->enabled())
         drawWheel(*wheel, own);
+      if (auto* stars = object.getComponent<StarRating>(); stars && stars->enabled())
+        drawStars(*stars, own);
+      if (auto* speed = object.getComponent<Speedometer>(); speed && speed->enabled())
+        drawSpeedometer(*speed, own);
+      if (auto* map = object.getComponent<Minimap>(); map && map->enabled()) drawMinimap(*map, own);
     }
     if (auto* pointer = object.getComponent<TargetPointer>(); pointer && pointer->enabled())
       drawPointer(*pointer, rect ? &own : nullptr);
     if (auto* label = object.getComponent<Label>(); label && label->enabled())
       drawLabel(*label, boxForChildren);
+    for (std::size_t i = owned_; i < frame_.draws.size(); ++i)
+      frame_.draws[i].object = &object;
+    owned_ = frame_.draws.size();
+    auto* flow = rect ? object.getComponent<UiFlow>() : nullptr;
+    if (flow && flow->enabled()) {
+      std::vector<UiBox> boxes = flowChildren(object, *flow, own);
+      std::size_t i = 0;
+      for (auto& child : object.children()) {
+        if (!shownInFlow(*child)) {
+          visit(*child, boxForChildren);
+          continue;
+        }
+        visit(*child, boxForChildren, &boxes[i++]);
+      }
+      return;
+    }
     for (auto& child : object.children())
       visit(*child, boxForChildren);
   }
 
+  // Subtitles lie beneath every panel: the pause panel, a dialog or the transition between two
+  // shots covers the line of the shot behind it, as it covers the shot itself.
   void finish() {
-    for (auto& d : subtitles_)
-      frame_.draws.push_back(std::move(d));
+    const std::size_t n = subtitles_.size();
+    if (n == 0) return;
+    frame_.draws.insert(frame_.draws.begin(), std::make_move_iterator(subtitles_.begin()),
+                        std::make_move_iterator(subtitles_.end()));
+    for (UiHit& h : frame_.buttons)
+      h.order += n;
+    for (UiBlock& b : frame_.blockers)
+      b.order += n;
   }
 
  private:
+  // A button is never smaller than a fingertip, 48 dp either way: a smaller one grows about its
+  // centre, staying inside its parent.
+  UiBox touchSized(UiBox box, const UiBox& parent) const {
+    float least = kTouchTargetDp * dpPixels(frame_.width, frame_.height);
+    // What grows past the parent's edge moves back in; a button already outside stays put.
+    if (box.w < least) {
+      bool inside = box.x >= parent.x - 0.5f && box.x + box.w <= parent.x + parent.w + 0.5f;
+      box.x -= (least - box.w) / 2;
+      box.w = std::min(least, std::max(parent.w, box.w));
+      if (inside) box.x = std::clamp(box.x, parent.x, parent.x + parent.w - box.w);
+    }
+    if (box.h < least) {
+      bool inside = box.y >= parent.y - 0.5f && box.y + box.h <= parent.y + parent.h + 0.5f;
+      box.y -= (least - box.h) / 2;
+      box.h = std::min(least, std::max(parent.h, box.h));
+      if (inside) box.y = std::clamp(box.y, parent.y, parent.y + parent.h - box.h);
+    }
+    return box;
+  }
+
+  bool shownInFlow(const GameObject& child) {
+    return child.activeInHierarchy() && !child.markedForRemoval() && !hiddenByScheme(child) &&
+           child.getComponent<UiRect>();
+  }
+
+  // Rows of the flowing children inside `box`, each child keeping its size.
+  std::vector<UiBox> flowChildren(const GameObject& object, const UiFlow& flow, const UiBox& box) {
+    std::vector<UiBox> out;
+    for (auto& child : object.children())
+      if (shownInFlow(*child)) {
+        UiBox b = place(*child->getComponent<UiRect>(), box);
+        if (auto* button = child->getComponent<Button>(); button && button->enabled())
+          b = touchSized(b, box);
+        out.push_back(b);
+      }
+    float gap = flow.spacing * frame_.scale;
+    struct Row {
+      std::size_t first, end;
+      float width, height;
+    };
+    std::vector<Row> rows;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      if (!rows.empty() && rows.back().width + gap + out[i].w <= box.w + 0.5f) {
+        rows.back().width += gap + out[i].w;
+        rows.back().height = std::max(rows.back().height, out[i].h);
+        rows.back().end = i + 1;
+      } else {
+        rows.push_back({i, i + 1, out[i].w, out[i].h});
+      }
+    }
+    float total = 0;
+    for (auto& r : rows)
+      total += r.height + (&r == &rows.front() ? 0 : gap);
+    float y = flow.fromTop ? box.y : box.y + (box.h - total) / 2;
+    for (auto& r : rows) {
+      float x = box.x + (box.w - r.width) / 2;
+      for (std::size_t i = r.first; i < r.end; ++i) {
+        out[i].x = x;
+        out[i].y = y + (r.height - out[i].h) / 2;
+        x += out[i].w + gap;
+      }
+      y += r.height + gap;
+    }
+    return out;
+  }
+
   // The wheel scheme swaps the left and right steering buttons for the wheel; any other scheme,
-  // or none, keeps the buttons and hides the wheel.
-  bool hiddenByScheme(const GameObject& object) const {
+  // or none, keeps the buttons and hides the wheel. Once the player drives with keys or a pad,
+  // every touch driving control is put away until the next touch.
+  bool hiddenByScheme(const GameObject& object) {
     if (auto* wheel = object.getComponent<SteeringWheel>(); wheel && wheel->enabled())
-      return !showsWheel_;
+      return !showsWheel_ || pointer_.touchHidden;
     auto* control = object.getComponent<TouchControl>();
+    if (control && control->enabled() && object.activeInHierarchy()) frame_.drivingControls = true;
+    if (pointer_.touchHidden && control && control->enabled()) return true;
     return showsWheel_ && control && control->enabled() &&
            (control->action == "left" || control->action == "right");
   }
@@ -154,7 +270,9 @@ class Builder {
     UiDraw back{UiDraw::Kind::Shape, box, {0, 0, 0, 0.35f}, {}, 0, {}, {}, {}, {}};
     ShapeBuilder(back.points).ring(cx, cy, r, 0);
     frame_.draws.push_back(std::move(back));
-    UiDraw arrow{UiDraw::Kind::Shape, box, pointer.color, {}, 0, {}, {}, {}, {}};
+    // Green while the driver heads the right way.
+    Color color = std::fabs(reading->degrees) <= kOnCourseDegrees ? kOnCourse : pointer.color;
+    UiDraw arrow{UiDraw::Kind::Shape, box, color, {}, 0, {}, {}, {}, {}};
     ShapeBuilder shape(arrow.points);
     shape.turned(cx, cy, r * 0.8f, reading->degrees, {0, -1, 0.62f, -0.1f, -0.62f, -0.1f});
     shape.turned(cx, cy, r * 0.8f, reading->degrees,
@@ -162,24 +280,280 @@ class Builder {
     frame_.draws.push_back(std::move(arrow));
     char text[32];
     std::snprintf(text, sizeof text, "%.0f m", std::round(reading->metres));
-    frame_.draws.push_back({UiDraw::Kind::Text,
-                            {box.x, box.y + box.h - textH, box.w, textH},
-                            pointer.color,
-                            text,
-                            textH * 0.85f,
-                            HAlign::Center,
-                            VAlign::Middle,
+    // The distance on a dark plate of its own: over a bright sky or the checkpoint's own gate
+    // the bare figures could not be read.
+    float plateW = std::min(box.w, textH * 3.6f);
+    frame_.draws.push_back({UiDraw::Kind::Fill,
+                            {cx - plateW / 2, box.y + box.h - textH, plateW, textH},
+                            {0, 0, 0, 0.7f},
+                            {},
+                            0,
+                            {},
+                            {},
                             {},
                             {}});
+    // White and outlined on it, so it reads over the checkpoint it names or the sky alike.
+    UiDraw label{UiDraw::Kind::Text,
+                 {box.x, box.y + box.h - textH, box.w, textH},
+                 {1, 1, 1, 1},
+                 text,
+                 std::max(textH * 0.85f, kMinTextPixels * s) * frame_.textScale,
+                 HAlign::Center,
+                 VAlign::Middle,
+                 {},
+                 {}};
+    label.outline = {0, 0, 0, 0.9f};
+    frame_.draws.push_back(std::move(label));
+  }
+
+  void drawStars(const StarRating& stars, const UiBox& box) {
+    int n = std::clamp(stars.outOf, 1, 5);
+    float size = std::min(box.w / static_cast<float>(n), box.h);
+    float x0 = box.x + (box.w - size * static_cast<float>(n)) / 2, cy = box.y + box.h / 2;
+    UiDraw lit{UiDraw::Kind::Shape, box, stars.color, {}, 0, {}, {}, {}, {}};
+    UiDraw dark{UiDraw::Kind::Shape, box, {0.25f, 0.27f, 0.32f, 0.9f}, {}, 0, {}, {}, {}, {}};
+    for (int i = 0; i < n; ++i) {
+      float cx = x0 + size * (static_cast<float>(i) + 0.5f);
+      starShape(i < stars.count ? lit.points : dark.points, cx, cy, size * 0.46f);
+    }
+    frame_.draws.push_back(std::move(dark));
+    frame_.draws.push_back(std::move(lit));
+  }
+
+  static void starShape(std::vector<float>& points, float cx, float cy, float r) {
+    ShapeBuilder shape(points);
+    for (int i = 0; i < 5; ++i) {
+      // A point of the star, and the two inner corners either side of it.
+      float a = -1.5707963f + 1.2566371f * static_cast<float>(i);
+      float inner = r * 0.42f;
+      float l = a - 0.6283185f, rr = a + 0.6283185f;
+      shape.triangle(cx + std::cos(a) * r, cy + std::sin(a) * r, cx + std::cos(l) * inner,
+                     cy + std::sin(l) * inner, cx + std::cos(rr) * inner,
+                     cy + std::sin(rr) * inner);
+      shape.triangle(cx, cy, cx + std::cos(l) * inner, cy + std::sin(l) * inner,
+                     cx + std::cos(rr) * inner, cy + std::sin(rr) * inner);
+    }
+  }
+
+  void drawSpeedometer(const Speedometer& meter, const UiBox& box) {
+    float kmh = meter.kmh();
+    if (kmh < 0) return;
+    float s = frame_.scale;
+    float r = std::min(box.w, box.h) / 2;
+    float cx = box.x + box.w / 2, cy = box.y + box.h / 2;
+    UiDraw back{UiDraw::Kind::Shape, box, {0, 0, 0, 0.6f}, {}, 0, {}, {}, {}, {}};
+    ShapeBuilder(back.points).ring(cx, cy, r, 0);
+    frame_.draws.push_back(std::move(back));
+    // The dial sweeps 240 degrees, from lower left through the top to lower right.
+    float share = std::clamp(kmh / std::max(meter.maxKmh, 1.0f), 0.0f, 1.0f);
+    UiDraw scale{UiDraw::Kind::Shape, box, {1, 1, 1, 0.35f}, {}, 0, {}, {}, {}, {}};
+    UiDraw lit{UiDraw::Kind::Shape, box, {0.3f, 0.8f, 1, 0.95f}, {}, 0, {}, {}, {}, {}};
+    arc(scale.points, cx, cy, r * 0.92f, r * 0.8f, 0, 1);
+    if (share > 0) arc(lit.points, cx, cy, r * 0.92f, r * 0.8f, 0, share);
+    frame_.draws.push_back(std::move(scale));
+    frame_.draws.push_back(std::move(lit));
+    UiDraw needle{UiDraw::Kind::Shape, box, {1, 0.35f, 0.2f, 1}, {}, 0, {}, {}, {}, {}};
+    ShapeBuilder(needle.points)
+        .turned(cx, cy, r, -120 + 240 * share,
+                {-0.04f, 0.1f, 0.04f, 0.1f, 0.015f, -0.72f, -0.015f, -0.72f});
+    frame_.draws.push_back(std::move(needle));
+    char text[16];
+    std::snprintf(text, sizeof text, "%.0f", std::floor(kmh + 0.5f));
+    float big = std::max(r * 0.42f, kMinTextPixels * s) * frame_.textScale;
+    UiDraw number{UiDraw::Kind::Text,
+                  {box.x, cy, box.w, r * 0.45f},
+                  {1, 1, 1, 1},
+                  text,
+                  big,
+                  HAlign::Center,
+                  VAlign::Middle,
+                  {},
+                  {}};
+    number.outline = {0, 0, 0, 0.8f};
+    frame_.draws.push_back(std::move(number));
+    UiDraw unit{UiDraw::Kind::Text,
+                {box.x, cy + r * 0.42f, box.w, r * 0.4f},
+                {0.8f, 0.9f, 1, 1},
+                "km/h",
+                kMinTextPixels * s * frame_.textScale,
+                HAlign::Center,
+                VAlign::Middle,
+                {},
+                {}};
+    unit.outline = {0, 0, 0, 0.8f};
+    frame_.draws.push_back(std::move(unit));
+  }
+
+  // A band of the speedometer's 240-degree sweep, from share `from` to `to` of it.
+  static void arc(std::vector<float>& points, float cx, float cy, float outer, float inner,
+                  float from, float to) {
+    ShapeBuilder shape(points);
+    int steps = std::max(2, static_cast<int>(40 * (to - from)));
+    for (int i = 0; i < steps; ++i) {
+      auto at = [&](int k) {
+        float t = from + (to - from) * static_cast<float>(k) / static_cast<float>(steps);
+        return (150 + 240 * t) / kDegreesPerRadian;  // screen angles: 0 right, 90 down
+      };
+      float a0 = at(i), a1 = at(i + 1);
+      float c0 = std::cos(a0), s0 = std::sin(a0), c1 = std::cos(a1), s1 = std::sin(a1);
+      shape.triangle(cx + c0 * outer, cy + s0 * outer, cx + c1 * outer, cy + s1 * outer,
+                     cx + c1 * inner, cy + s1 * inner);
+      shape.triangle(cx + c0 * outer, cy + s0 * outer, cx + c1 * inner, cy + s1 * inner,
+                     cx + c0 * inner, cy + s0 * inner);
+    }
+  }
+
+  void drawMinimap(const Minimap& map, const UiBox& box) {
+    if (!drivingView(map.driverCamera)) return;
+    GameObject& cameraObject = map.driverCamera.get();
+    GameObject* rider = cameraObject.parent() ? cameraObject.parent() : &cameraObject;
+    Vec3 at = rider->transform().position();
+    Vec3 ahead = rider->transform().forward();
+    float range = std::max(map.range, 1.0f);
+    float half = std::min(box.w, box.h) / 2;
+    float cx = box.x + box.w / 2, cy = box.y + box.h / 2;
+    float perMetre = half / range;
+    // North (+z) up, east (+x) right.
+    auto toScreen = [&](float x, float z, float& sx, float& sy) {
+      sx = cx + (x - at.x) * perMetre;
+      sy = cy - (z - at.z) * perMetre;
+    };
+    UiDraw back{UiDraw::Kind::Fill, box, {0.05f, 0.08f, 0.1f, 0.7f}, {}, 0, {}, {}, {}, {}};
+    frame_.draws.push_back(std::move(back));
+    UiDraw roads{UiDraw::Kind::Shape, box, {0.75f, 0.78f, 0.8f, 0.9f}, {}, 0, {}, {}, {}, {}};
+    for (const std::string& path : map.roads) {
+      GameObject* group = map.runtime().find(path);
+      if (!group) continue;
+      for (auto& piece : group->children()) {
+        if (!piece->activeInHierarchy() || !drawnPiece(map, piece->name())) continue;
+        const Transform& t = piece->transform();
+        Vec3 p = t.position(), sc = t.lossyScale();
+        Vec3 right = t.right(), fwd = t.forward();
+        float hx = sc.x / 2, hz = sc.z / 2;
+        if (std::hypot(p.x - at.x, p.z - at.z) > range * 1.5f + std::max(hx, hz)) continue;
+        std::vector<float> poly;
+        for (auto [u, v] : {std::pair{-1.f, -1.f}, {1.f, -1.f}, {1.f, 1.f}, {-1.f, 1.f}}) {
+          float sx = 0, sy = 0;
+          toScreen(p.x + right.x * hx * u + fwd.x * hz * v, p.z + right.z * hx * u + fwd.z * hz * v,
+                   sx, sy);
+          poly.insert(poly.end(), {sx, sy});
+        }
+        fillClipped(roads.points, poly, box);
+      }
+    }
+    frame_.draws.push_back(std::move(roads));
+    // The next checkpoint and the goal, pinned to the edge when out of range.
+    auto dot = [&](const GameObject* target, Color c) {
+      if (!target) return;
+      Vec3 p = target->transform().position();
+      float sx = 0, sy = 0;
+      toScreen(p.x, p.z, sx, sy);
+      float inset = 6 * frame_.scale;
+      sx = std::clamp(sx, box.x + inset, box.x + box.w - inset);
+      sy = std::clamp(sy, box.y + inset, box.y + box.h - inset);
+      UiDraw d{UiDraw::Kind::Shape, box, c, {}, 0, {}, {}, {}, {}};
+      ShapeBuilder(d.points).ring(sx, sy, 7 * frame_.scale, 0, 16);
+      frame_.draws.push_back(std::move(d));
+    };
+    dot(findNearest(map, at, rider, true), {1, 1, 1, 1});
+    dot(findNearest(map, at, rider, false), {1, 0.25f, 0.2f, 1});
+    UiDraw me{UiDraw::Kind::Shape, box, {0.3f, 0.7f, 1, 1}, {}, 0, {}, {}, {}, {}};
+    float heading = std::atan2(ahead.x, ahead.z) * kDegreesPerRadian;
+    ShapeBuilder(me.points).turned(cx, cy, 12 * frame_.scale, heading,
+                                   {0, -1, 0.7f, 0.8f, 0, 0.4f, -0.7f, 0.8f});
+    frame_.draws.push_back(std::move(me));
+  }
+
+  static bool drawnPiece(const Minimap& map, std::string_view name) {
+    if (map.pieces.empty()) return true;
+    for (const std::string& prefix : map.pieces)
+      if (name.substr(0, prefix.size()) == prefix) return true;
+    return false;
+  }
+
+  // The nearest checkpoint (`checkpoint`) or tagged goal to `from`.
+  static const GameObject* findNearest(const Minimap& map, Vec3 from, const GameObject* rider,
+                                       bool checkpoint) {
+    const GameObject* best = nullptr;
+    float bestD = 1e30f;
+    auto walk = [&](auto& self, const GameObject& o) -> void {
+      if (!o.activeInHierarchy() || o.markedForRemoval() || &o == rider) return;
+      bool match = false;
+      if (checkpoint) {
+        for (auto& c : o.components())
+          if (c->enabled() && c->kind() == "CheckPoint") match = true;
+      } else {
+        match = std::find(map.targetTags.begin(), map.targetTags.end(), o.tag()) !=
+                map.targetTags.end();
+      }
+      if (match) {
+        Vec3 p = o.transform().position();
+        float d = std::hypot(p.x - from.x, p.z - from.z);
+        if (d < bestD) {
+          bestD = d;
+          best = &o;
+        }
+      }
+      for (auto& child : o.children())
+        self(self, *child);
+    };
+    if (Scene* scene = map.runtime().scene())
+      for (auto& root : scene->roots())
+        walk(walk, *root);
+    return best;
+  }
+
+  // Appends the convex polygon `poly` (x, y pairs), clipped to `box`, as triangles.
+  static void fillClipped(std::vector<float>& points, std::vector<float> poly, const UiBox& box) {
+    auto clip = [&](auto inside, auto cross) {
+      std::vector<float> out;
+      std::size_t n = poly.size() / 2;
+      for (std::size_t i = 0; i < n; ++i) {
+        float ax = poly[2 * i], ay = poly[2 * i + 1];
+        float bx = poly[2 * ((i + 1) % n)], by = poly[2 * ((i + 1) % n) + 1];
+        bool ain = inside(ax, ay), bin = inside(bx, by);
+        if (ain) out.insert(out.end(), {ax, ay});
+        if (ain != bin) {
+          float t = cross(ax, ay, bx, by);
+          out.insert(out.end(), {ax + (bx - ax) * t, ay + (by - ay) * t});
+        }
+      }
+      poly = std::move(out);
+    };
+    float x0 = box.x, x1 = box.x + box.w, y0 = box.y, y1 = box.y + box.h;
+    clip([&](float x, float) { return x >= x0; },
+         [&](float ax, float, float bx, float) { return (x0 - ax) / (bx - ax); });
+    clip([&](float x, float) { return x <= x1; },
+         [&](float ax, float, float bx, float) { return (x1 - ax) / (bx - ax); });
+    clip([&](float, float y) { return y >= y0; },
+         [&](float, float ay, float, float by) { return (y0 - ay) / (by - ay); });
+    clip([&](float, float y) { return y <= y1; },
+         [&](float, float ay, float, float by) { return (y1 - ay) / (by - ay); });
+    ShapeBuilder shape(points);
+    for (std::size_t i = 2; i + 3 < poly.size(); i += 2)
+      shape.triangle(poly[0], poly[1], poly[i], poly[i + 1], poly[i + 2], poly[i + 3]);
   }
 
   UiBox place(const UiRect& rect, const UiBox& parent) const {
     float s = frame_.scale;
     float w = rect.size.x > 0 ? rect.size.x * s : std::max(0.0f, parent.w + rect.size.x * s);
     float h = rect.size.y > 0 ? rect.size.y * s : std::max(0.0f, parent.h + rect.size.y * s);
-    float ax = rect.anchor.x, ay = rect.anchor.y;
-    return {parent.x + ax * parent.w - ax * w + rect.offset.x * s,
-            parent.y + ay * parent.h - ay * h + rect.offset.y * s, w, h};
+    // Never wider or taller than the parent (a dialog on a phone held upright), and kept inside
+    // it where an offset would push a box partly past its edge.
+    w = std::min(w, parent.w);
+    h = std::min(h, parent.h);
+    bool upright = rect.tall && frame_.height > frame_.width;
+    Vec3 anchor = upright ? rect.tallAnchor : rect.anchor;
+    Vec3 offset = upright ? rect.tallOffset : rect.offset;
+    float ax = anchor.x, ay = anchor.y;
+    float x = parent.x + ax * parent.w - ax * w + offset.x * s;
+    float y = parent.y + ay * parent.h - ay * h + offset.y * s;
+    // One wholly outside is left there: put out of sight on purpose, or a slip `check` reports.
+    UiBox box{x, y, w, h};
+    if (!box.overlaps(parent)) return box;
+    box.x = std::clamp(x, parent.x, parent.x + parent.w - w);
+    box.y = std::clamp(y, parent.y, parent.y + parent.h - h);
+    return box;
   }
 
   void drawRect(const GameObject& object, const UiRect& rect, const UiBox& box) {
@@ -193,23 +567,28 @@ class Builder {
              c.a * sprite->color.a};
         image = sprite->image;
       }
+      const bool chosen = buttonLive && isChosenScheme(object);
+      if (chosen) c = kChosenColor;
       if (buttonLive) c = buttonColor(c, *button, pointer_);
       if (c.a > 0)
         frame_.draws.push_back({UiDraw::Kind::Fill, box, c, {}, 0, {}, {}, {}, std::move(image)});
+      if (chosen) outline(box);
       if (!button && c.a > 0.05f && rect.blocksInput)
-        frame_.blockers.push_back({box, frame_.draws.size()});
+        frame_.blockers.push_back({box, frame_.draws.size(), object.name()});
     }
     if (buttonLive) {
+      if (pointer_.focused == button) drawFocus(box);
       frame_.buttons.push_back({box, button->refAs(button), frame_.draws.size()});
       // A button's own caption, unless the object carries a Label of its own.
       if (!button->label.empty() && !object.getComponent<Label>()) {
-        Color text = luminance(rect.color) > 0.55f ? Color{0.1f, 0.1f, 0.1f, 1} : Color{1, 1, 1, 1};
+        Color base = isChosenScheme(object) ? kChosenColor : rect.color;
+        Color text = luminance(base) > 0.55f ? Color{0.1f, 0.1f, 0.1f, 1} : Color{1, 1, 1, 1};
         if (!button->interactable()) text.a = 0.5f;
         frame_.draws.push_back({UiDraw::Kind::Text,
                                 box,
                                 text,
                                 button->label,
-                                std::min(28 * frame_.scale, box.h * 0.6f),
+                                std::min(28 * frame_.scale, box.h * 0.6f) * frame_.textScale,
                                 HAlign::Center,
                                 VAlign::Middle,
                                 {},
@@ -218,11 +597,44 @@ class Builder {
     }
   }
 
+  // A ring round the button that has the keyboard and gamepad focus.
+  void drawFocus(const UiBox& box) {
+    float t = std::max(3.0f, 4 * frame_.scale);
+    Color c{1, 0.85f, 0.2f, 1};
+    for (UiBox edge : {UiBox{box.x - t, box.y - t, box.w + 2 * t, t},
+                       UiBox{box.x - t, box.y + box.h, box.w + 2 * t, t},
+                       UiBox{box.x - t, box.y, t, box.h}, UiBox{box.x + box.w, box.y, t, box.h}})
+      frame_.draws.push_back({UiDraw::Kind::Fill, edge, c, {}, 0, {}, {}, {}, {}});
+  }
+
+  // The selected one of a choice of control schemes: amber with a white frame.
+  static constexpr Color kChosenColor{0.98f, 0.76f, 0.15f, 1};
+
+  bool isChosenScheme(const GameObject& object) const {
+    auto* choice = object.getComponent<SchemeChoice>();
+    ControlScheme* scheme = frame_.controlScheme.get();
+    return choice && choice->enabled() && scheme && scheme->scheme() == choice->scheme;
+  }
+
+  void outline(const UiBox& b) {
+    float t = std::max(2.0f, 4 * frame_.scale);
+    for (UiBox edge :
+         {UiBox{b.x - t, b.y - t, b.w + 2 * t, t}, UiBox{b.x - t, b.y + b.h, b.w + 2 * t, t},
+          UiBox{b.x - t, b.y, t, b.h}, UiBox{b.x + b.w, b.y, t, b.h}})
+      frame_.draws.push_back({UiDraw::Kind::Fill, edge, {1, 1, 1, 1}, {}, 0, {}, {}, {}, {}});
+  }
+
   void drawLabel(const Label& label, const UiBox* box) {
     if (label.text.empty()) return;
-    UiDraw d{
-        UiDraw::Kind::Text, {}, label.color, label.text, label.size * frame_.scale, HAlign::Center,
-        VAlign::Middle,     {}, {}};
+    UiDraw d{UiDraw::Kind::Text,
+             {},
+             label.color,
+             label.text,
+             label.size * frame_.scale * frame_.textScale,
+             HAlign::Center,
+             VAlign::Middle,
+             {},
+             {}};
     parseAlignment(label.alignment, d.halign, d.valign);
     if (box) {
       d.box = *box;
@@ -240,11 +652,14 @@ class Builder {
     d.halign = HAlign::Center;
     d.valign = VAlign::Middle;
     if (luminance(d.color) < 0.45f) d.color = {1, 1, 1, label.color.a};
+    d.object = current_;
     subtitles_.push_back(std::move(d));
   }
 
   UiFrame& frame_;
   const UiPointer& pointer_;
+  const GameObject* current_ = nullptr;  // the object being laid out
+  std::size_t owned_ = 0;                // draws before this one have their object set
   UiBox canvas_;
   bool showsWheel_ = false;
   std::vector<UiDraw> subtitles_;
@@ -254,11 +669,22 @@ class Builder {
 
 float canvasScale(int width, int height) {
   if (width <= 0 || height <= 0) return 1;
-  // The tighter of the two fits: the whole reference canvas is always on screen, and a screen
-  // of another shape only adds room along one side (edge-anchored controls move apart, never
-  // together, and nothing is pushed off). Any larger scale would squeeze a 16:9 layout on a tall
-  // phone.
-  return std::min(width / kCanvasWidth, height / kCanvasHeight);
+  // By the short side: fitting the whole 1280 x 720 canvas instead would shrink every control
+  // of a phone held upright to little over half its size.
+  return static_cast<float>(std::min(width, height)) / kCanvasShortSide;
+}
+
+float dpPixels(int width, int height) {
+  if (width <= 0 || height <= 0) return 1;
+  return static_cast<float>(std::min(width, height)) / 360.0f;
+}
+
+float textScaleSetting(const Runtime& runtime) {
+  const SettingsStore& store = runtime.settingsStore();
+  if (!store.hasKey(kTextSizeKey)) return 1;
+  int percent = store.getInt(kTextSizeKey);
+  // The settings screen writes 100..150; anything else was not written by it.
+  return percent >= 100 && percent <= 150 ? static_cast<float>(percent) / 100.0f : 1.0f;
 }
 
 void parseAlignment(std::string_view text, HAlign& h, VAlign& v) {
@@ -277,6 +703,7 @@ UiFrame layoutUi(const Runtime& runtime, int width, int height, const UiPointer&
   frame.width = width;
   frame.height = height;
   frame.scale = canvasScale(width, height);
+  frame.textScale = textScaleSetting(runtime);
   if (ControlScheme* scheme = findControlScheme(runtime))
     frame.controlScheme = scheme->refAs(scheme);
   Builder builder(frame, pointer);
@@ -303,6 +730,66 @@ Button* UiFrame::hit(float x, float y) const {
   for (const UiBlock& block : blockers)
     if (block.order > topOrder && block.box.contains(x, y)) return nullptr;
   return top;
+}
+
+std::string UiFrame::coverAt(float x, float y, std::size_t order) const {
+  // The topmost of what lies above: buttons and panels, by drawing order.
+  std::string top;
+  std::size_t topOrder = order;
+  for (const UiHit& h : buttons) {
+    Button* b = h.button.get();
+    if (b && h.order > topOrder && b->isActiveAndEnabled() && b->interactable() &&
+        h.box.contains(x, y)) {
+      top = b->gameObject().name();
+      topOrder = h.order;
+    }
+  }
+  for (const UiBlock& block : blockers)
+    if (block.order > topOrder && block.box.contains(x, y)) {
+      top = block.object;
+      topOrder = block.order;
+    }
+  return top;
+}
+
+UiPressPoint pressPoint(const UiFrame& frame, const Button& button) {
+  UiPressPoint out;
+  const UiHit* own = nullptr;
+  for (const UiHit& h : frame.buttons)
+    if (h.button.get() == &button) own = &h;
+  if (!button.isActiveAndEnabled() || !own) {
+    out.why = "is not on screen (hidden, or it has no rectangle)";
+    return out;
+  }
+  if (!button.interactable()) {
+    out.why = "is not interactable";
+    return out;
+  }
+  const UiBox& b = own->box;
+  UiBox window{0, 0, static_cast<float>(frame.width), static_cast<float>(frame.height)};
+  if (!b.overlaps(window) || b.w <= 0 || b.h <= 0) {
+    out.why = "is off screen";
+    return out;
+  }
+  // The centre first, then a grid: a player presses whatever part of it shows.
+  constexpr int kAcross = 9, kDown = 5;
+  std::vector<std::pair<float, float>> points{{b.x + b.w / 2, b.y + b.h / 2}};
+  for (int j = 0; j < kDown; ++j)
+    for (int i = 0; i < kAcross; ++i)
+      points.push_back({b.x + b.w * (static_cast<float>(i) + 0.5f) / kAcross,
+                        b.y + b.h * (static_cast<float>(j) + 0.5f) / kDown});
+  for (auto [x, y] : points)
+    if (window.contains(x, y) && frame.hit(x, y) == &button) {
+      out.found = true;
+      out.x = x;
+      out.y = y;
+      return out;
+    }
+  float cx = std::clamp(b.x + b.w / 2, 0.0f, window.w - 1),
+        cy = std::clamp(b.y + b.h / 2, 0.0f, window.h - 1);
+  std::string cover = frame.coverAt(cx, cy, own->order);
+  out.why = cover.empty() ? "is covered" : "is covered by \"" + cover + "\"";
+  return out;
 }
 
 bool UiWheel::contains(float x, float y) const {
@@ -335,6 +822,46 @@ ControlScheme* findControlScheme(const Runtime& runtime) {
   for (auto& root : runtime.persistentObjects())
     search(search, *root);
   return found;
+}
+
+Button* UiFrame::nextFocus(const Button* from, int dx, int dy) const {
+  auto centre = [](const UiBox& b) { return std::pair{b.x + b.w / 2, b.y + b.h / 2}; };
+  const UiHit* current = nullptr;
+  std::vector<const UiHit*> reachable;
+  for (const UiHit& h : buttons) {
+    Button* b = h.button.get();
+    if (!b) continue;
+    auto [cx, cy] = centre(h.box);
+    if (hit(cx, cy) != b) continue;  // greyed, covered or off screen
+    if (b == from) current = &h;
+    reachable.push_back(&h);
+  }
+  if (reachable.empty()) return nullptr;
+  if (!current) {
+    const UiHit* best = reachable.front();
+    for (const UiHit* h : reachable)
+      if (h->box.y < best->box.y - 1 ||
+          (std::fabs(h->box.y - best->box.y) <= 1 && h->box.x < best->box.x))
+        best = h;
+    return best->button.get();
+  }
+  auto [fx, fy] = centre(current->box);
+  const UiHit* best = nullptr;
+  float bestScore = 0;
+  for (const UiHit* h : reachable) {
+    if (h == current) continue;
+    auto [hx, hy] = centre(h->box);
+    float ax = hx - fx, ay = hy - fy;
+    float along = ax * static_cast<float>(dx) + ay * static_cast<float>(dy);
+    if (along <= 1) continue;
+    float across = std::fabs(ax * static_cast<float>(dy) - ay * static_cast<float>(dx));
+    float score = along + 2 * across;
+    if (!best || score < bestScore) {
+      best = h;
+      bestScore = score;
+    }
+  }
+  return best ? best->button.get() : const_cast<Button*>(from);
 }
 
 Button* UiFrame::buttonForHandler(std::string_view handler) const {

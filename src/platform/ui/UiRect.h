@@ -26,6 +26,11 @@ class UiRect : public Component {
   // A visible fill keeps presses from buttons beneath it; false lets them through (a subtitle
   // strip over the controls, say).
   bool blocksInput = true;
+  // On a screen taller than wide (a phone held upright), `tallAnchor` and `tallOffset` place it
+  // instead, where `tall` is set.
+  bool tall = false;
+  Vec3 tallAnchor{0.5f, 0.5f, 0};
+  Vec3 tallOffset{0, 0, 0};
 
   void inspect(Inspector& in) override {
     PATROL_FIELD(in, anchor);
@@ -33,6 +38,9 @@ class UiRect : public Component {
     PATROL_FIELD(in, size);
     PATROL_FIELD(in, color);
     PATROL_FIELD(in, blocksInput);
+    PATROL_FIELD(in, tall);
+    PATROL_FIELD(in, tallAnchor);
+    PATROL_FIELD(in, tallOffset);
   }
 };
 

@@ -1,4 +1,4 @@
-#include "platform/content/Check.h"
+#include "GameContent.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +100,7 @@ objects:
       - {kind: TestController, Panel: Desk}
 )");
   std::ostringstream out;
-  EXPECT_EQ(runCheck(dir.root, out, checkRegistry()), 1);
+  EXPECT_EQ(checkGameContent(dir.root, out, checkRegistry()), 1);
   std::string text = out.str();
   std::string career = (dir.root / "scenes/CareerGamePlay.yaml").generic_string();
   std::string office = (dir.root / "scenes/Office.yaml").generic_string();
@@ -135,7 +135,7 @@ TEST(ContentCheck, CleanContentPassesWithWarnings) {
   dir.write("scenes/CareerGamePlay.yaml", lists("CareerGamePlay", "ForestLevels", 5, 5, 3));
   dir.write("scenes/CityLevelSelect.yaml", lists("CityLevelSelect", "ForrestLevels", 5, 5, 2));
   std::ostringstream out;
-  EXPECT_EQ(runCheck(dir.root, out, checkRegistry()), 0) << out.str();
+  EXPECT_EQ(checkGameContent(dir.root, out, checkRegistry()), 0) << out.str();
   EXPECT_NE(out.str().find("checked 2 scenes: 0 errors, 4 warnings"), std::string::npos)
       << out.str();
 
@@ -148,7 +148,7 @@ TEST(ContentCheck, CleanContentPassesWithWarnings) {
 
 TEST(ContentCheck, MissingFolderAndEscapingLinksAreErrors) {
   std::ostringstream out;
-  EXPECT_EQ(runCheck("/nonexistent/content", out, checkRegistry()), 1);
+  EXPECT_EQ(checkGameContent("/nonexistent/content", out, checkRegistry()), 1);
   EXPECT_NE(out.str().find("/nonexistent/content: error: no content folder here"),
             std::string::npos)
       << out.str();
@@ -160,7 +160,7 @@ TEST(ContentCheck, MissingFolderAndEscapingLinksAreErrors) {
             "scene: Office\nobjects:\n  - {name: A, components: [{kind: TestProbe, clip: "
             "link.wav}]}\n");
   std::ostringstream linked;
-  EXPECT_EQ(runCheck(dir.root, linked, checkRegistry()), 1);
+  EXPECT_EQ(checkGameContent(dir.root, linked, checkRegistry()), 1);
   EXPECT_NE(linked.str().find("file \"link.wav\" leads outside the content folder"),
             std::string::npos)
       << linked.str();
@@ -181,7 +181,8 @@ objects:
       - {kind: Sprite, image: images/star.png}
 )");
   std::ostringstream out;
-  EXPECT_EQ(runCheck(dir.root, out, checkRegistry()), 0) << out.str();  // a warning: drawn plain
+  EXPECT_EQ(checkGameContent(dir.root, out, checkRegistry()), 0)
+      << out.str();  // a warning: drawn plain
   std::string office = (dir.root / "scenes/Office.yaml").generic_string();
   EXPECT_NE(
       out.str().find(office + ":10:31: warning: file \"images/star.png\" not found in the content "
@@ -189,6 +190,39 @@ objects:
       std::string::npos)
       << out.str();
   EXPECT_EQ(out.str().find("badge.png"), std::string::npos) << out.str();
+}
+
+// Files the content folder cannot use are named once, for what they are: a game.yaml past the size
+// every content file keeps to, a scene file that is a link out of the folder, a scene whose YAML
+// is broken (not also "the game loads it but it has no file").
+TEST(ContentCheck, FilesThatCannotBeReadAreEachNamedOnceForWhatTheyAre) {
+  ContentDir dir;
+  dir.write("game.yaml", "start_scene: Office\n");
+  fs::resize_file(dir.root / "game.yaml", ContentLibrary::kMaxFileBytes + 1);
+  dir.write("../Outside.yaml", "scene: Outside\nobjects: []\n");
+  fs::create_symlink(dir.root / "../Outside.yaml", dir.root / "scenes/Outside.yaml");
+  dir.write("scenes/MainMenu.yaml", "scene: MainMenu\nobjects: [\n");
+  dir.write("scenes/Office.yaml", "scene: Office\nobjects: []\n");
+  std::ostringstream out;
+  EXPECT_EQ(checkGameContent(dir.root, out, checkRegistry()), 1);
+  std::string text = out.str();
+  std::string game = (dir.root / "game.yaml").generic_string();
+  std::string outside = (dir.root / "scenes/Outside.yaml").generic_string();
+  std::string menu = (dir.root / "scenes/MainMenu.yaml").generic_string();
+  EXPECT_NE(text.find(game + ": error: the file is larger than 8 MiB"), std::string::npos) << text;
+  EXPECT_NE(text.find(outside + ": error: the file leads outside the content folder"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find(menu + ":"), std::string::npos) << text;  // its YAML error
+  EXPECT_EQ(text.find("\"MainMenu\" but it has no file"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"Splash\" but it has no file"), std::string::npos) << text;
+
+  ComponentRegistry registry = checkRegistry();
+  ContentLibrary library(registry);
+  EXPECT_FALSE(library.loadDirectory(dir.root));
+  EXPECT_FALSE(library.hasScene("Outside"));
+  EXPECT_TRUE(library.hasScene("Office"));
+  EXPECT_EQ(library.config().startScene, "");  // the oversized file was not read
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include "GameContent.h"
 #include "platform/content/ContentTestKinds.h"
 #include "platform/ui/Button.h"
 #include "support/TestWorld.h"
@@ -23,7 +24,7 @@ struct ContentFixture {
 
   ContentFixture() {
     registerTestKinds(world.registry);
-    library = std::make_unique<ContentLibrary>(world.registry);
+    library = std::make_unique<ContentLibrary>(world.registry, gameVocabulary());
   }
   // Loads one scene file's text and adds it to the runtime's catalogue.
   void add(const std::string& name, const std::string& text) {
@@ -442,7 +443,7 @@ TEST(ContentLibrary, BrokenFilesGiveClearMessagesAndNeverCrash) {
     SCOPED_TRACE(c.name);
     TestWorld world;
     registerTestKinds(world.registry);
-    ContentLibrary library(world.registry);
+    ContentLibrary library(world.registry, gameVocabulary());
     EXPECT_FALSE(library.loadSceneText("Broken.yaml", std::string("scene: Broken\n") + c.text));
     bool found = false;
     std::string all;
@@ -474,7 +475,7 @@ templates:
   TestWorld world;
   registerTestKinds(world.registry);
   for (std::size_t n = 0; n <= full.size(); ++n) {
-    ContentLibrary library(world.registry);
+    ContentLibrary library(world.registry, gameVocabulary());
     bool clean = library.loadSceneText("Cut.yaml", full.substr(0, n));
     Scene scene(world.rt, "Cut", 0, 1000 + n);
     library.instantiate("Cut", scene);
@@ -486,7 +487,7 @@ templates:
 
 TEST(ContentLibrary, SceneFilesMustSayTheirOwnNameAndNotBeEmpty) {
   TestWorld world;
-  ContentLibrary library(world.registry);
+  ContentLibrary library(world.registry, gameVocabulary());
   EXPECT_FALSE(library.loadSceneText("MainMenu.yaml", "scene: MainMenuu\nobjects: []\n"));
   EXPECT_FALSE(library.loadSceneText("Empty.yaml", "# nothing yet\n"));
   EXPECT_FALSE(library.loadSceneText("Binary.yaml", std::string("\x01\x02\xff\xfe\0[", 6)));

@@ -120,6 +120,26 @@ TEST_F(RuntimeFixture, ObjectsMarkedToSurviveLoadsStay) {
   EXPECT_TRUE(w.rt.sceneByName("Second") == w.rt.activeScene());
 }
 
+// find remembers its answers; every change to the tree that could alter one is seen.
+TEST_F(RuntimeFixture, FindFollowsTheTreeAsItChanges) {
+  GameObject& a = w.object("A");
+  EXPECT_EQ(w.rt.find("X"), nullptr);
+  GameObject& x = w.object("Hidden").addChild("X");
+  EXPECT_EQ(w.rt.find("X"), &x);
+  GameObject& earlier = a.addChild("X");  // depth first from the first root: found first
+  EXPECT_EQ(w.rt.find("X"), &earlier);
+  earlier.setName("Y");
+  EXPECT_EQ(w.rt.find("X"), &x);
+  EXPECT_EQ(w.rt.find("A/Y"), &earlier);
+  w.rt.destroy(x);
+  w.frames(1);
+  EXPECT_EQ(w.rt.find("X"), nullptr);
+  w.rt.dontDestroyOnLoad(a);
+  w.rt.loadSceneNow("Second");
+  EXPECT_EQ(w.rt.find("Y"), &earlier);
+  EXPECT_EQ(w.rt.find("Panel"), nullptr);
+}
+
 TEST_F(RuntimeFixture, RemovalHappensAtTheEndOfTheFrameAndHandlesNoticeIt) {
   Ref<GameObject> panel = w.object("Panel").ref();
   w.rt.destroy(*panel.get());

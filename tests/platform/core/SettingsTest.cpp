@@ -1,3 +1,4 @@
+#include "platform/app/FileSettings.h"
 #include "platform/core/Settings.h"
 
 #include <gtest/gtest.h>
@@ -93,7 +94,7 @@ TEST(FileSettings, AKillAtAnyPointLeavesTheOldOrTheNewFileWhole) {
     auto parsed = FileSettings::parse(readFile(dir.path / "settings.txt"), &why);
     ASSERT_TRUE(parsed.has_value()) << "run " << run << ": " << why;
     ASSERT_TRUE(parsed->count("counter")) << "run " << run;
-    FileSettings after(dir.path);  // also clears the unfinished temporary file
+    FileSettings after(dir.path);  // an unfinished temporary file is no concern of the load
     EXPECT_TRUE(after.messages().empty()) << after.messages();
     EXPECT_GE(after.getInt("counter"), 0);
   }
@@ -135,6 +136,71 @@ TEST(FileSettings, AnUnwritableFolderKeepsTheGameRunningOnMemoryWithOneMessage) 
   std::string m = s.messages();
   EXPECT_NE(m.find("cannot save settings"), std::string::npos);
   EXPECT_EQ(m.find("cannot save settings"), m.rfind("cannot save settings"));  // said once
+}
+
+// A temporary file next to the settings may be another process's write in progress: loading and
+// writing leave it be, and it never passes for the settings.
+TEST(FileSettings, TemporaryFilesOfOtherWritesAreLeftAlone) {
+  TempDir dir;
+  { std::ofstream(dir.path / "settings.txt") << "# patrolshift settings 1\nmode=2\n"; }
+  for (const char* name : {"settings.txt.tmp", "settings.txt.tmp-a1B2c3"})
+    std::ofstream(dir.path / name) << "# patrolshift settings 1\nmode=";
+  FileSettings s(dir.path);
+  EXPECT_EQ(s.getInt("mode"), 2);
+  s.setInt("mode", 3);
+  s.setInt("sound", 1);
+  EXPECT_EQ(readFile(dir.path / "settings.txt.tmp"), "# patrolshift settings 1\nmode=");
+  EXPECT_EQ(readFile(dir.path / "settings.txt.tmp-a1B2c3"), "# patrolshift settings 1\nmode=");
+  int files = 0;
+  for ([[maybe_unused]] auto& e : fs::directory_iterator(dir.path))
+    ++files;
+  EXPECT_EQ(files, 3);  // no temporary file of its own left behind
+  EXPECT_EQ(FileSettings(dir.path).getInt("mode"), 3);
+}
+
+// A run that does not hold the data folder reads the progress and plays on it, changing nothing
+// on disk, a broken file included (the run that holds the folder sets that aside).
+TEST(FileSettings, AReadOnlyStoreReadsTheFileAndKeepsItsChangesInMemory) {
+  TempDir dir;
+  const std::string saved = "# patrolshift settings 1\nLevel21=1\nmode=2\n";
+  { std::ofstream(dir.path / "settings.txt") << saved; }
+  FileSettings s(dir.path, "settings.txt", SettingsAccess::ReadOnly);
+  EXPECT_EQ(s.getInt("mode"), 2);
+  EXPECT_TRUE(s.setInt("mode", 3).ok);
+  EXPECT_EQ(s.getInt("mode"), 3);
+  EXPECT_FALSE(s.persistent());
+  EXPECT_TRUE(s.messages().empty()) << s.messages();
+  EXPECT_EQ(readFile(dir.path / "settings.txt"), saved);
+
+  { std::ofstream(dir.path / "settings.txt") << "garbage"; }
+  FileSettings broken(dir.path, "settings.txt", SettingsAccess::ReadOnly);
+  EXPECT_EQ(broken.getInt("mode"), 0);
+  EXPECT_NE(broken.messages().find("unreadable"), std::string::npos);
+  EXPECT_EQ(readFile(dir.path / "settings.txt"), "garbage");
+}
+
+// What is wrong is said as it is, once: a folder where the file belongs, a folder that cannot be
+// made (not the missing folder that follows from it).
+TEST(FileSettings, AFolderInTheWayOrAFolderThatCannotBeMadeIsNamedOnce) {
+  TempDir dir;
+  fs::create_directories(dir.path / "settings.txt");
+  FileSettings s(dir.path);
+  s.setInt("mode", 2);
+  s.setInt("mode", 3);
+  EXPECT_EQ(s.getInt("mode"), 3);
+  std::string m = s.messages();
+  EXPECT_NE(m.find("is a folder"), std::string::npos) << m;
+  EXPECT_EQ(m.find("empty"), std::string::npos) << m;
+  EXPECT_EQ(m.find('\n'), m.size() - 1) << m;  // one line
+  EXPECT_TRUE(fs::is_directory(dir.path / "settings.txt"));
+
+  // /sys refuses new folders to everyone, root included.
+  if (!fs::is_directory("/sys/kernel")) GTEST_SKIP() << "no /sys here";
+  FileSettings sys("/sys/patrolshift-test/data");
+  sys.setInt("mode", 1);
+  EXPECT_NE(sys.messages().find("cannot create /sys/patrolshift-test"), std::string::npos)
+      << sys.messages();
+  EXPECT_EQ(sys.messages().find("No such file"), std::string::npos) << sys.messages();
 }
 
 }  // namespace

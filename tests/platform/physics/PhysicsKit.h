@@ -12,9 +12,9 @@
 #include "platform/physics/Colliders.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/vehicle/PoliceBike.h"
-#include "platform/vehicle/PoliceCar.h"
 #include "support/TestWorld.h"
+#include "vehicles/PoliceBike.h"
+#include "vehicles/PoliceCar.h"
 
 namespace patrol::test {
 

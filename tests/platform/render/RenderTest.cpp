@@ -1,5 +1,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -9,8 +10,8 @@
 #include <set>
 
 #include "platform/app/Window.h"
+#include "platform/core/Camera.h"
 #include "platform/core/Settings.h"
-#include "platform/render/Camera.h"
 #include "platform/render/DriverAllocations.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/Image.h"
@@ -22,9 +23,9 @@
 #include "platform/ui/Sprite.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiRect.h"
-#include "platform/vehicle/PoliceSiren.h"
 #include "support/ScreenCheck.h"
 #include "support/TestWorld.h"
+#include "vehicles/PoliceSiren.h"
 
 namespace patrol {
 namespace {
@@ -211,7 +212,7 @@ TEST(RenderTint, ASirensLightBarFlashesRedAndBlueWhileOnAndKeepsItsColourWhenOff
   EXPECT_EQ(shapeColor(o, *bar), bar->color);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if PATROL_ASAN
 // The OpenGL driver keeps allocations for the life of the process (and unloads before the
 // leak check can name it); what it allocates is not ours to answer for.
 struct DriverAllocations {
@@ -326,7 +327,8 @@ TEST(RenderOffscreen, TheWindowsScreenshotModeRunsTheGameBeforeItShoots) {
   w.addScene("S", [](Scene& s) {
     s.createObject("Backdrop").addComponent<UiRect>().size = {0, 0, 0};
   });
-  auto file = std::filesystem::path(::testing::TempDir()) / "window_shot.png";
+  auto file = std::filesystem::path(::testing::TempDir()) /
+              ("window_shot-" + std::to_string(::getpid()) + ".png");
   std::filesystem::remove(file);
   WindowOptions o;
   o.width = 160;
@@ -362,7 +364,7 @@ std::vector<std::uint8_t> twoColours() {
 
 TEST(RenderImage, PngFilesDecodeAndBadOnesSayWhy) {
   auto dir = std::filesystem::path(::testing::TempDir());
-  std::string png = (dir / "two_colours.png").string();
+  std::string png = (dir / ("two_colours-" + std::to_string(::getpid()) + ".png")).string();
   ASSERT_TRUE(writePng(png, 4, 2, twoColours()));
   Image image;
   std::string error;
@@ -394,7 +396,8 @@ TEST(RenderImage, PngFilesDecodeAndBadOnesSayWhy) {
 
 TEST(RenderOffscreen, ASpriteShowsItsPictureTintedAndAMissingOneItsPlainColour) {
   headlessVideo();
-  auto content = std::filesystem::path(::testing::TempDir()) / "sprite_content";
+  auto content = std::filesystem::path(::testing::TempDir()) /
+                 ("sprite_content-" + std::to_string(::getpid()));
   std::filesystem::create_directories(content / "images");
   ASSERT_TRUE(writePng((content / "images/two.png").string(), 4, 2, twoColours()));
   test::TestWorld w;
@@ -442,7 +445,8 @@ TEST(RenderOffscreen, ASpriteShowsItsPictureTintedAndAMissingOneItsPlainColour) 
 
 TEST(RenderOffscreen, AWorldSpriteStandsAsAPictureFacingTheCameraRoundItsShape) {
   headlessVideo();
-  auto content = std::filesystem::path(::testing::TempDir()) / "marker_content";
+  auto content = std::filesystem::path(::testing::TempDir()) /
+                 ("marker_content-" + std::to_string(::getpid()));
   std::filesystem::create_directories(content / "images");
   // A white ring: opaque near the edge, clear in the middle and the corners.
   std::vector<std::uint8_t> ring;
@@ -493,7 +497,8 @@ TEST(RenderWindow, F12SavesEachScreenshotUnderItsOwnNameInTheDataFoldersScreensh
   headlessVideo();
   test::TestWorld w;
   w.addScene("S", [](Scene& s) { s.createObject("Camera").addComponent<Camera>(); });
-  auto data = std::filesystem::path(::testing::TempDir()) / "f12-data";
+  auto data =
+      std::filesystem::path(::testing::TempDir()) / ("f12-data-" + std::to_string(::getpid()));
   std::filesystem::remove_all(data);
   WindowOptions o;
   o.width = 160;

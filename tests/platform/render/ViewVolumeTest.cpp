@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/render/Camera.h"
+#include "platform/core/Camera.h"
 #include "support/TestWorld.h"
 
 namespace patrol {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/render/Camera.h"
+#include "platform/core/Camera.h"
 #include "platform/ui/UiLayout.h"
 #include "support/TestWorld.h"
 

@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "GameContent.h"
 #include "platform/content/ContentLibrary.h"
+#include "platform/core/Camera.h"
 #include "platform/physics/PhysicsKit.h"
-#include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PointerInput.h"
 #include "platform/ui/SteeringWheel.h"
@@ -248,7 +249,7 @@ TEST_F(SteeringWheelScene, IsDrawnAsARingWithASpokeThatTurns) {
 
 TEST(TouchDriving, SceneFilesSetUpTheWheelAndThePointer) {
   test::TestWorld w;
-  ContentLibrary library(w.registry);
+  ContentLibrary library(w.registry, gameVocabulary());
   ASSERT_TRUE(library.loadSceneText("Drive.yaml", R"(scene: Drive
 objects:
   - name: Car

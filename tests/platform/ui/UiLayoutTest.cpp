@@ -8,7 +8,9 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/SchemeChoice.h"
 #include "platform/ui/UiRect.h"
+#include "platform/vehicle/ControlScheme.h"
 #include "support/TestWorld.h"
 
 namespace patrol {
@@ -40,8 +42,10 @@ TEST(UiLayout, ReferenceCanvasScalesWithTheWindow) {
     int w, h;
     float scale;
   };
-  for (Case c : {Case{1280, 720, 1}, Case{2560, 1440, 2}, Case{640, 360, 0.5f}, Case{1280, 1440, 1},
-                 Case{2340, 1080, 1.5f}, Case{1080, 2340, 0.84375f}, Case{0, 720, 1}})
+  // By the short side, so a phone held upright keeps the size of its controls.
+  for (Case c : {Case{1280, 720, 1}, Case{2560, 1440, 2}, Case{640, 360, 0.5f},
+                 Case{1280, 1440, 1280 / 720.0f}, Case{2340, 1080, 1.5f}, Case{1080, 2340, 1.5f},
+                 Case{720, 1280, 1}, Case{0, 720, 1}})
     EXPECT_NEAR(canvasScale(c.w, c.h), c.scale, 1e-4f) << c.w << "x" << c.h;
 }
 
@@ -191,22 +195,58 @@ TEST(UiLayout, ALabelWithoutARectangleIsASubtitleAlongTheBottom) {
   });
   w.load("S");
   UiFrame f = layoutUi(w.rt, 1280, 720);
-  // Transparent panel: no fill; its label fills it; the subtitle comes last, on its strip.
+  // The subtitle comes first, on its strip, beneath every panel (a pause panel or a dialog
+  // covers it); the transparent panel has no fill and its label fills it.
   ASSERT_EQ(f.draws.size(), 3u);
-  EXPECT_EQ(f.draws[0].text, "Accept?");
-  expectBox(f.draws[0].box, {0, 0, 300, 100});
-  EXPECT_EQ(f.draws[0].halign, HAlign::Left);
-  EXPECT_EQ(f.draws[0].valign, VAlign::Top);
-  EXPECT_EQ(f.draws[1].kind, UiDraw::Kind::Fill);
-  EXPECT_EQ(f.draws[2].text, "Officer, we have a call.");
-  EXPECT_GT(f.draws[2].box.y, 720 * 0.7f);
-  EXPECT_GT(f.draws[2].color.r, 0.9f);  // the default dark text is made readable on the strip
+  EXPECT_EQ(f.draws[0].kind, UiDraw::Kind::Fill);
+  EXPECT_EQ(f.draws[1].text, "Officer, we have a call.");
+  EXPECT_GT(f.draws[1].box.y, 720 * 0.7f);
+  EXPECT_GT(f.draws[1].color.r, 0.9f);  // the default dark text is made readable on the strip
+  EXPECT_EQ(f.draws[2].text, "Accept?");
+  expectBox(f.draws[2].box, {0, 0, 300, 100});
+  EXPECT_EQ(f.draws[2].halign, HAlign::Left);
+  EXPECT_EQ(f.draws[2].valign, VAlign::Top);
 
   // A second line at the same time goes above the first, not over it.
   w.object("Shot1").addChild("Line2").addComponent<Label>().text = "Copy that.";
   UiFrame g = layoutUi(w.rt, 1280, 720);
   ASSERT_EQ(g.draws.size(), 5u);
-  EXPECT_LE(g.draws[3].box.y + g.draws[3].box.h, g.draws[1].box.y);
+  EXPECT_LE(g.draws[2].box.y + g.draws[2].box.h, g.draws[0].box.y);
+}
+
+}  // namespace
+}  // namespace patrol
+
+namespace patrol {
+namespace {
+
+// The choice of driving controls shows which one is on, and follows the player's choice.
+TEST(UiLayout, TheChosenControlSchemesButtonIsDrawnAsChosen) {
+  test::TestWorld w;
+  ControlScheme* scheme = nullptr;
+  w.addScene("Menu", [&](Scene& s) {
+    scheme = &s.createObject("control").addComponent<ControlScheme>();
+    for (auto [name, value] : {std::pair{"Wheel", ControlScheme::kSteeringWheel},
+                               std::pair{"Buttons", ControlScheme::kButtons}}) {
+      auto& o = s.createObject(name);
+      rect(o, {0.5f, 0.5f, 0}, {value == 0 ? 200.0f : -200.0f, 0, 0}, {200, 60, 0}).color = {
+          0.1f, 0.3f, 0.8f, 1};
+      o.addComponent<Button>();
+      o.addComponent<SchemeChoice>().scheme = value;
+    }
+  });
+  w.load("Menu");
+  auto fillAt = [&](float x) {
+    UiFrame ui = layoutUi(w.rt, 1280, 720);
+    for (const UiDraw& d : ui.draws)
+      if (d.kind == UiDraw::Kind::Fill && d.box.contains(x, 360) && d.box.w == 200) return d.color;
+    return Color{};
+  };
+  EXPECT_GT(fillAt(840).r, 0.9f);  // buttons chosen: amber
+  EXPECT_LT(fillAt(440).r, 0.2f);
+  scheme->SetControlScheme(ControlScheme::kSteeringWheel);
+  EXPECT_LT(fillAt(840).r, 0.2f);
+  EXPECT_GT(fillAt(440).r, 0.9f);
 }
 
 }  // namespace

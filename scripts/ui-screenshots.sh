@@ -1,0 +1,26 @@
+#!/bin/sh
+# Headless screenshots of the menus, a drive and a completion panel at the four screen shapes the
+# UI is laid out for (16:9, a 19.5:9 phone, 4:3, a phone held upright), into docs/screenshots/
+# (or the folder given). Needs a release build: cmake --preset release && cmake --build --preset release
+set -eu
+cd "$(dirname "$0")/.."
+out=${1:-docs/screenshots}
+game=build/release/patrolshift
+mkdir -p "$out"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+printf 'set setting mode 1\nset setting BestTimeLevel10 61400\nset setting BestStarsLevel10 2\nwait 1\n' >"$tmp/select.txt"
+for shape in 16x9:1280x720 19.5x9:1560x720 4x3:960x720 portrait:720x1280; do
+  name=${shape%%:*}
+  size=${shape#*:}
+  "$game" run --headless --data-dir "$tmp/menu-$name" --start-scene MainMenu --max-seconds 1 \
+    --screenshot-size "$size" --screenshot 0.5 "$out/menu-$name.png" >/dev/null 2>&1
+  "$game" run --headless --data-dir "$tmp/select-$name" --start-scene CityLevelSelect \
+    --script "$tmp/select.txt" --screenshot-size "$size" --screenshot 0.5 "$out/levels-$name.png" >/dev/null 2>&1
+  "$game" run --headless --autoplay --data-dir "$tmp/drive-$name" --max-seconds 227 \
+    --screenshot-size "$size" --screenshot 150 "$out/drive-$name.png" \
+    --screenshot 226 "$out/complete-$name.png" >/dev/null 2>"$tmp/log" || :
+  # the bot's campaign is cut short on purpose; the shots must still be there
+  [ -s "$out/complete-$name.png" ] || { cat "$tmp/log" >&2; exit 1; }
+done
+echo "screenshots in $out"
