@@ -140,6 +140,7 @@ def call_panel(name, who, msg, yes, no):
         O('Text', comps=[C('Label', text=msg)]),
         O('Accept', comps=[C('Button', on_press='CareerGamePlay.' + yes)]),
         O('Decline', comps=[C('Button', on_press='CareerGamePlay.' + no)]),
+        O('Ring', comps=[C('AudioSource', clip='phone', loop=True, playOnEnable=True, volume=0.6)]),
     ])
 
 # ------------------------------------------------------------------ gates

@@ -82,7 +82,7 @@ def build_traffic():
                     C('BoxCollider', size=[2.1, 2, 4.6], center=[0, 1, 0]),
                     C('PathFollower', enabled=False, path=P('JeepPath'), speed=7, loop=False),
                     C('Rotatewheels', enabled=False, FL=P('jeepchase/FL'), BL=P('jeepchase/BL'), FR=P('jeepchase/FR'), BR=P('jeepchase/BR'), speed=500)],
-             children=[O('Body', comps=[C('MeshRenderer', color=list(GREEN))])] + jeep_parts())
+             children=[O('Body', comps=[C('MeshRenderer', color=list(GREEN))]), O('Engine', comps=[C('EngineSound', engine='jeep')])] + jeep_parts())
     jeep_path = O('JeepPath', comps=[C('Path', points=jeep_pts)])
     story = [
         shot('Scene1Level2', (-38, 3, -114), (-50, 1, -104), 'Old Town market, noon. Mr. Rao parks his new green jeep and goes shopping.',
