@@ -8,6 +8,7 @@
 
 #include "career/CareerGamePlay.h"
 #include "frontend/CityLevelSelect.h"
+#include "levels/LevelTable.h"
 #include "platform/app/FingerPress.h"
 #include "platform/app/InputMap.h"
 #include "platform/core/Runtime.h"
@@ -303,13 +304,13 @@ GameObject* AutoplayBot::driveTarget(Runtime& rt, GameObject& vehicle) const {
   });
   if (best) return best;
   forEachActive(rt, [&](GameObject& o) {
-    for (auto tag : state::kGoalTags)
+    for (auto tag : levels::goalTags())
       if (o.compareTag(tag)) consider(o);
   });
   if (best) return best;
   // A chase: the fleeing target once it runs.
   forEachActive(rt, [&](GameObject& o) {
-    for (auto tag : state::kCatchTags) {
+    for (auto tag : levels::catchTags()) {
       if (!o.compareTag(tag)) continue;
       auto* follower = o.getComponent<PathFollower>();
       if (!follower || follower->enabled()) consider(o);

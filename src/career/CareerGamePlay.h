@@ -1,13 +1,17 @@
 // The career scene's controller: scene start per duty, skip, pause, completion and failure,
 // the panels' buttons, and the level scripts of the traffic and forest duties.
 //
-// One class keeps the one set of slots the scene binds to; its members are defined in
-// career/ (scene start, skip, pause, completion, failure, buttons), levels/traffic/ (traffic
-// levels and the four station entries) and levels/forest/ (forest levels).
+// One class keeps the one set of slots the scene binds to and the handlers its buttons call;
+// each level's shots, call panel, volumes and catch targets are data in its level file
+// (levels/LevelTable.h), from which scene start, skip, the contact handler and the bot work.
+// Its members are defined in career/ (scene start, skip, pause, completion, failure, buttons),
+// levels/ (the scene chain, openings and accept answers), levels/traffic/ (traffic levels and
+// the four station entries) and levels/forest/ (forest levels).
 #pragma once
 
 #include <vector>
 
+#include "levels/LevelTable.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
@@ -319,7 +323,8 @@ class CareerGamePlay : public Behaviour {
   bool levelCompleted() const;
 
   // ---- Traffic levels (levels/traffic/) ------------------------------------------------
-  // Call answers: accept starts the accept sequence of the same number, decline goes home.
+  // Call answers: accept starts the level's accept sequence (levels/LevelTable.h), decline
+  // goes home.
   void yes1();
   void yes2();
   void yes3();
@@ -330,11 +335,6 @@ class CareerGamePlay : public Behaviour {
   void no3();
   void no4();
   void no5();
-  Sequence Yes1();
-  Sequence Yes2();
-  Sequence Yes3();
-  Sequence Yes4();
-  Sequence Yes5();
   // Finales and the level 2 chase, started by the player's contact handler.
   Sequence CompleteTraffic1();
   Sequence chasejeep();
@@ -370,11 +370,6 @@ class CareerGamePlay : public Behaviour {
   void no3F();
   void no4F();
   void no5F();
-  Sequence Yes1F();
-  Sequence Yes2F();
-  Sequence Yes3F();
-  Sequence Yes4F();
-  Sequence Yes5F();
   // Finales, chases and catches, started by the player's contact handler.
   Sequence CompleteForest1();
   Sequence CompleteForest2();
@@ -392,18 +387,6 @@ class CareerGamePlay : public Behaviour {
   // Advert notice and interstitial after a skip.
   Sequence StartSkipLoading();
 
-  // Openings, started by scene start.
-  Sequence cutscenelevel1();
-  Sequence cutscenelevel2();
-  Sequence cutscenelevel3();
-  Sequence cutscenelevel4();
-  Sequence cutscenelevel5();
-  Sequence cutscenelevel1F();
-  Sequence cutscenelevel2F();
-  Sequence cutscenelevel3F();
-  Sequence cutscenelevel4F();
-  Sequence cutscenelevel5F();
-
   // ---- Level script helpers (levels/) --------------------------------------------------
   // Linear drag that brings a vehicle to a halt while shots play, and the drag that gives it back.
   static constexpr float kHoldDrag = 10;
@@ -418,14 +401,16 @@ class CareerGamePlay : public Behaviour {
   // (Coroutines build the list before `co_await sceneChain(...)`: GCC 12 rejects a braced
   // list inside a co_await operand.)
   Sequence sceneChain(std::vector<Shot> shots);
+  // A level's table rows as the scene chain takes them.
+  std::vector<Shot> chainOf(std::span<const levels::ShotRow> rows);
   // An opening of either duty: `Skip` and the chain of shots, ending on the call panel.
   Sequence opening(std::vector<Shot> shots, ObjectSlot& callPanel);
-  // The accept sequence every traffic level shares: the accept shot for 12.3 s, then the drive.
-  Sequence trafficAccept(ObjectSlot& callPanel, ObjectSlot& acceptShot);
+  // An accept answer of either duty: the call panel goes, the level's accept shots, then the
+  // drive (traffic: the motorbike's controls; forest: the car's, and `Dog` rides along).
+  void acceptCall(const levels::Level& level);
+  Sequence accept(const levels::Level& level);
   // A traffic finale: controls hidden, motorbike held, the shots, then `Complete`.
   Sequence trafficFinale(std::vector<Shot> shots);
-  // The accept sequence every forest level shares: two shots, then the drive with `Dog`.
-  Sequence forestAccept(ObjectSlot& callPanel, ObjectSlot& firstShot, ObjectSlot& secondShot);
   // A forest finale up to its ending: controls and `Dog` hidden, the car held, then the shots.
   Sequence forestFinale(std::vector<Shot> shots);
   // A station entry of either duty: held 1 s after the volume, released 4 s after the press.

@@ -1,6 +1,7 @@
-// What the traffic and forest scripts share: the scene chain of their cut-scenes and the
-// decline of a police call.
+// What the traffic and forest scripts share: the scene chain of their cut-scenes, the opening,
+// the answers to a police call.
 #include "career/CareerGamePlay.h"
+#include "levels/LevelTable.h"
 #include "platform/core/Runtime.h"
 #include "state/Catalogue.h"
 
@@ -22,10 +23,33 @@ Sequence CareerGamePlay::sceneChain(std::vector<Shot> shots) {
   }
 }
 
+std::vector<CareerGamePlay::Shot> CareerGamePlay::chainOf(std::span<const levels::ShotRow> rows) {
+  std::vector<Shot> out;
+  for (const levels::ShotRow& row : rows)
+    out.push_back({&(this->*row.shot), row.seconds});
+  return out;
+}
+
 Sequence CareerGamePlay::opening(std::vector<Shot> shots, ObjectSlot& callPanel) {
   Skip->setActive(true);
   co_await sceneChain(std::move(shots));
   callPanel->setActive(true);
+}
+
+void CareerGamePlay::acceptCall(const levels::Level& level) {
+  startSequence(level.acceptName, accept(level));
+}
+
+Sequence CareerGamePlay::accept(const levels::Level& level) {
+  (this->*level.callPanel)->setActive(false);
+  co_await sceneChain(chainOf(level.accept));
+  if (level.duty == state::Duty::Traffic) {
+    BikeUI->setActive(true);
+  } else {
+    CarUI->setActive(true);
+    Dog->setActive(true);
+  }
+  Skip->setActive(false);
 }
 
 void CareerGamePlay::declineCall() {

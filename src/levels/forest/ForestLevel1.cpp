@@ -1,39 +1,57 @@
 // Forest level 1: the opening, the call, and the finale at the "CompleteForest1" volume,
 // which shows the panel itself and records nothing.
 #include "career/CareerGamePlay.h"
+#include "levels/LevelTable.h"
 
 namespace patrol {
 
-Sequence CareerGamePlay::cutscenelevel1F() {
-  return opening(
-      {
-          {&Scene011Level1F, 5},
-          {&Scene1Level1F, 17},
-          {&Scene2Level1F, 8},
-          {&Scene3Level1F, 5},
-      },
-      PoliceCalling1F);
-}
+namespace levels {
+
+namespace {
+constexpr ShotRow kOpening[] = {
+    {&CareerGamePlay::Scene011Level1F, 5},
+    {&CareerGamePlay::Scene1Level1F, 17},
+    {&CareerGamePlay::Scene2Level1F, 8},
+    {&CareerGamePlay::Scene3Level1F, 5},
+};
+constexpr ShotRow kAccept[] = {
+    {&CareerGamePlay::Scene4Level2D1, 12.3f},
+    {&CareerGamePlay::Scene44Level1F, 3.5f},
+};
+constexpr ShotRow kFinale[] = {
+    {&CareerGamePlay::Scene5Level1F, 10},
+    {&CareerGamePlay::Scene6Level1F, 9},
+    {&CareerGamePlay::Scene7Level1F, 13},
+    {&CareerGamePlay::Scene8Level1F, 10},
+};
+constexpr TriggerRow kTriggers[] = {
+    {state::tag::kStationBarrier1F, "StationBarrier1F", &CareerGamePlay::StationBarrier1F},
+    {state::tag::kCompleteForest1, "CompleteForest1", &CareerGamePlay::CompleteForest1},
+};
+}  // namespace
+
+const Level kForestLevel1{state::Duty::Forest,
+                          0,
+                          "cutscenelevel1F",
+                          kOpening,
+                          &CareerGamePlay::PoliceCalling1F,
+                          "Yes1F",
+                          kAccept,
+                          kFinale,
+                          kTriggers,
+                          {}};
+
+}  // namespace levels
 
 void CareerGamePlay::yes1F() {
-  startSequence("Yes1F", Yes1F());
+  acceptCall(levels::kForestLevel1);
 }
 void CareerGamePlay::no1F() {
   declineCall();
 }
 
-Sequence CareerGamePlay::Yes1F() {
-  return forestAccept(PoliceCalling1F, Scene4Level2D1, Scene44Level1F);
-}
-
 Sequence CareerGamePlay::CompleteForest1() {
-  std::vector<Shot> shots{
-      {&Scene5Level1F, 10},
-      {&Scene6Level1F, 9},
-      {&Scene7Level1F, 13},
-      {&Scene8Level1F, 10},
-  };
-  co_await forestFinale(std::move(shots));
+  co_await forestFinale(chainOf(levels::kForestLevel1.finale));
   Complete->setActive(true);
 }
 

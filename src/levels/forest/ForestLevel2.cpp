@@ -1,35 +1,52 @@
 // Forest level 2: the opening, the call, and the finale at "CompleteForest2", which records
 // the level through `complete`.
 #include "career/CareerGamePlay.h"
+#include "levels/LevelTable.h"
 
 namespace patrol {
 
-Sequence CareerGamePlay::cutscenelevel2F() {
-  return opening(
-      {
-          {&Scene1Level2F, 15},
-          {&Scene2Level2F, 10},
-      },
-      PoliceCalling2F);
-}
+namespace levels {
+
+namespace {
+constexpr ShotRow kOpening[] = {
+    {&CareerGamePlay::Scene1Level2F, 15},
+    {&CareerGamePlay::Scene2Level2F, 10},
+};
+constexpr ShotRow kAccept[] = {
+    {&CareerGamePlay::Scene4Level2D2F, 12.3f},
+    {&CareerGamePlay::Scene44Level12F, 3.5f},
+};
+constexpr ShotRow kFinale[] = {
+    {&CareerGamePlay::Scene5Level2F, 10},
+    {&CareerGamePlay::Scene6Level2F, 9},
+};
+constexpr TriggerRow kTriggers[] = {
+    {state::tag::kCompleteForest2, "CompleteForest2", &CareerGamePlay::CompleteForest2},
+};
+}  // namespace
+
+const Level kForestLevel2{state::Duty::Forest,
+                          1,
+                          "cutscenelevel2F",
+                          kOpening,
+                          &CareerGamePlay::PoliceCalling2F,
+                          "Yes2F",
+                          kAccept,
+                          kFinale,
+                          kTriggers,
+                          {}};
+
+}  // namespace levels
 
 void CareerGamePlay::yes2F() {
-  startSequence("Yes2F", Yes2F());
+  acceptCall(levels::kForestLevel2);
 }
 void CareerGamePlay::no2F() {
   declineCall();
 }
 
-Sequence CareerGamePlay::Yes2F() {
-  return forestAccept(PoliceCalling2F, Scene4Level2D2F, Scene44Level12F);
-}
-
 Sequence CareerGamePlay::CompleteForest2() {
-  std::vector<Shot> shots{
-      {&Scene5Level2F, 10},
-      {&Scene6Level2F, 9},
-  };
-  co_await forestFinale(std::move(shots));
+  co_await forestFinale(chainOf(levels::kForestLevel2.finale));
   // Started on the controller, whoever runs this finale.
   startSequence("complete", complete());
 }

@@ -1,5 +1,6 @@
 // Forest level 3: the opening, the call, the tiger chase and its catch.
 #include "career/CareerGamePlay.h"
+#include "levels/LevelTable.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Runtime.h"
 #include "platform/paths/Animation.h"
@@ -8,24 +9,43 @@
 
 namespace patrol {
 
-Sequence CareerGamePlay::cutscenelevel3F() {
-  return opening(
-      {
-          {&Scene1Level3F, 8},
-          {&Scene2Level3F, 9},
-      },
-      PoliceCalling3F);
-}
+namespace levels {
+
+namespace {
+constexpr ShotRow kOpening[] = {
+    {&CareerGamePlay::Scene1Level3F, 8},
+    {&CareerGamePlay::Scene2Level3F, 9},
+};
+constexpr ShotRow kAccept[] = {
+    {&CareerGamePlay::Scene4Level2D3F, 12.3f},
+    {&CareerGamePlay::Scene44Level13F, 3.5f},
+};
+constexpr TriggerRow kTriggers[] = {
+    {state::tag::kChaseTiger, "chaseTiger", &CareerGamePlay::chaseTiger},
+};
+constexpr TriggerRow kCatches[] = {
+    {state::tag::kTigerCatchLevel3, "TigerCatchLevel3", &CareerGamePlay::TigerCatchLevel3},
+};
+}  // namespace
+
+const Level kForestLevel3{state::Duty::Forest,
+                          2,
+                          "cutscenelevel3F",
+                          kOpening,
+                          &CareerGamePlay::PoliceCalling3F,
+                          "Yes3F",
+                          kAccept,
+                          {},
+                          kTriggers,
+                          kCatches};
+
+}  // namespace levels
 
 void CareerGamePlay::yes3F() {
-  startSequence("Yes3F", Yes3F());
+  acceptCall(levels::kForestLevel3);
 }
 void CareerGamePlay::no3F() {
   declineCall();
-}
-
-Sequence CareerGamePlay::Yes3F() {
-  return forestAccept(PoliceCalling3F, Scene4Level2D3F, Scene44Level13F);
 }
 
 // The chase start: unlike the scene chain the shot goes before the transition comes up, and

@@ -1,38 +1,56 @@
 // Forest level 4: the opening, the call, and the finale at "CompleteForest4", which records
 // the level through `complete`.
 #include "career/CareerGamePlay.h"
+#include "levels/LevelTable.h"
 
 namespace patrol {
 
-Sequence CareerGamePlay::cutscenelevel4F() {
-  return opening(
-      {
-          {&Scene1Level4F, 6},
-          {&Scene2Level4F, 12},
-          {&Scene3Level4F, 6},
-          {&Scene4Level4F, 5},
-      },
-      PoliceCalling4F);
-}
+namespace levels {
+
+namespace {
+constexpr ShotRow kOpening[] = {
+    {&CareerGamePlay::Scene1Level4F, 6},
+    {&CareerGamePlay::Scene2Level4F, 12},
+    {&CareerGamePlay::Scene3Level4F, 6},
+    {&CareerGamePlay::Scene4Level4F, 5},
+};
+constexpr ShotRow kAccept[] = {
+    {&CareerGamePlay::Scene4Level2D4F, 12.3f},
+    {&CareerGamePlay::Scene44Level14F, 3.5f},
+};
+constexpr ShotRow kFinale[] = {
+    {&CareerGamePlay::Scene5Level4F, 10},
+    {&CareerGamePlay::Scene6Level4F, 9},
+    {&CareerGamePlay::Scene7Level14F, 11},
+};
+constexpr TriggerRow kTriggers[] = {
+    {state::tag::kStationBarrier2F, "StationBarrier2F", &CareerGamePlay::StationBarrier2F},
+    {state::tag::kCompleteForest4, "CompleteForest4", &CareerGamePlay::CompleteForest4},
+};
+}  // namespace
+
+const Level kForestLevel4{state::Duty::Forest,
+                          3,
+                          "cutscenelevel4F",
+                          kOpening,
+                          &CareerGamePlay::PoliceCalling4F,
+                          "Yes4F",
+                          kAccept,
+                          kFinale,
+                          kTriggers,
+                          {}};
+
+}  // namespace levels
 
 void CareerGamePlay::yes4F() {
-  startSequence("Yes4F", Yes4F());
+  acceptCall(levels::kForestLevel4);
 }
 void CareerGamePlay::no4F() {
   declineCall();
 }
 
-Sequence CareerGamePlay::Yes4F() {
-  return forestAccept(PoliceCalling4F, Scene4Level2D4F, Scene44Level14F);
-}
-
 Sequence CareerGamePlay::CompleteForest4() {
-  std::vector<Shot> shots{
-      {&Scene5Level4F, 10},
-      {&Scene6Level4F, 9},
-      {&Scene7Level14F, 11},
-  };
-  co_await forestFinale(std::move(shots));
+  co_await forestFinale(chainOf(levels::kForestLevel4.finale));
   // Started on the controller, whoever runs this finale.
   startSequence("complete", complete());
 }

@@ -1,5 +1,6 @@
 // Forest level 5: the opening, the call, the monkey chase and its catch.
 #include "career/CareerGamePlay.h"
+#include "levels/LevelTable.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Runtime.h"
 #include "platform/paths/Animation.h"
@@ -8,24 +9,43 @@
 
 namespace patrol {
 
-Sequence CareerGamePlay::cutscenelevel5F() {
-  return opening(
-      {
-          {&Scene1Level5F, 14},
-          {&Scene2Level5F, 9},
-      },
-      PoliceCalling5F);
-}
+namespace levels {
+
+namespace {
+constexpr ShotRow kOpening[] = {
+    {&CareerGamePlay::Scene1Level5F, 14},
+    {&CareerGamePlay::Scene2Level5F, 9},
+};
+constexpr ShotRow kAccept[] = {
+    {&CareerGamePlay::Scene4Level2D5F, 12.3f},
+    {&CareerGamePlay::Scene44Level15F, 3.5f},
+};
+constexpr TriggerRow kTriggers[] = {
+    {state::tag::kChaseMonkey, "ChaseMonkey", &CareerGamePlay::ChaseMonkey},
+};
+constexpr TriggerRow kCatches[] = {
+    {state::tag::kMonkeyCatchLevel5, "MonkeyCatchLevel5", &CareerGamePlay::MonkeyCatchLevel5},
+};
+}  // namespace
+
+const Level kForestLevel5{state::Duty::Forest,
+                          4,
+                          "cutscenelevel5F",
+                          kOpening,
+                          &CareerGamePlay::PoliceCalling5F,
+                          "Yes5F",
+                          kAccept,
+                          {},
+                          kTriggers,
+                          kCatches};
+
+}  // namespace levels
 
 void CareerGamePlay::yes5F() {
-  startSequence("Yes5F", Yes5F());
+  acceptCall(levels::kForestLevel5);
 }
 void CareerGamePlay::no5F() {
   declineCall();
-}
-
-Sequence CareerGamePlay::Yes5F() {
-  return forestAccept(PoliceCalling5F, Scene4Level2D5F, Scene44Level15F);
 }
 
 // The chase start: the shot goes before the transition comes up; the monkey's path appears

@@ -1,22 +1,9 @@
-// What the five forest levels share: the accept sequence, a finale up to its ending, and the
+// What the five forest levels share: a finale up to its ending, and the
 // registration of the call and entry controls.
 #include "career/CareerGamePlay.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace patrol {
-
-Sequence CareerGamePlay::forestAccept(ObjectSlot& callPanel, ObjectSlot& firstShot,
-                                      ObjectSlot& secondShot) {
-  callPanel->setActive(false);
-  std::vector<Shot> shots{
-      {&firstShot, 12.3f},
-      {&secondShot, 3.5f},
-  };
-  co_await sceneChain(std::move(shots));
-  CarUI->setActive(true);
-  Dog->setActive(true);
-  Skip->setActive(false);
-}
 
 Sequence CareerGamePlay::forestFinale(std::vector<Shot> shots) {
   CarUI->setActive(false);

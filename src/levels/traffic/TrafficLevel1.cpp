@@ -1,38 +1,53 @@
 // Traffic level 1: the opening, the call, and the finale at the "CompleteTraffic1" volume.
 #include "career/CareerGamePlay.h"
+#include "levels/LevelTable.h"
 
 namespace patrol {
 
-Sequence CareerGamePlay::cutscenelevel1() {
-  return opening(
-      {
-          {&Scene11Level1, 11},
-          {&Scene111Level1, 12.5f},
-          {&Scene1111Level1, 15},
-          {&Scene11111Level1, 18},
-      },
-      PoliceCalling);
-}
+namespace levels {
+
+namespace {
+constexpr ShotRow kOpening[] = {
+    {&CareerGamePlay::Scene11Level1, 11},
+    {&CareerGamePlay::Scene111Level1, 12.5f},
+    {&CareerGamePlay::Scene1111Level1, 15},
+    {&CareerGamePlay::Scene11111Level1, 18},
+};
+constexpr ShotRow kAccept[] = {
+    {&CareerGamePlay::Scene111111Level1, 12.3f},
+};
+constexpr ShotRow kFinale[] = {
+    {&CareerGamePlay::Scene2Level1, 9},  {&CareerGamePlay::Scene3Level1, 9},
+    {&CareerGamePlay::Scene4Level1, 15}, {&CareerGamePlay::Scene5Level1, 9},
+    {&CareerGamePlay::Scene6Level1, 8},
+};
+constexpr TriggerRow kTriggers[] = {
+    {state::tag::kCompleteTraffic1, "CompleteTraffic1", &CareerGamePlay::CompleteTraffic1},
+};
+}  // namespace
+
+const Level kTrafficLevel1{state::Duty::Traffic,
+                           0,
+                           "cutscenelevel1",
+                           kOpening,
+                           &CareerGamePlay::PoliceCalling,
+                           "Yes1",
+                           kAccept,
+                           kFinale,
+                           kTriggers,
+                           {}};
+
+}  // namespace levels
 
 void CareerGamePlay::yes1() {
-  startSequence("Yes1", Yes1());
+  acceptCall(levels::kTrafficLevel1);
 }
 void CareerGamePlay::no1() {
   declineCall();
 }
 
-Sequence CareerGamePlay::Yes1() {
-  return trafficAccept(PoliceCalling, Scene111111Level1);
-}
-
 Sequence CareerGamePlay::CompleteTraffic1() {
-  return trafficFinale({
-      {&Scene2Level1, 9},
-      {&Scene3Level1, 9},
-      {&Scene4Level1, 15},
-      {&Scene5Level1, 9},
-      {&Scene6Level1, 8},
-  });
+  return trafficFinale(chainOf(levels::kTrafficLevel1.finale));
 }
 
 }  // namespace patrol

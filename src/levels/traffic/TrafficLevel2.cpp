@@ -1,5 +1,6 @@
 // Traffic level 2: the opening, the call, the jeep chase and its catch.
 #include "career/CareerGamePlay.h"
+#include "levels/LevelTable.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Runtime.h"
 #include "platform/paths/PathFollower.h"
@@ -8,25 +9,43 @@
 
 namespace patrol {
 
-Sequence CareerGamePlay::cutscenelevel2() {
-  return opening(
-      {
-          {&Scene1Level2, 10},
-          {&Scene2Level2, 12},
-          {&Scene3Level2, 8},
-      },
-      PoliceCalling2);
-}
+namespace levels {
+
+namespace {
+constexpr ShotRow kOpening[] = {
+    {&CareerGamePlay::Scene1Level2, 10},
+    {&CareerGamePlay::Scene2Level2, 12},
+    {&CareerGamePlay::Scene3Level2, 8},
+};
+constexpr ShotRow kAccept[] = {
+    {&CareerGamePlay::Scene4Level2, 12.3f},
+};
+constexpr TriggerRow kTriggers[] = {
+    {state::tag::kChaseJeep, "chasejeep", &CareerGamePlay::chasejeep},
+};
+constexpr TriggerRow kCatches[] = {
+    {state::tag::kPoliceCatchLevel2, "policelevel2", &CareerGamePlay::policelevel2},
+};
+}  // namespace
+
+const Level kTrafficLevel2{state::Duty::Traffic,
+                           1,
+                           "cutscenelevel2",
+                           kOpening,
+                           &CareerGamePlay::PoliceCalling2,
+                           "Yes2",
+                           kAccept,
+                           {},
+                           kTriggers,
+                           kCatches};
+
+}  // namespace levels
 
 void CareerGamePlay::yes2() {
-  startSequence("Yes2", Yes2());
+  acceptCall(levels::kTrafficLevel2);
 }
 void CareerGamePlay::no2() {
   declineCall();
-}
-
-Sequence CareerGamePlay::Yes2() {
-  return trafficAccept(PoliceCalling2, Scene4Level2);
 }
 
 // The chase start: one shot cut in and out with no transition, then the jeep drives off.

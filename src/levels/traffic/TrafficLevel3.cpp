@@ -1,37 +1,52 @@
 // Traffic level 3: the opening, the call, and the finale at the "CompleteTraffic3" volume.
 #include "career/CareerGamePlay.h"
+#include "levels/LevelTable.h"
 
 namespace patrol {
 
-Sequence CareerGamePlay::cutscenelevel3() {
-  return opening(
-      {
-          {&Scene1Level3, 13},
-          {&Scene2Level3, 14.5f},
-          {&Scene3Level3, 26.5f},
-      },
-      PoliceCalling3);
-}
+namespace levels {
+
+namespace {
+constexpr ShotRow kOpening[] = {
+    {&CareerGamePlay::Scene1Level3, 13},
+    {&CareerGamePlay::Scene2Level3, 14.5f},
+    {&CareerGamePlay::Scene3Level3, 26.5f},
+};
+constexpr ShotRow kAccept[] = {
+    {&CareerGamePlay::Scene4Level3, 12.3f},
+};
+constexpr ShotRow kFinale[] = {
+    {&CareerGamePlay::Scene5Level3, 9},  {&CareerGamePlay::Scene6Level3, 9},
+    {&CareerGamePlay::Scene7Level3, 15}, {&CareerGamePlay::Scene8Level3, 9},
+    {&CareerGamePlay::Scene9Level3, 10},
+};
+constexpr TriggerRow kTriggers[] = {
+    {state::tag::kCompleteTraffic3, "CompleteTraffic3", &CareerGamePlay::CompleteTraffic3},
+};
+}  // namespace
+
+const Level kTrafficLevel3{state::Duty::Traffic,
+                           2,
+                           "cutscenelevel3",
+                           kOpening,
+                           &CareerGamePlay::PoliceCalling3,
+                           "Yes3",
+                           kAccept,
+                           kFinale,
+                           kTriggers,
+                           {}};
+
+}  // namespace levels
 
 void CareerGamePlay::yes3() {
-  startSequence("Yes3", Yes3());
+  acceptCall(levels::kTrafficLevel3);
 }
 void CareerGamePlay::no3() {
   declineCall();
 }
 
-Sequence CareerGamePlay::Yes3() {
-  return trafficAccept(PoliceCalling3, Scene4Level3);
-}
-
 Sequence CareerGamePlay::CompleteTraffic3() {
-  return trafficFinale({
-      {&Scene5Level3, 9},
-      {&Scene6Level3, 9},
-      {&Scene7Level3, 15},
-      {&Scene8Level3, 9},
-      {&Scene9Level3, 10},
-  });
+  return trafficFinale(chainOf(levels::kTrafficLevel3.finale));
 }
 
 }  // namespace patrol

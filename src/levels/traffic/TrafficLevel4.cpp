@@ -1,40 +1,55 @@
 // Traffic level 4: the seven-shot opening, the call, and the finale at "CompleteTraffic4".
 #include "career/CareerGamePlay.h"
+#include "levels/LevelTable.h"
 
 namespace patrol {
 
-Sequence CareerGamePlay::cutscenelevel4() {
-  return opening(
-      {
-          {&Scene2Level4D, 14.5f},
-          {&Scene1Level4, 6},
-          {&Scene5Level3D, 9},
-          {&Scene2Level4, 9},
-          {&Scene3Level4, 8},
-          {&Scene4Level4, 12.5f},
-          {&Scene5Level4, 8},
-      },
-      PoliceCalling4);
-}
+namespace levels {
+
+namespace {
+constexpr ShotRow kOpening[] = {
+    {&CareerGamePlay::Scene2Level4D, 14.5f}, {&CareerGamePlay::Scene1Level4, 6},
+    {&CareerGamePlay::Scene5Level3D, 9},     {&CareerGamePlay::Scene2Level4, 9},
+    {&CareerGamePlay::Scene3Level4, 8},      {&CareerGamePlay::Scene4Level4, 12.5f},
+    {&CareerGamePlay::Scene5Level4, 8},
+};
+constexpr ShotRow kAccept[] = {
+    {&CareerGamePlay::Scene111111Level1D, 12.3f},
+};
+constexpr ShotRow kFinale[] = {
+    {&CareerGamePlay::Scene6Level4, 6.5f},
+    {&CareerGamePlay::Scene7Level4, 14},
+    {&CareerGamePlay::Scene8Level4, 9},
+    {&CareerGamePlay::Scene9Level4, 8.5f},
+};
+constexpr TriggerRow kTriggers[] = {
+    {state::tag::kStationBarrier1, "StationBarrier1", &CareerGamePlay::StationBarrier1},
+    {state::tag::kCompleteTraffic4, "CompleteTraffic4", &CareerGamePlay::CompleteTraffic4},
+};
+}  // namespace
+
+const Level kTrafficLevel4{state::Duty::Traffic,
+                           3,
+                           "cutscenelevel4",
+                           kOpening,
+                           &CareerGamePlay::PoliceCalling4,
+                           "Yes4",
+                           kAccept,
+                           kFinale,
+                           kTriggers,
+                           {}};
+
+}  // namespace levels
 
 void CareerGamePlay::yes4() {
-  startSequence("Yes4", Yes4());
+  acceptCall(levels::kTrafficLevel4);
 }
 void CareerGamePlay::no4() {
   declineCall();
 }
 
-Sequence CareerGamePlay::Yes4() {
-  return trafficAccept(PoliceCalling4, Scene111111Level1D);
-}
-
 Sequence CareerGamePlay::CompleteTraffic4() {
-  return trafficFinale({
-      {&Scene6Level4, 6.5f},
-      {&Scene7Level4, 14},
-      {&Scene8Level4, 9},
-      {&Scene9Level4, 8.5f},
-  });
+  return trafficFinale(chainOf(levels::kTrafficLevel4.finale));
 }
 
 }  // namespace patrol

@@ -1,35 +1,53 @@
 // Traffic level 5: the two-shot opening, the call, and the finale at "CompleteTraffic5".
 #include "career/CareerGamePlay.h"
+#include "levels/LevelTable.h"
 
 namespace patrol {
 
-Sequence CareerGamePlay::cutscenelevel5() {
-  return opening(
-      {
-          {&Scene1Level5, 8},
-          {&Scene2Level5, 19},
-      },
-      PoliceCalling5);
-}
+namespace levels {
+
+namespace {
+constexpr ShotRow kOpening[] = {
+    {&CareerGamePlay::Scene1Level5, 8},
+    {&CareerGamePlay::Scene2Level5, 19},
+};
+constexpr ShotRow kAccept[] = {
+    {&CareerGamePlay::Scene111111Level1D5, 12.3f},
+};
+constexpr ShotRow kFinale[] = {
+    {&CareerGamePlay::Scene3Level5, 5.8f},
+    {&CareerGamePlay::Scene4Level5, 12},
+    {&CareerGamePlay::Scene5Level5, 9},
+    {&CareerGamePlay::Scene6Level5, 8},
+};
+constexpr TriggerRow kTriggers[] = {
+    {state::tag::kStationBarrier2, "StationBarrier2", &CareerGamePlay::StationBarrier2},
+    {state::tag::kCompleteTraffic5, "CompleteTraffic5", &CareerGamePlay::CompleteTraffic5},
+};
+}  // namespace
+
+const Level kTrafficLevel5{state::Duty::Traffic,
+                           4,
+                           "cutscenelevel5",
+                           kOpening,
+                           &CareerGamePlay::PoliceCalling5,
+                           "Yes5",
+                           kAccept,
+                           kFinale,
+                           kTriggers,
+                           {}};
+
+}  // namespace levels
 
 void CareerGamePlay::yes5() {
-  startSequence("Yes5", Yes5());
+  acceptCall(levels::kTrafficLevel5);
 }
 void CareerGamePlay::no5() {
   declineCall();
 }
 
-Sequence CareerGamePlay::Yes5() {
-  return trafficAccept(PoliceCalling5, Scene111111Level1D5);
-}
-
 Sequence CareerGamePlay::CompleteTraffic5() {
-  return trafficFinale({
-      {&Scene3Level5, 5.8f},
-      {&Scene4Level5, 12},
-      {&Scene5Level5, 9},
-      {&Scene6Level5, 8},
-  });
+  return trafficFinale(chainOf(levels::kTrafficLevel5.finale));
 }
 
 }  // namespace patrol

@@ -1,17 +1,9 @@
-// What the five traffic levels share: the accept sequence, the frame of a finale, and the
+// What the five traffic levels share: the frame of a finale, and the
 // registration of the call and entry controls.
 #include "career/CareerGamePlay.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace patrol {
-
-Sequence CareerGamePlay::trafficAccept(ObjectSlot& callPanel, ObjectSlot& acceptShot) {
-  callPanel->setActive(false);
-  std::vector<Shot> shots{{&acceptShot, 12.3f}};
-  co_await sceneChain(std::move(shots));
-  BikeUI->setActive(true);
-  Skip->setActive(false);
-}
 
 Sequence CareerGamePlay::trafficFinale(std::vector<Shot> shots) {
   BikeUI->setActive(false);
