@@ -6,7 +6,8 @@
 
 namespace patrol::physics {
 
-int maskOf(int group) {
+namespace {
+int baseMaskOf(int group) {
   switch (group) {
     case kStatic:
       return kDynamic | kBodyTrigger;
@@ -16,9 +17,19 @@ int maskOf(int group) {
       return kStatic | kTrigger | kDynamic | kKinematic | kBodyTrigger;
     case kKinematic:
       return kTrigger | kDynamic | kBodyTrigger;
+    case kGridTrigger:
+      return kDynamic | kKinematic | kBodyTrigger;
     default:  // kBodyTrigger
       return kStatic | kTrigger | kDynamic | kKinematic | kBodyTrigger;
   }
+}
+}  // namespace
+
+int maskOf(int group) {
+  int mask = baseMaskOf(group & ~kBoxed);
+  // Whatever meets static triggers meets those in the grid, in Bullet unless it is boxed.
+  if ((mask & kTrigger) && !(group & kBoxed)) mask |= kGridTrigger;
+  return mask;
 }
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "platform/paths/PathFollower.h"
 #include "platform/physics/PhysicsKit.h"
 
@@ -154,6 +156,69 @@ TEST(PhysicsKinematic, PathDrivenCarsMeetTriggerVolumesWithOrWithoutABody) {
     pw.w.seconds(5);
     EXPECT_EQ(logOf(*zone).events,
               (std::vector<std::string>{"enter TrafficCar", "exit TrafficCar"}));
+  }
+}
+
+// Movers made of boxes alone meet static volumes apart from Bullet's pairs: each drives beside a
+// twin that carries a small sphere too (so Bullet tests it), and the two enter in the same frames,
+// also through a turned volume and one switched off and on while they are inside.
+TEST(PhysicsKinematic, StaticVolumesMeetBoxesAsBulletsPairsDo) {
+  for (float turn : {0.0f, 35.0f}) {
+    SCOPED_TRACE(turn);
+    test::PhysicsTestWorld pw;
+    GameObject* zone = nullptr;
+    // The frame of each car's first entry and last exit, after the volume last came on.
+    std::map<std::string, std::uint64_t> entered, left;
+    pw.w.addScene("Road", [&](Scene& s) {
+      test::makeRoad(s);
+      zone = &test::makeBox(s, "Zone", {0, 1, 20}, {16, 2, 3}, true).gameObject();
+      zone->getComponent<BoxCollider>()->isStatic = true;
+      zone->transform().setLocalEuler({0, turn, 0});
+      zone->addComponent<test::ContactLog>().onEvent = [&](test::ContactLog&,
+                                                           const std::string& e) {
+        auto& at = e.starts_with("enter") ? entered : left;
+        std::string car = e.substr(e.find(' ') + 1);
+        if (e.starts_with("exit") || !at.count(car)) at[car] = pw.w.rt.frameCount();
+      };
+      for (int lane = 0; lane < 3; ++lane) {
+        const float x = -4.0f + 4.0f * static_cast<float>(lane);
+        GameObject& route = s.createObject("Route" + std::to_string(lane));
+        route.addComponent<Path>().points = {{x, 0.8f, 0}, {x, 0.8f, 60}};
+        for (bool twin : {false, true}) {
+          GameObject& car = s.createObject((twin ? "Twin" : "Car") + std::to_string(lane));
+          test::addBody(car, 1000).isKinematic = true;
+          car.addComponent<BoxCollider>().size = {2, 1.6f, 2};
+          if (twin) car.addComponent<SphereCollider>().radius = 0.2f;
+          auto& follower = car.addComponent<PathFollower>();
+          follower.path.bind(&route);
+          follower.speed = 9;
+          follower.loop = false;
+        }
+      }
+    });
+    pw.w.load("Road");
+    auto twinsAgree = [](const std::map<std::string, std::uint64_t>& at) {
+      if (at.size() != 6) return false;
+      for (int lane = 0; lane < 3; ++lane)
+        if (at.at("Car" + std::to_string(lane)) != at.at("Twin" + std::to_string(lane)))
+          return false;
+      return true;
+    };
+    if (turn == 0) {  // all in at once: switch the volume off and on with them inside
+      while (entered.size() < 6 && pw.w.rt.frameCount() < 600)
+        pw.w.frames(1);
+      EXPECT_TRUE(twinsAgree(entered));
+      zone->setActive(false);
+      pw.w.frames(2);
+      EXPECT_TRUE(left.empty());
+      entered.clear();
+      zone->setActive(true);
+    }
+    pw.w.seconds(8);
+    EXPECT_TRUE(twinsAgree(entered));
+    // The twin's end is Bullet's contact points running out, which can come a step before the
+    // boxes' own distance reaches the keep distance on a turned volume.
+    EXPECT_TRUE(turn == 0 ? twinsAgree(left) : left.size() == 6);
   }
 }
 
