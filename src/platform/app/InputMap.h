@@ -3,21 +3,89 @@
 #pragma once
 
 #include <bitset>
+#include <iosfwd>
+#include <optional>
+#include <set>
+#include <string>
 #include <vector>
 
+#include "platform/core/Ref.h"
+#include "platform/ui/UiLayout.h"
 #include "platform/vehicle/VehicleInput.h"
 
 namespace patrol {
 
 class AdOverlay;
+class Button;
 class PointerInput;
-struct UiFrame;
+class SettingsStore;
 
 // The keys the game reads. The window names them by position (scancodes), so WASD sits under
 // the left hand on any keyboard layout.
-enum class Key { Up, Down, Left, Right, W, A, S, D, Space, H, R, Escape, Back, F12, Count };
+enum class Key {
+  Up,
+  Down,
+  Left,
+  Right,
+  W,
+  A,
+  S,
+  D,
+  Space,
+  H,
+  R,
+  Escape,
+  Back,
+  F12,
+  // the other letters, for the player's own driving keys, and Enter
+  B,
+  C,
+  E,
+  F,
+  G,
+  I,
+  J,
+  K,
+  L,
+  M,
+  N,
+  O,
+  P,
+  Q,
+  T,
+  U,
+  V,
+  X,
+  Y,
+  Z,
+  Enter,
+  Count
+};
 
-enum class PadButton { A, B, X, Y, Start, Other };
+// The letter (or Space) as a key; nullopt for any other character.
+std::optional<Key> keyForChar(char c);
+// The character of a letter key or Space ('W', ' '); 0 for any other key.
+char charOfKey(Key key);
+
+enum class PadButton { A, B, X, Y, Start, DpadUp, DpadDown, DpadLeft, DpadRight, Other };
+
+// The driving actions the player may put on keys of their own; the arrow keys always drive too.
+struct KeyBindings {
+  Key throttle = Key::W, brake = Key::S, left = Key::A, right = Key::D;
+  Key handbrake = Key::Space, horn = Key::H, reset = Key::R;
+
+  static constexpr const char* kActions[] = {"Throttle",  "Brake", "Left", "Right",
+                                             "Handbrake", "Horn",  "Reset"};
+  Key& operator[](std::size_t action);
+  Key operator[](std::size_t action) const { return const_cast<KeyBindings&>(*this)[action]; }
+};
+
+// The bindings the settings store holds: "Key<Action>" ("KeyThrottle") is the character code of
+// a letter or of Space ('W' is 87). An absent key keeps the default; a value that names no
+// letter, or a key another action already has, is left out with one warning on `warn` (each
+// once, as `warned` remembers) and the rest stay.
+KeyBindings keyBindingsFrom(const SettingsStore& store, std::ostream& warn,
+                            std::set<std::string>* warned = nullptr);
 
 // One gamepad as it is held this frame: the left stick across (-1 left .. 1 right), the
 // triggers (0..1) and the face buttons the game reads.
@@ -43,8 +111,9 @@ constexpr float kStickDeadZone = 0.15f;
 // Driving from keys and pads: arrows or WASD throttle, brake and steer, Space is the handbrake,
 // H the horn, R the reset; the left stick steers (past its dead zone, rescaled so steering
 // starts from zero at its edge), the right trigger throttles, the left brakes, A is the
-// handbrake, X the horn, Y the reset. Several devices add up, clamped to full.
-VehicleInput drivingInput(const HeldInput& held);
+// handbrake, X the horn, Y the reset. Several devices add up, clamped to full. `keys` moves the
+// letter keys (and Space) to the player's own.
+VehicleInput drivingInput(const HeldInput& held, const KeyBindings& keys = {});
 
 // What a key or pad button going down asks of the window.
 enum class Command { None, Pause, Screenshot };
@@ -59,10 +128,19 @@ class GameInput {
   GameInput(const UiFrame& ui, PointerInput& pointer, AdOverlay* overlay)
       : ui_(ui), pointer_(pointer), overlay_(overlay) {}
 
-  // A key or pad button went down (not a repeat).
-  void key(Key key) { command(commandForKey(key)); }
-  void pad(PadButton button) { command(commandForPad(button)); }
+  // A key or pad button went down (not a repeat). Either puts the touch driving controls away;
+  // on a screen without them (a menu), arrows and the D-pad move the focus between buttons and
+  // Enter or A presses the focused one.
+  void key(Key key);
+  void pad(PadButton button);
   void command(Command c);
+  // A finger or the mouse went down: the touch driving controls come back.
+  void touched() { touchHidden_ = false; }
+  // The pointer's highlight with the focus and the touch controls' state, for laying out.
+  UiPointer highlight(UiPointer pointer) const;
+  Button* focused() const { return focus_.get(); }
+  void setBindings(const KeyBindings& keys) { keys_ = keys; }
+  const KeyBindings& bindings() const { return keys_; }
   // The window lost focus (or the app goes to the background): every pointer lets go without
   // a click and, during a drive, the visible pause button is pressed, advert or not, so the game
   // never runs on unwatched.
@@ -74,11 +152,17 @@ class GameInput {
 
  private:
   bool pressPause() const;
+  // Focus moves by (dx, dy); true if the key was taken for it.
+  bool navigate(int dx, int dy);
+  bool pressFocused();
 
   const UiFrame& ui_;
   PointerInput& pointer_;
   AdOverlay* overlay_;
   bool screenshot_ = false;
+  bool touchHidden_ = false;
+  Ref<Button> focus_;
+  KeyBindings keys_;
 };
 
 }  // namespace patrol

@@ -77,7 +77,8 @@ constexpr Arity kArity[] = {{"wait", 1, 1},    {"frames", 1, 1}, {"press", 1, 2}
 constexpr std::pair<const char*, Key> kKeyNames[] = {
     {"Up", Key::Up},       {"Down", Key::Down}, {"Left", Key::Left}, {"Right", Key::Right},
     {"W", Key::W},         {"A", Key::A},       {"S", Key::S},       {"D", Key::D},
-    {"Space", Key::Space}, {"H", Key::H},       {"R", Key::R},       {"Escape", Key::Escape}};
+    {"Space", Key::Space}, {"H", Key::H},       {"R", Key::R},       {"Escape", Key::Escape},
+    {"Enter", Key::Enter}};
 
 std::string unknownKey(const std::string& name) {
   std::string known;

@@ -10,11 +10,13 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 
 #include "platform/ads/ScreenAds.h"
 #include "platform/app/GlWindow.h"
 #include "platform/app/InputMap.h"
+#include "platform/app/Sound.h"
 #include "platform/app/VehicleInput.h"
 #include "platform/app/WebPage.h"
 #include "platform/audio/Mixer.h"
@@ -73,7 +75,18 @@ constexpr std::pair<SDL_Scancode, Key> kKeys[] = {
     {SDL_SCANCODE_S, Key::S},          {SDL_SCANCODE_D, Key::D},
     {SDL_SCANCODE_SPACE, Key::Space},  {SDL_SCANCODE_H, Key::H},
     {SDL_SCANCODE_R, Key::R},          {SDL_SCANCODE_ESCAPE, Key::Escape},
-    {SDL_SCANCODE_AC_BACK, Key::Back}, {SDL_SCANCODE_F12, Key::F12}};
+    {SDL_SCANCODE_AC_BACK, Key::Back}, {SDL_SCANCODE_F12, Key::F12},
+    {SDL_SCANCODE_B, Key::B},          {SDL_SCANCODE_C, Key::C},
+    {SDL_SCANCODE_E, Key::E},          {SDL_SCANCODE_F, Key::F},
+    {SDL_SCANCODE_G, Key::G},          {SDL_SCANCODE_I, Key::I},
+    {SDL_SCANCODE_J, Key::J},          {SDL_SCANCODE_K, Key::K},
+    {SDL_SCANCODE_L, Key::L},          {SDL_SCANCODE_M, Key::M},
+    {SDL_SCANCODE_N, Key::N},          {SDL_SCANCODE_O, Key::O},
+    {SDL_SCANCODE_P, Key::P},          {SDL_SCANCODE_Q, Key::Q},
+    {SDL_SCANCODE_T, Key::T},          {SDL_SCANCODE_U, Key::U},
+    {SDL_SCANCODE_V, Key::V},          {SDL_SCANCODE_X, Key::X},
+    {SDL_SCANCODE_Y, Key::Y},          {SDL_SCANCODE_Z, Key::Z},
+    {SDL_SCANCODE_RETURN, Key::Enter}, {SDL_SCANCODE_KP_ENTER, Key::Enter}};
 
 std::optional<Key> keyOf(SDL_Scancode code) {
   for (auto [sdl, key] : kKeys)
@@ -93,6 +106,14 @@ PadButton padButtonOf(Uint8 button) {
       return PadButton::Y;
     case SDL_CONTROLLER_BUTTON_START:
       return PadButton::Start;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return PadButton::DpadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return PadButton::DpadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return PadButton::DpadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return PadButton::DpadRight;
     default:
       return PadButton::Other;
   }
@@ -145,7 +166,8 @@ struct SessionPlay {
         input(ui, pointer, &overlay) {
     rt.setService<ScreenAds>(ads);
     if (!rt.appBackend()) rt.setAppBackend(&app);
-    if (o.sound && !shooting) mixer.openDevice();
+    listenFromActiveCamera(mixer, rt);
+    if (o.sound && !shooting) openSoundDevice(mixer, std::cerr);
     rt.setService<Mixer>(&mixer);
     rt.setService<VehicleInput>(&vehicle);
     // Nobody closes an advert in a screenshot run, nor while the bot plays.
@@ -174,10 +196,13 @@ struct SessionPlay {
 
 std::string uiFontFile(const std::string& contentDir) {
   std::error_code ec;
-  if (!contentDir.empty()) {
-    std::string own = contentDir + "/fonts/DejaVuSans.ttf";
-    if (std::filesystem::exists(own, ec)) return own;
-  }
+  // A copy in the content folder first (the browser build carries its own), then the game's
+  // font as Debian's fonts-inter installs it, then DejaVu Sans.
+  if (!contentDir.empty())
+    for (const char* own : {"/fonts/Inter-SemiBold.otf", "/fonts/DejaVuSans.ttf"})
+      if (std::filesystem::exists(contentDir + own, ec)) return contentDir + own;
+  for (const char* system : {"/usr/share/fonts/opentype/inter/Inter-SemiBold.otf"})
+    if (std::filesystem::exists(system, ec)) return system;
   return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 }
 
@@ -224,6 +249,7 @@ struct WindowSession::Impl {
   Uint64 frameStart = 0;  // when this frame began
   double elapsed = 0;
   bool running = true;
+  std::set<std::string> warnedKeys;  // bad driving-key settings already reported
 };
 
 int WindowSession::Impl::openWindow() {
@@ -288,7 +314,7 @@ void WindowSession::Impl::startClock() {
 
 void WindowSession::Impl::drawFrame() {
   SDL_GL_GetDrawableSize(win->window(), &dw, &dh);
-  play->ui = layoutUi(rt, dw, dh, play->pointer.highlight());
+  play->ui = layoutUi(rt, dw, dh, play->input.highlight(play->pointer.highlight()));
   play->overlay.append(play->ui);
   renderer->render(rt, dw, dh, play->ui);
 }
@@ -308,10 +334,12 @@ void WindowSession::Impl::handlePointer(const SDL_Event& e) {
     case SDL_MOUSEBUTTONUP:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
       toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y), px, py);
-      if (e.type == SDL_MOUSEBUTTONDOWN)
+      if (e.type == SDL_MOUSEBUTTONDOWN) {
+        play->input.touched();
         pointer.down(PointerInput::kMouse, px, py);
-      else
+      } else {
         pointer.up(PointerInput::kMouse, px, py);
+      }
       break;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;
@@ -320,6 +348,7 @@ void WindowSession::Impl::handlePointer(const SDL_Event& e) {
       break;
     // Fingers come in 0..1 of the window.
     case SDL_FINGERDOWN:
+      play->input.touched();
       pointer.down(e.tfinger.fingerId, e.tfinger.x * dw, e.tfinger.y * dh);
       break;
     case SDL_FINGERMOTION:
@@ -406,6 +435,8 @@ bool WindowSession::Impl::step() {
   if (status != 0 || shooting || over()) return false;
   pollEvents();
   play->pointer.updateHeld();
+  // The player's own driving keys, as the settings screen last saved them.
+  play->input.setBindings(keyBindingsFrom(rt.settingsStore(), std::cerr, &warnedKeys));
   play->vehicle = play->input.drive(readHeldInput(pads));
 
   frameStart = SDL_GetPerformanceCounter();
@@ -474,6 +505,20 @@ int WindowSession::shoot() {
   return impl_->shoot();
 }
 
+Runtime& WindowSession::runtime() const {
+  return impl_->rt;
+}
+
+const UiFrame& WindowSession::lastUi() const {
+  return impl_->play->ui;
+}
+
+float WindowSession::pointsPerPixel() const {
+  int ww = 1, wh = 1;
+  SDL_GetWindowSize(impl_->win->window(), &ww, &wh);
+  return static_cast<float>(ww) / static_cast<float>(std::max(impl_->dw, 1));
+}
+
 int runInteractive(WindowSession& session) {
   if (runInBrowser(session)) return 0;  // the browser calls step() from now on
   while (session.step())
@@ -482,6 +527,13 @@ int runInteractive(WindowSession& session) {
 }
 
 int runWindow(Runtime& rt, const WindowOptions& o) {
+  if (isWebBuild() && o.screenshot.empty()) {
+    // The browser calls the frames once this has returned to it (the stack frame is gone by
+    // then): the session lives as long as the page.
+    auto session = std::make_unique<WindowSession>(rt, o);
+    if (session->status() != 0) return session->status();
+    return runInteractive(*session.release());
+  }
   WindowSession session(rt, o);
   if (session.status() != 0) return session.status();
   if (!o.screenshot.empty()) return session.shoot();

@@ -10,6 +10,7 @@
 namespace patrol {
 
 class Runtime;
+struct UiFrame;
 
 struct WindowOptions {
   std::string title = "Patrol Shift";
@@ -59,6 +60,12 @@ class WindowSession {
   // machine allows, then the PNG. Returns the exit status.
   int shoot();
 
+  Runtime& runtime() const;
+  // The UI of the last frame drawn, in drawable pixels.
+  const UiFrame& lastUi() const;
+  // Window coordinates (those of mouse events; CSS pixels in a browser) per drawable pixel.
+  float pointsPerPixel() const;
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
@@ -107,7 +114,8 @@ bool captureFrame(Runtime& runtime, int width, int height, std::vector<std::uint
 bool captureScreenshot(Runtime& runtime, const std::string& file, int width, int height,
                        std::string* error, const std::string& contentDir = "");
 
-// The UI font: fonts/DejaVuSans.ttf of the content folder if present, else the system's.
+// The UI font: a copy in the content folder's fonts/ if present, else Inter SemiBold (Debian's
+// fonts-inter, OFL), else DejaVu Sans.
 std::string uiFontFile(const std::string& contentDir);
 
 }  // namespace patrol

@@ -288,7 +288,16 @@ bool Renderer::init(Gl::Loader loader, const std::string& fontFile, std::string*
   gl_.BindVertexArray(0);
 
   // Without the font the atlas is one solid texel: fills still draw, text does not.
-  if (!font_.load(fontFile, &fontError_)) font_ = Font();
+  if (!font_.load(fontFile, &fontError_)) {
+    // The game's font unreadable: DejaVu Sans, which every machine with the game has, before none.
+    std::string fallback = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    std::string why;
+    if (fontFile != fallback && font_.load(fallback, &why))
+      std::cerr << "patrolshift: " << fontError_ << "; the UI uses DejaVu Sans instead\n";
+    else
+      font_ = Font();
+    if (font_.loaded()) fontError_.clear();
+  }
   std::vector<unsigned char> solid{255};
   const auto& pixels = font_.loaded() ? font_.atlas() : solid;
   int aw = font_.loaded() ? Font::kAtlasWidth : 1, ah = font_.loaded() ? Font::kAtlasHeight : 1;

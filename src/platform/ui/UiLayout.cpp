@@ -184,7 +184,7 @@ class Builder {
     return box;
   }
 
-  bool shownInFlow(const GameObject& child) const {
+  bool shownInFlow(const GameObject& child) {
     return child.activeInHierarchy() && !child.markedForRemoval() && !hiddenByScheme(child) &&
            child.getComponent<UiRect>();
   }
@@ -233,10 +233,11 @@ class Builder {
   // The wheel scheme swaps the left and right steering buttons for the wheel; any other scheme,
   // or none, keeps the buttons and hides the wheel. Once the player drives with keys or a pad,
   // every touch driving control is put away until the next touch.
-  bool hiddenByScheme(const GameObject& object) const {
+  bool hiddenByScheme(const GameObject& object) {
     if (auto* wheel = object.getComponent<SteeringWheel>(); wheel && wheel->enabled())
       return !showsWheel_ || pointer_.touchHidden;
     auto* control = object.getComponent<TouchControl>();
+    if (control && control->enabled() && object.activeInHierarchy()) frame_.drivingControls = true;
     if (pointer_.touchHidden && control && control->enabled()) return true;
     return showsWheel_ && control && control->enabled() &&
            (control->action == "left" || control->action == "right");
@@ -821,6 +822,46 @@ ControlScheme* findControlScheme(const Runtime& runtime) {
   for (auto& root : runtime.persistentObjects())
     search(search, *root);
   return found;
+}
+
+Button* UiFrame::nextFocus(const Button* from, int dx, int dy) const {
+  auto centre = [](const UiBox& b) { return std::pair{b.x + b.w / 2, b.y + b.h / 2}; };
+  const UiHit* current = nullptr;
+  std::vector<const UiHit*> reachable;
+  for (const UiHit& h : buttons) {
+    Button* b = h.button.get();
+    if (!b) continue;
+    auto [cx, cy] = centre(h.box);
+    if (hit(cx, cy) != b) continue;  // greyed, covered or off screen
+    if (b == from) current = &h;
+    reachable.push_back(&h);
+  }
+  if (reachable.empty()) return nullptr;
+  if (!current) {
+    const UiHit* best = reachable.front();
+    for (const UiHit* h : reachable)
+      if (h->box.y < best->box.y - 1 ||
+          (std::fabs(h->box.y - best->box.y) <= 1 && h->box.x < best->box.x))
+        best = h;
+    return best->button.get();
+  }
+  auto [fx, fy] = centre(current->box);
+  const UiHit* best = nullptr;
+  float bestScore = 0;
+  for (const UiHit* h : reachable) {
+    if (h == current) continue;
+    auto [hx, hy] = centre(h->box);
+    float ax = hx - fx, ay = hy - fy;
+    float along = ax * static_cast<float>(dx) + ay * static_cast<float>(dy);
+    if (along <= 1) continue;
+    float across = std::fabs(ax * static_cast<float>(dy) - ay * static_cast<float>(dx));
+    float score = along + 2 * across;
+    if (!best || score < bestScore) {
+      best = h;
+      bestScore = score;
+    }
+  }
+  return best ? best->button.get() : const_cast<Button*>(from);
 }
 
 Button* UiFrame::buttonForHandler(std::string_view handler) const {

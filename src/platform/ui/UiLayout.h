@@ -98,6 +98,7 @@ struct UiFrame {
   std::vector<UiBlock> blockers;
   std::vector<UiWheel> wheels;
   Ref<ControlScheme> controlScheme;  // the scene's choice of touch controls, if it has one
+  bool drivingControls = false;      // touch driving controls are on screen (or put away for keys)
 
   // The topmost active, interactable button under the point; nullptr if none, or if a filled
   // panel lies over it there.
@@ -105,6 +106,11 @@ struct UiFrame {
   // The first visible, interactable button bound to a handler named `Class.<handler>`
   // (any class): how Escape finds the scene's pause button.
   Button* buttonForHandler(std::string_view handler) const;
+  // The button the keyboard and gamepad focus goes to from `from` in the direction (dx, dy)
+  // (-1, 0 or 1 each): the nearest one that way, preferring those in line; from none, the
+  // top-left one. Only interactable buttons a press could reach count. `from` when there is
+  // none that way.
+  Button* nextFocus(const Button* from, int dx, int dy) const;
   // The topmost shown steering wheel whose circle holds the point; nullptr if none.
   const UiWheel* wheelAt(float x, float y) const;
   // The name of what lies over a button of drawing order `order` at the point: another button

@@ -4,16 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/ads/ScreenAds.h"
+#include "platform/core/Settings.h"
 #include "platform/ui/AdOverlay.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PointerInput.h"
 #include "platform/ui/TouchControl.h"
 #include "platform/ui/UiRect.h"
 #include "platform/vehicle/ControlScheme.h"
+#include "support/ScreenCheck.h"
 #include "support/TestWorld.h"
 
 namespace patrol {
@@ -189,6 +193,125 @@ TEST_F(DriveScreen, AnInterstitialTakesEscapeAndTheControlsButNotFocusLoss) {
   EXPECT_FALSE(ads.interstitialShowing());
   EXPECT_EQ(log.size(), 1u);
   EXPECT_EQ(input.drive(keys({Key::W})).throttle, 1);
+}
+
+}  // namespace
+}  // namespace patrol
+
+namespace patrol {
+namespace {
+
+TEST(InputMap, ThePlayersOwnDrivingKeysComeFromTheSettingsAndBadOnesAreLeftOut) {
+  MemorySettings store;
+  store.setInt("KeyThrottle", 'I');
+  store.setInt("KeyBrake", 'k');  // a lower-case letter is the same key
+  store.setInt("KeyLeft", 7);     // no letter
+  store.setInt("KeyRight", 'I');  // the throttle's already
+  store.setInt("KeyHorn", ' ');   // Space, which the handbrake has by default
+  std::ostringstream warn;
+  std::set<std::string> warned;
+  KeyBindings keys = keyBindingsFrom(store, warn, &warned);
+  EXPECT_EQ(keys.throttle, Key::I);
+  EXPECT_EQ(keys.brake, Key::K);
+  EXPECT_EQ(keys.left, Key::A);
+  EXPECT_EQ(keys.right, Key::D);
+  EXPECT_EQ(keys.handbrake, Key::Space);
+  EXPECT_EQ(keys.horn, Key::H);
+  EXPECT_EQ(keys.reset, Key::R);
+  std::string said = warn.str();
+  EXPECT_NE(said.find("KeyLeft=7"), std::string::npos) << said;
+  EXPECT_NE(said.find("KeyRight=73"), std::string::npos) << said;
+  EXPECT_NE(said.find("KeyHorn=32"), std::string::npos) << said;
+  // Each is said once, however often the bindings are read.
+  keyBindingsFrom(store, warn, &warned);
+  EXPECT_EQ(warn.str(), said);
+
+  HeldInput held;
+  held.hold(Key::I);
+  held.hold(Key::W);  // no longer the throttle's
+  EXPECT_EQ(drivingInput(held, keys).throttle, 1);
+  held = {};
+  held.hold(Key::W);
+  EXPECT_EQ(drivingInput(held, keys).throttle, 0);
+  held.hold(Key::Up);  // the arrows always drive
+  EXPECT_EQ(drivingInput(held, keys).throttle, 1);
+}
+
+// A menu of three buttons in a column and one to the right of the middle one.
+struct MenuScreen : ::testing::Test {
+  test::TestWorld w;
+  UiFrame ui;
+  PointerInput pointer{ui, nullptr};
+  GameInput input{ui, pointer, nullptr};
+  std::vector<std::string> log;
+
+  void SetUp() override {
+    w.addScene("Menu", [this](Scene& s) {
+      button(s, "Top", {0, -150, 0});
+      button(s, "Middle", {0, 0, 0});
+      button(s, "Bottom", {0, 150, 0});
+      button(s, "Side", {400, 0, 0});
+    });
+    w.load("Menu");
+    ui = layoutUi(w.rt, 1280, 720);
+  }
+  void button(Scene& s, const std::string& name, Vec3 offset) {
+    GameObject& o = s.createObject(name);
+    auto& r = o.addComponent<UiRect>();
+    r.offset = offset;
+    r.size = {300, 100, 0};
+    o.addComponent<Button>().bindings.push_back(
+        {"Menu." + name, std::nullopt, [this, name] { log.push_back(name); }});
+  }
+  std::string focused() {
+    Button* b = input.focused();
+    return b ? b->gameObject().name() : "";
+  }
+};
+
+TEST_F(MenuScreen, ArrowsAndTheDpadMoveTheFocusAndEnterOrAPressesIt) {
+  input.key(Key::Down);
+  EXPECT_EQ(focused(), "Top");  // the first arrow finds the top-left button
+  input.key(Key::Down);
+  EXPECT_EQ(focused(), "Middle");
+  input.key(Key::Right);
+  EXPECT_EQ(focused(), "Side");
+  input.key(Key::Right);
+  EXPECT_EQ(focused(), "Side");  // nothing further that way
+  input.pad(PadButton::DpadLeft);
+  input.pad(PadButton::DpadDown);
+  EXPECT_EQ(focused(), "Bottom");
+  input.key(Key::Enter);
+  w.frames(1);
+  input.pad(PadButton::DpadUp);
+  input.pad(PadButton::A);
+  w.frames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"Bottom", "Middle"}));
+  // The focus shows on the button it is on.
+  EXPECT_EQ(input.highlight({}).focused, input.focused());
+}
+
+TEST_F(MenuScreen, AGreyedButtonIsPassedOver) {
+  w.object("Middle").getComponent<Button>()->setInteractableQuiet(false);
+  ui = layoutUi(w.rt, 1280, 720);
+  input.key(Key::Down);
+  input.key(Key::Down);
+  EXPECT_EQ(focused(), "Bottom");
+}
+
+TEST_F(DriveScreen, KeysPutTheTouchControlsAwayUntilTheNextTouchAndDoNotMoveAFocus) {
+  EXPECT_FALSE(input.highlight({}).touchHidden);
+  input.key(Key::Up);
+  EXPECT_EQ(input.focused(), nullptr);  // arrows drive here
+  UiPointer p = input.highlight({});
+  EXPECT_TRUE(p.touchHidden);
+  UiFrame hidden = layoutUi(w.rt, 1280, 720, p);
+  EXPECT_EQ(test::buttonFor(hidden, "Drive.throttle"), nullptr);
+  EXPECT_NE(test::buttonFor(hidden, "CareerGamePlay.pause"), nullptr);  // the rest stays
+  input.touched();
+  EXPECT_FALSE(input.highlight({}).touchHidden);
+  input.pad(PadButton::X);
+  EXPECT_TRUE(input.highlight({}).touchHidden);
 }
 
 }  // namespace
