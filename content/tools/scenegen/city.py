@@ -166,7 +166,8 @@ def city_world():
             C('Rotatewheels', FL=P(nm + '/FL'), BL=P(nm + '/BL'), FR=P(nm + '/FR'), BR=P(nm + '/BR'), speed=720),
             C('AccidentRacers', Fire=P(nm + '/Fire'), bomb=P(nm + '/Bomb'))],
             children=[O('Body', comps=[C('MeshRenderer', color=list(col))]), O('Roof', comps=[C('MeshRenderer', color=list(col))]),
-                      O('Fire', active=False, pos=(0, 2.2, 0), scale=(2.2, 3, 2.2), comps=[C('ParticleEmitter', effect='fire', rate=60, size=1.4, spread=0.9)]),
+                      # flames and smoke, lit once the car has hit the bus
+                      O('Fire', active=False, pos=(0, 1.2, 0), comps=[C('ParticleEmitter', effect='fire', rate=70, size=1.4, spread=0.9)]),
                       O('Bomb', comps=[C('AudioSource', clip='explosion', spatial=True, minDistance=25, maxDistance=400)]),
                       O('Engine', comps=[C('EngineSound', engine='car', minDistance=8)])]))
     # The tow truck waits beyond the ring until the rider calls it (BikeUI's tow button).
