@@ -166,7 +166,12 @@ def city_world():
             C('Rotatewheels', FL=P(nm + '/FL'), BL=P(nm + '/BL'), FR=P(nm + '/FR'), BR=P(nm + '/BR'), speed=720),
             C('AccidentRacers', Fire=P(nm + '/Fire'), bomb=P(nm + '/Bomb'))],
             children=[O('Body', comps=[C('MeshRenderer', color=list(col))]), O('Roof', comps=[C('MeshRenderer', color=list(col))]),
-                      O('Fire', active=False, pos=(0, 2.2, 0), scale=(2.2, 3, 2.2), comps=[C('MeshRenderer', shape='cone', color=[1, 0.45, 0.05, 1])]),
+                      # flames in two colours with smoke over them, lit once the car has hit the bus
+                      O('Fire', active=False, pos=(0, 1.6, 0), children=[
+                          M('FlameA', pos=(0, 0.9, 0.3), scale=(1.4, 1.8, 1.4), color=(1, 0.45, 0.05, 1), shape='cone'),
+                          M('FlameB', pos=(0.5, 0.6, -0.6), scale=(0.9, 1.2, 0.9), color=(1, 0.78, 0.1, 1), shape='cone'),
+                          M('FlameC', pos=(-0.5, 0.7, 0.9), scale=(0.9, 1.4, 0.9), color=(1, 0.3, 0.05, 1), shape='cone'),
+                          M('Smoke', pos=(0.3, 3.2, 0.3), scale=(2.2, 1.8, 2.2), color=(0.42, 0.42, 0.45, 1), shape='sphere')]),
                       O('Bomb', comps=[C('AudioSource', clip='explosion', spatial=True, minDistance=25, maxDistance=400)]),
                       O('Engine', comps=[C('EngineSound', engine='car', minDistance=8)])]))
     # The tow truck waits beyond the ring until the rider calls it (BikeUI's tow button).
