@@ -166,6 +166,20 @@ def village_world():
             M('Awning', pos=(0, 2.75, 0.1), rot=(0, 90, 0), scale=(1.9, 0.5, 3.3), color=awning, shape='wedge')]))
         obstacles.append((x - 1.6, z - 0.8, x + 1.6, z + 0.8))
     w.add(houses)
+    # street lamps along the inner side of the lanes (no colliders: they stand off the road)
+    lamps = O('StreetLamps')
+    k = 0
+    for r in village_roads:
+        for t in range(-45, 46, 30):
+            k += 1
+            inward = -1 if r.c > 0 else 1
+            x, z = (t, r.c + inward * 6.5) if r.axis == 'x' else (r.c + inward * 6.5, t)
+            yaw = (0 if inward > 0 else 180) if r.axis == 'x' else (90 if inward > 0 else -90)
+            lamps.add(O('StreetLamp%d' % k, pos=(x, 0, z), rot=(0, yaw, 0), children=[
+                M('Pole', pos=(0, 2.5, 0), scale=(0.14, 5, 0.14), color=DARK, shape='cylinder', material='metal'),
+                M('Arm', pos=(0, 4.95, -0.6), scale=(0.08, 0.08, 1.3), color=DARK, material='metal'),
+                M('LampHead', pos=(0, 4.85, -1.2), scale=(0.45, 0.16, 0.3), color=(1, 0.86, 0.55, 1), material='lamp')]))
+    w.add(lamps)
     return w, obstacles
 
 # The village sun comes after the levels in the tree, so the night round's moon shines instead.
