@@ -64,6 +64,7 @@ def bike():
                     C('PoliceBike', hornSound=P('BikePlayer/Horn'), wheelModels=[P('BikePlayer/Lean/FrontWheel'), P('BikePlayer/Lean/RearWheel')], leanModel=P('BikePlayer/Lean')),
                     C('PlayerGamePlay', manager=P('Manager')), C('HitCounter', ignoreTags=GOALS + ['Player'])],
              children=[O('Lean', children=bike_lean_parts()),
+                       O('Sparks', pos=(0, -0.2, 1.0), comps=[C('ParticleEmitter', effect='sparks', rate=30, spread=0.4)]),
                        O('Siren', pos=(0, 1.05, -0.85), scale=(0.3, 0.1, 0.1), comps=[C('PoliceSiren', sound=P('SirenControl/Wail')), C('MeshRenderer', color=[0.1, 0.3, 1, 1])]),
                        O('Horn', comps=[C('AudioSource', clip='horn', spatial=True)]),
                        *vehicle_sounds('bike', chased=['jeepchase']),
@@ -90,7 +91,11 @@ def forest_car():
     dog = O('Dog', active=False, pos=(0.3, 0.15, -0.95), rot=(0, 60, 0), scale=(0.85, 0.85, 0.85),
             comment='Rex the police dog rides on the back seat once the drive starts, looking out of the window.',
             children=dog_parts())
-    return police_car('playerCar', CAR_START, 0, 'CarCamera', canvas, extra_children=[dog], sky=FOREST_SKY,
+    # dust thrown up by the rear wheels on the dirt tracks, sparks when the car stops short
+    dust = [O('Dust' + side, pos=(x, -0.6, -1.5), comps=[C('ParticleEmitter', effect='dust', rate=24, size=0.9, spread=0.3)])
+            for side, x in (('L', -0.8), ('R', 0.8))]
+    sparks = O('Sparks', pos=(0, -0.2, 2.2), comps=[C('ParticleEmitter', effect='sparks', rate=40, spread=0.6)])
+    return police_car('playerCar', CAR_START, 0, 'CarCamera', canvas, extra_children=[dog] + dust + [sparks], sky=FOREST_SKY,
                       chased=['ChaseTiger', 'chaseMonkey'],
                       comment='The police car of the forest duty. It starts at the south end of the main forest road\nfor every forest level.')
 
