@@ -16,7 +16,7 @@ target_link_options(patrolshift PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=64MB
   -sEXIT_RUNTIME=1
-  -sEXPORTED_RUNTIME_METHODS=[FS,callMain]
+  -sEXPORTED_RUNTIME_METHODS=[FS,ccall]
   -lidbfs.js
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
   "SHELL:--exclude-file '*/tools/*'"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, if any are missing (through sudo when not root).
+# `scripts/deps.sh web` adds what the web build and its browser tests need (scripts/web.sh).
 set -euo pipefail
 
 PACKAGES=(
@@ -17,6 +18,16 @@ PACKAGES=(
   # The Clang sanitizer build and the fuzz targets (libFuzzer is in Clang's runtime package).
   clang libclang-rt-dev
 )
+if [ "${1:-}" = web ]; then
+  PACKAGES+=(
+    # Debian's emscripten (3.1.6, with node) and clang 16 to compile with (see docs/web.md).
+    emscripten clang-16 lld-16
+    # The browser tests: Chromium driven by puppeteer-core from npm; brotli for the size figures.
+    chromium brotli
+  )
+  # npm comes with some Node.js builds; Debian packages it on its own.
+  command -v npm >/dev/null 2>&1 || PACKAGES+=(npm)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

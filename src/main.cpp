@@ -93,6 +93,8 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   run->add_option("--start-scene", headless.startScene,
                   "Start in this scene instead of the start-up scene");
+  run->add_option("--audio-out", headless.audioOut,
+                  "Write what the speakers would play to this WAV file (16-bit, 44.1 kHz stereo)");
   CLI::Option* maxSecondsOption =
       run->add_option("--max-seconds", headless.maxSeconds, "Stop after this many seconds");
   std::vector<std::pair<double, std::string>> runShots;
@@ -152,7 +154,14 @@ int main(int argc, char** argv) {
     }
   }
 
-  Game game;
+  // In a browser, main returns to the page at once and the window's frames come afterwards:
+  // what they use must outlive main's stack frame.
+#ifdef __EMSCRIPTEN__
+#define PATROL_OUTLIVES_MAIN static
+#else
+#define PATROL_OUTLIVES_MAIN
+#endif
+  PATROL_OUTLIVES_MAIN Game game;
   GameOptions options{contentDir, dataDir, false};
   if (!game.init(options, std::cerr)) return 1;
   for (const std::string* scene : {&headless.startScene, &playScene}) {
@@ -207,15 +216,15 @@ int main(int argc, char** argv) {
                              : game.content().config().applicationId;
   window.screenshot = screenshot;
   window.startScene = playScene;
-  std::unique_ptr<patrol::AutoplayBot> demo;
+  PATROL_OUTLIVES_MAIN std::unique_ptr<patrol::AutoplayBot> demo;
   if (watchBot) {
     demo = std::make_unique<patrol::AutoplayBot>(std::cout);
-    window.beforeFrame = [&demo](patrol::Runtime& rt) { demo->beforeFrame(rt); };
+    window.beforeFrame = [bot = demo.get()](patrol::Runtime& rt) { bot->beforeFrame(rt); };
   }
   window.screenshotAfter = screenshotAfter;
   window.unattended = watchBot;
 #ifdef __EMSCRIPTEN__
-  patrol::WebApp app(window.applicationId);
+  static patrol::WebApp app(window.applicationId);
 #else
   patrol::DesktopApp app(window.applicationId);
 #endif

@@ -60,8 +60,8 @@ def build():
         notacceptvillage=P('notacceptvillage'),
         levels=[P('RolePanel/Duties/TrafficDuty'), P('RolePanel/Duties/ForestDuty'), P('RolePanel/Duties/VillageDuty')],
         click=P('Manager/click'), hornopen=P('Manager/hornopen'))],
-        children=[O('click', comps=[C('AudioSource', clip='sounds/click.wav')]),
-                  O('hornopen', comps=[C('AudioSource', clip='sounds/horn.wav')])])
+        children=[O('click', comps=[C('AudioSource', clip='click')]),
+                  O('hornopen', comps=[C('AudioSource', clip='horn')])])
     roots.append(manager)
     # presses that take a control down once it has done its work: the engine's start button, and
     # the choice of duty (a duty chosen, its dialog alone is up, so no second choice slips in),
@@ -74,9 +74,10 @@ def build():
         O('SteerRight', template='DriveButton', comps=[C('UiRect', anchor=[0, 1, 0], offset=[200, -40, 0]), C('Button', label='>'), C('TouchControl', action='right')]),
         O('Brake', template='DriveButton', comps=[C('UiRect', anchor=[1, 1, 0], offset=[-200, -40, 0]), C('Button', label='Brake'), C('TouchControl', action='brake')]),
         O('Throttle', template='DriveButton', comps=[C('UiRect', anchor=[1, 1, 0], offset=[-40, -40, 0]), C('Button', label='Go'), C('TouchControl', action='throttle')]),
-        # below where the top banners go, on a dark strip of its own
-        text('Hint', 'Drive up to the station gate.', offset=(0, 66), size=(900, 44), fsize=26, anchor=(0.5, 0), fill=(0, 0, 0, 0.6)),
-        O('Pointer', comps=[C('UiRect', anchor=[0.5, 0, 0], offset=[0, 116, 0], size=[130, 120, 0], color=[0, 0, 0, 0]), C('TargetPointer', driverCamera=P('MainCamera'), targetTags=['HornOpenPoliceBarrier', 'PoliceMeeting'])])])
+        # at the bottom between the driving controls, clear of the top banners and the pointer,
+        # on a dark strip of its own
+        text('Hint', 'Drive up to the station gate.', offset=(0, -24), size=(560, 60), fsize=26, anchor=(0.5, 1), fill=(0, 0, 0, 0.6)),
+        O('Pointer', comps=[C('UiRect', anchor=[0.5, 0, 0], offset=[0, 64, 0], size=[130, 120, 0], color=[0, 0, 0, 0]), C('TargetPointer', driverCamera=P('MainCamera'), targetTags=['HornOpenPoliceBarrier', 'PoliceMeeting'])])])
     car = police_car('Players', (0, -60), 0, 'MainCamera', ui, manager=False, sky=CITY_SKY,
                      comment='The player\'s police car; the driving camera rides behind it.')
     car.active = True

@@ -140,21 +140,25 @@ def call_panel(name, who, msg, yes, no):
         O('Text', comps=[C('Label', text=msg)]),
         O('Accept', comps=[C('Button', on_press='CareerGamePlay.' + yes)]),
         O('Decline', comps=[C('Button', on_press='CareerGamePlay.' + no)]),
+        O('Ring', comps=[C('AudioSource', clip='phone', loop=True, playOnEnable=True, volume=0.6)]),
     ])
 
 # ------------------------------------------------------------------ gates
-def cp_chain(prefix, pts, after):
+def cp_chain(prefix, pts, after, face_last=None):
     """Checkpoints at pts[1:] (pts[0] is the start). Returns (objects, names). The last one's
-    Next is `after` (an object name)."""
+    Next is `after` (an object name). A vehicle put back at a checkpoint faces the next one (the
+    last faces `face_last` where given, else the way it came in)."""
     objs = []
     names = ['%sCP%d' % (prefix, i) for i in range(1, len(pts))]
     for i in range(1, len(pts)):
         n = names[i - 1]
         nxt = names[i] if i < len(names) else after
         yaw = heading(pts[i - 1], pts[i])
+        face = nxt if i < len(names) else face_last
         o = O(n, template='CheckPointGate', pos=(pts[i][0], 0, pts[i][1]), rot=(0, yaw, 0),
               active=True if i == 1 else None,
-              comps=[C('CheckPoint', first=P(n + '/Marker'), Next=P(nxt))])
+              comps=[C('CheckPoint', first=P(n + '/Marker'), Next=P(nxt))] +
+                    ([C('ResetFacing', toward=P(face))] if face else []))
         objs.append(o)
     return objs, names
 
@@ -169,13 +173,22 @@ def route_of(name, prefix, pts, goals, roads, fail_pts=None):
     one before; all but the first active from the start), and "fail" volumes beside the roads
     it leaves. Returns the route object, every point of it, and the fail spots."""
     route = O(name)
-    first_goal = goals[0][0]
-    cps, names = cp_chain(prefix, pts, first_goal)
-    route.add(*cps)
-    prev = pts[-1]
-    for gname, tag, gp in goals:
-        route.add(gate(gname, tag, gp, prev, active=False if gname == first_goal else None))
-        prev = gp
+    if len(goals) == 1:
+        cps, names = cp_chain(prefix, pts, goals[0][0], goals[0][0])
+        route.add(*cps)
+        route.add(gate(goals[0][0], goals[0][1], goals[0][2], pts[-1], active=False))
+    else:
+        # A station and the finale behind it come up together once the last checkpoint is
+        # passed: before that, the finale's volume would stand walled off in its yard, live
+        # from the start.
+        finale = O(prefix + 'Finale', active=False)
+        cps, names = cp_chain(prefix, pts, finale.name, goals[0][0])
+        route.add(*cps)
+        prev = pts[-1]
+        for gname, tag, gp in goals:
+            finale.add(gate(gname, tag, gp, prev, active=True))
+            prev = gp
+        route.add(finale)
     full = list(pts) + [g[2] for g in goals]
     spots = fail_spots(fail_pts or full, roads)
     route.add(*fails(prefix, spots))

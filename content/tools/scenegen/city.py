@@ -21,6 +21,7 @@ BIKE_START = (0, -115)
 
 def city_world():
     w = O('CityMode', active=False, comment='The city: a grid of avenues and streets inside a ring road for the traffic.')
+    w.add(O('Ambience', comps=[C('AudioSource', clip='ambience:city', loop=True, playOnEnable=True, volume=0.7)]))
     w.add(O('CitySun', rot=(50, 30, 0), comps=[C('Light')]))
     ground = O('Ground', template='Building', pos=(0, -0.5, 0), scale=(340, 1, 340),
                comps=[C('MeshRenderer', color=[0.36, 0.5, 0.3, 1])])
@@ -134,7 +135,8 @@ def city_world():
         traffic.add(O(nm, template='TrafficCar', pos=tuple(ring_pts[0]), comps=[
             C('PathFollower', path=P('RingPath'), speed=8 + i % 3, startDistance=round(ring_len * i / 5 + 20, 1)),
             C('Rotatewheels', FL=P(nm + '/FL'), BL=P(nm + '/BL'), FR=P(nm + '/FR'), BR=P(nm + '/BR'))],
-            children=[O('Body', comps=[C('MeshRenderer', color=list(colors[i]))]), O('Roof', comps=[C('MeshRenderer', color=list(colors[i]))])]))
+            children=[O('Body', comps=[C('MeshRenderer', color=list(colors[i]))]), O('Roof', comps=[C('MeshRenderer', color=list(colors[i]))]),
+                      O('Engine', comps=[C('EngineSound', engine='car', volume=0.6)])]))
     # stop zones just before four junctions of the ring, one on each side
     zones = [((L, -12), 0), ((12, L), -90), ((-L, 12), 180), ((-12, -L), 90)]
     for i, ((x, z), yaw) in enumerate(zones):
@@ -165,7 +167,8 @@ def city_world():
             C('AccidentRacers', Fire=P(nm + '/Fire'), bomb=P(nm + '/Bomb'))],
             children=[O('Body', comps=[C('MeshRenderer', color=list(col))]), O('Roof', comps=[C('MeshRenderer', color=list(col))]),
                       O('Fire', active=False, pos=(0, 2.2, 0), scale=(2.2, 3, 2.2), comps=[C('MeshRenderer', shape='cone', color=[1, 0.45, 0.05, 1])]),
-                      O('Bomb', comps=[C('AudioSource', clip='sounds/explosion.wav')])]))
+                      O('Bomb', comps=[C('AudioSource', clip='explosion', spatial=True, minDistance=25, maxDistance=400)]),
+                      O('Engine', comps=[C('EngineSound', engine='car', minDistance=8)])]))
     # The tow truck waits beyond the ring until the rider calls it (BikeUI's tow button).
     tow_pts = [[152, 0, 118], [140, 0, 112], [134, 0, 104]]
     crash.add(O('TowPath', comps=[C('Path', points=tow_pts)]))
@@ -176,15 +179,16 @@ def city_world():
         C('Rotatewheels', FL=P('TowTruck/FL'), BL=P('TowTruck/BL'), FR=P('TowTruck/FR'), BR=P('TowTruck/BR'), speed=300)],
         children=[O('Body', comps=[C('MeshRenderer', color=[0.95, 0.85, 0.1, 1])]), O('Roof', comps=[C('MeshRenderer', color=[0.95, 0.85, 0.1, 1])]),
                   M('Beacon', pos=(0, 1.72, -0.3), scale=(0.5, 0.15, 0.2), color=(1, 0.55, 0.05, 1)),
-                  O('Crane', pos=(0, 2.2, -1.8), rot=(-30, 0, 0), scale=(0.3, 0.3, 3), comps=[C('MeshRenderer', color=[0.2, 0.2, 0.2, 1])])]))
+                  O('Crane', pos=(0, 2.2, -1.8), rot=(-30, 0, 0), scale=(0.3, 0.3, 3), comps=[C('MeshRenderer', color=[0.2, 0.2, 0.2, 1])]),
+                  O('Engine', comps=[C('EngineSound', engine='bus')])]))
     crash.add(O('TowDispatch', comps=[C('jeepenable', jeep=P('TowTruck'))]))
     w.add(crash)
 
     # The siren control: the rider's siren buttons play one of three siren calls and light the bar.
     sc = O('SirenControl', comps=[C('AlarmManager', alarms=[P('SirenControl/Wail'), P('SirenControl/Yelp'), P('SirenControl/HiLo')],
                                     alarmtoplay=P('SirenControl/Wail'), Siren=P('BikePlayer/Siren'))],
-           children=[O('Wail', comps=[C('AudioSource', clip='sounds/alarm1.wav', loop=True)]),
-                     O('Yelp', comps=[C('AudioSource', clip='sounds/alarm2.wav', loop=True)]),
-                     O('HiLo', comps=[C('AudioSource', clip='sounds/alarm3.wav', loop=True)])])
+           children=[O('Wail', comps=[C('AudioSource', clip='siren:wail', loop=True, volume=0.7)]),
+                     O('Yelp', comps=[C('AudioSource', clip='siren:yelp', loop=True, volume=0.7)]),
+                     O('HiLo', comps=[C('AudioSource', clip='siren:hilo', loop=True, volume=0.7)])])
     w.add(sc)
     return w, obstacles

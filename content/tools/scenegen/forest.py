@@ -10,6 +10,7 @@ MONKEY_PTS = [[-40, 0, -58], [90, 0, -58]]
 
 def forest_world():
     w = O('ForestMode', active=False, comment='The forest: a road through the trees with two crossings, a ranger track each side\nand the two forest stations at the ends of the south and north roads.')
+    w.add(O('Ambience', comps=[C('AudioSource', clip='ambience:forest', loop=True, playOnEnable=True, volume=0.8)]))
     w.add(O('ForestSun', rot=(42, 70, 0), comps=[C('Light', color=[0.92, 0.97, 0.82, 1], intensity=0.85, ambient=[0.3, 0.38, 0.32, 1])]))
     w.add(O('ForestGround', template='Building', pos=(0, -0.5, 0), scale=(360, 1, 360),
             comps=[C('MeshRenderer', color=[0.22, 0.38, 0.18, 1])]))

@@ -24,7 +24,7 @@ def vehicle_ui(prefix, canvas_name, ui_name, extra_buttons, ui_active=False, cam
     ui.add(*extra_buttons)
     if camera:
         # the arrow to the next checkpoint, then to the level's trigger or the fleeing target
-        ui.add(O(prefix + 'Pointer', comps=[C('UiRect', anchor=[0.5, 0, 0], offset=[0, 116, 0], size=[130, 120, 0], color=[0, 0, 0, 0],
+        ui.add(O(prefix + 'Pointer', comps=[C('UiRect', anchor=[0.5, 0, 0], offset=[0, 64, 0], size=[130, 120, 0], color=[0, 0, 0, 0],
                                               tall=True, tallAnchor=[0.5, 0, 0], tallOffset=[0, 440, 0]),
                                               C('TargetPointer', driverCamera=P(camera), targetTags=GOALS)]))
         # the speed between the thumbs (above them on a phone held upright), the map under the pause button
@@ -38,6 +38,17 @@ def vehicle_ui(prefix, canvas_name, ui_name, extra_buttons, ui_active=False, cam
     canvas = O(canvas_name, template='Canvas', children=[
         btn(prefix + 'PauseButton', 'II', ['CareerGamePlay.pause'], offset=(-20, 80), size=(96, 96), anchor=(1, 0)), ui])
     return canvas
+
+def vehicle_sounds(engine, chased=()):
+    """What a player's vehicle sounds like as it goes: engine, tyres, knocks, checkpoint chimes
+    and, in a chase, the siren."""
+    out = [O('Engine', comps=[C('EngineSound', engine=engine)]),
+           O('Tyres', comps=[C('SkidSound', volume=0.7)]),
+           O('Knock', comps=[C('ImpactSound')]),
+           O('Chime', comps=[C('ChimeSound', volume=0.6)])]
+    if chased:
+        out.append(O('ChaseWail', comps=[C('ChaseSiren', volume=0.7, chased=[P(c) for c in chased])]))
+    return out
 
 def bike():
     horn_btn = btn('BikeHornButton', 'Horn', ['CareerGamePlay.hornsound1'], offset=(-40, -200), size=(140, 96), anchor=(1, 1))
@@ -54,12 +65,13 @@ def bike():
                     C('PlayerGamePlay', manager=P('Manager')), C('HitCounter', ignoreTags=GOALS + ['Player'])],
              children=[O('Lean', children=bike_lean_parts()),
                        O('Siren', pos=(0, 1.05, -0.85), scale=(0.3, 0.1, 0.1), comps=[C('PoliceSiren', sound=P('SirenControl/Wail')), C('MeshRenderer', color=[0.1, 0.3, 1, 1])]),
-                       O('Horn', comps=[C('AudioSource', clip='sounds/horn.wav')]),
+                       O('Horn', comps=[C('AudioSource', clip='horn', spatial=True)]),
+                       *vehicle_sounds('bike', chased=['jeepchase']),
                        O('MainCamera', pos=(0, 2.2, -5.5), rot=(8, 0, 0), comps=[C('Camera', depth=0, fieldOfView=62, **CITY_SKY),
                                                                                C('ChaseCamera', target=P('BikePlayer'), distance=5.5, height=2.2, lookHeight=1.1)]),
                        canvas])
 
-def police_car(name, pos, yaw, camera_name, canvas, extra_children=(), manager=True, comment=None, sky=None):
+def police_car(name, pos, yaw, camera_name, canvas, extra_children=(), manager=True, comment=None, sky=None, chased=()):
     comps = [C('Rigidbody', mass=1300),
              C('BoxCollider', size=[1.9, 1.1, 4.4], center=[0, 0.45, 0]),
              C('PoliceCar', hornSound=P(name + '/Horn'), wheelModels=[P(name + '/WheelFL'), P(name + '/WheelFR'), P(name + '/WheelRL'), P(name + '/WheelRR')])]
@@ -69,7 +81,8 @@ def police_car(name, pos, yaw, camera_name, canvas, extra_children=(), manager=T
         C('ChaseCamera', target=P(name), distance=7, height=2.6, lookHeight=1)])
     return O(name, tag='Player', active=False, pos=(pos[0], 0.7, pos[1]), rot=(0, yaw, 0), comment=comment, comps=comps,
              children=police_car_parts(['WheelFL', 'WheelFR', 'WheelRL', 'WheelRR'])
-             + [O('Horn', comps=[C('AudioSource', clip='sounds/horn.wav')]), camera] + list(extra_children) + [canvas])
+             + [O('Horn', comps=[C('AudioSource', clip='horn', spatial=True)])] + vehicle_sounds('car', chased)
+             + [camera] + list(extra_children) + [canvas])
 
 def forest_car():
     horn_btn = btn('CarHornButton', 'Horn', ['CareerGamePlay.hornsound1'], offset=(-40, -200), size=(140, 96), anchor=(1, 1))
@@ -78,10 +91,14 @@ def forest_car():
             comment='Rex the police dog rides on the back seat once the drive starts, looking out of the window.',
             children=dog_parts())
     return police_car('playerCar', CAR_START, 0, 'CarCamera', canvas, extra_children=[dog], sky=FOREST_SKY,
+                      chased=['ChaseTiger', 'chaseMonkey'],
                       comment='The police car of the forest duty. It starts at the south end of the main forest road\nfor every forest level.')
 
 def village_level(i, start, pts_after, story_lines):
     lvl = O('VillageLevel%d' % i, active=False)
+    # the village by day: birds, a cow bell, a cockerel; the night round: crickets and an owl
+    lvl.add(O('Ambience', comps=[C('AudioSource', clip='ambience:night' if i == 2 else 'ambience:village',
+                                   loop=True, playOnEnable=True, volume=0.8)]))
     carname = 'VillageCar%d' % i
     ui = vehicle_ui('Village%d' % i, 'VillageCanvas%d' % i, 'VillageUI%d' % i,
                     [btn('Village%dHornButton' % i, 'Horn', ['CareerGamePlay.hornsound1'], offset=(-40, -200), size=(140, 96), anchor=(1, 1))], ui_active=True,
@@ -102,7 +119,7 @@ def village_level(i, start, pts_after, story_lines):
     route = O('VillageRoute%d' % i, children=cps)
     if night:  # the night round: moonlight, found before the village's sun
         lvl.children.insert(0, O('Moon', rot=(55, 150, 0), comps=[C('Light', color=[0.55, 0.6, 0.85, 1], intensity=0.55, ambient=[0.14, 0.16, 0.26, 1])]))
-    lvl.add(route, O('VillageBrief%d' % i, template='Text', comps=[C('UiRect', anchor=[0.5, 0, 0], offset=[0, 66, 0], size=[1000, 44, 0], color=[0, 0, 0, 0.6]), C('Label', text=story_lines[0], size=24)]), done)
+    lvl.add(route, O('VillageBrief%d' % i, template='Text', comps=[C('UiRect', anchor=[0, 0, 0], offset=[20, 64, 0], size=[520, 76, 0], color=[0, 0, 0, 0.6]), C('Label', text=story_lines[0], size=24)]), done)
     return lvl, pts
 
 def village_world():

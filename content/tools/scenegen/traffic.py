@@ -57,7 +57,19 @@ def build_traffic():
               box((57, 1.2, 1), (0.3, 0.4, 0.05), (1, 1, 1, 1), name='Ticket')]),
         aerial('Scene6Level1', (60, 0), 'Central Street is safe again. Good work, officer.', dist=120, height=55, yaw=160),
     ]
-    l, full, f = traffic_level(1, pts, goals, story=story)
+    # The speeder on the street: it races east along Central Street and pulls in to the kerb at
+    # the police stop, where it stays (policestop) until the rider comes to book the driver.
+    speeder_pts = [[-90, 0, -3], [40, 0, -3], [52, 0, 3.2], [80, 0, 3.2]]
+    speeder = [O('SpeederPath', comps=[C('Path', points=speeder_pts)]),
+               O('Speeder', template='CarBody', pos=tuple(speeder_pts[0]), rot=(0, 90, 0), comps=[
+                   C('Rigidbody', isKinematic=True, useGravity=False),
+                   C('BoxCollider', size=[2, 1.6, 4.4], center=[0, 0.8, 0]),
+                   C('PathFollower', path=P('SpeederPath'), speed=16, loop=False),
+                   C('Rotatewheels', FL=P('Speeder/FL'), BL=P('Speeder/BL'), FR=P('Speeder/FR'), BR=P('Speeder/BR'), speed=900),
+                   C('policestop')],
+                   children=[O('Body', comps=[C('MeshRenderer', color=list(RED))]), O('Roof', comps=[C('MeshRenderer', color=list(RED))])]),
+               O('PoliceStop', tag='policestop', pos=(58, 0, 3.2), comps=[C('BoxCollider', isTrigger=True, size=[3, 3, 1], center=[0, 1.5, 0])])]
+    l, full, f = traffic_level(1, pts, goals, story=story, stuff=speeder)
     levels.append(l); checks.append(('traffic level 1', full, f))
 
     # ---------------- level 2: the stolen jeep
@@ -70,7 +82,7 @@ def build_traffic():
                     C('BoxCollider', size=[2.1, 2, 4.6], center=[0, 1, 0]),
                     C('PathFollower', enabled=False, path=P('JeepPath'), speed=7, loop=False),
                     C('Rotatewheels', enabled=False, FL=P('jeepchase/FL'), BL=P('jeepchase/BL'), FR=P('jeepchase/FR'), BR=P('jeepchase/BR'), speed=500)],
-             children=[O('Body', comps=[C('MeshRenderer', color=list(GREEN))])] + jeep_parts())
+             children=[O('Body', comps=[C('MeshRenderer', color=list(GREEN))]), O('Engine', comps=[C('EngineSound', engine='jeep')])] + jeep_parts())
     jeep_path = O('JeepPath', comps=[C('Path', points=jeep_pts)])
     story = [
         shot('Scene1Level2', (-38, 3, -114), (-50, 1, -104), 'Old Town market, noon. Mr. Rao parks his new green jeep and goes shopping.',

@@ -16,6 +16,7 @@
 #include "platform/ads/ScreenAds.h"
 #include "platform/app/GlWindow.h"
 #include "platform/app/InputMap.h"
+#include "platform/app/Sound.h"
 #include "platform/app/VehicleInput.h"
 #include "platform/app/WebPage.h"
 #include "platform/audio/Mixer.h"
@@ -165,7 +166,8 @@ struct SessionPlay {
         input(ui, pointer, &overlay) {
     rt.setService<ScreenAds>(ads);
     if (!rt.appBackend()) rt.setAppBackend(&app);
-    if (o.sound && !shooting) mixer.openDevice();
+    listenFromActiveCamera(mixer, rt);
+    if (o.sound && !shooting) openSoundDevice(mixer, std::cerr);
     rt.setService<Mixer>(&mixer);
     rt.setService<VehicleInput>(&vehicle);
     // Nobody closes an advert in a screenshot run, nor while the bot plays.
@@ -503,6 +505,20 @@ int WindowSession::shoot() {
   return impl_->shoot();
 }
 
+Runtime& WindowSession::runtime() const {
+  return impl_->rt;
+}
+
+const UiFrame& WindowSession::lastUi() const {
+  return impl_->play->ui;
+}
+
+float WindowSession::pointsPerPixel() const {
+  int ww = 1, wh = 1;
+  SDL_GetWindowSize(impl_->win->window(), &ww, &wh);
+  return static_cast<float>(ww) / static_cast<float>(std::max(impl_->dw, 1));
+}
+
 int runInteractive(WindowSession& session) {
   if (runInBrowser(session)) return 0;  // the browser calls step() from now on
   while (session.step())
@@ -511,6 +527,13 @@ int runInteractive(WindowSession& session) {
 }
 
 int runWindow(Runtime& rt, const WindowOptions& o) {
+  if (isWebBuild() && o.screenshot.empty()) {
+    // The browser calls the frames once this has returned to it (the stack frame is gone by
+    // then): the session lives as long as the page.
+    auto session = std::make_unique<WindowSession>(rt, o);
+    if (session->status() != 0) return session->status();
+    return runInteractive(*session.release());
+  }
   WindowSession session(rt, o);
   if (session.status() != 0) return session.status();
   if (!o.screenshot.empty()) return session.shoot();

@@ -10,6 +10,7 @@
 namespace patrol {
 
 class Runtime;
+struct UiFrame;
 
 struct WindowOptions {
   std::string title = "Patrol Shift";
@@ -58,6 +59,12 @@ class WindowSession {
   // The screenshot run: `screenshotAfter` seconds of game at 60 frames a second as fast as the
   // machine allows, then the PNG. Returns the exit status.
   int shoot();
+
+  Runtime& runtime() const;
+  // The UI of the last frame drawn, in drawable pixels.
+  const UiFrame& lastUi() const;
+  // Window coordinates (those of mouse events; CSS pixels in a browser) per drawable pixel.
+  float pointsPerPixel() const;
 
  private:
   struct Impl;

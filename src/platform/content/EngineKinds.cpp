@@ -8,6 +8,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Sprite.h"
 #include "platform/vehicle/ControlScheme.h"
+#include "platform/vehicle/ResetFacing.h"
+#include "platform/vehicle/VehicleSounds.h"
 
 namespace patrol {
 
@@ -25,6 +27,12 @@ void registerEngineComponents(ComponentRegistry& registry) {
   registry.add<Button>();
   registry.add<Sprite>();
   registry.add<ControlScheme>();
+  registry.add<ResetFacing>();
+  registry.add<EngineSound>();
+  registry.add<SkidSound>();
+  registry.add<ImpactSound>();
+  registry.add<ChimeSound>();
+  registry.add<ChaseSiren>();
   registerPhysicsComponents(registry);
   registerRenderComponents(registry);
 }

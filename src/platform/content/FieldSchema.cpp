@@ -4,6 +4,7 @@
 #include <limits>
 #include <set>
 
+#include "platform/audio/Synth.h"
 #include "platform/ui/Button.h"
 
 namespace fs = std::filesystem;
@@ -185,7 +186,8 @@ std::optional<FieldValue> FieldSchemas::convert(const SchemaEntry& e, const RawV
     }
     case FieldType::String: {
       if (!v.node.IsScalar()) return wrong();
-      if (isFileField(e.name) && !v.node.Scalar().empty()) {
+      if (isFileField(e.name) && !v.node.Scalar().empty() &&
+          !(e.name == "clip" && isBuiltInSound(v.node.Scalar()))) {
         auto p = tree_.contentPath(v.node.Scalar(), at(v), "file");
         if (!p) return std::nullopt;
         std::error_code ec;

@@ -6,6 +6,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/physics/BulletBridge.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/vehicle/ResetFacing.h"
 
 namespace patrol {
 
@@ -47,6 +48,11 @@ void Vehicle::setResetPoint(Vec3 position, float yawDegrees) {
 
 void Vehicle::setResetPoint(const GameObject& place) {
   Vec3 f = place.transform().forward();
+  // Facing the way on, where the place says it: a checkpoint at a corner faces the way in.
+  if (auto* facing = place.getComponent<ResetFacing>(); facing && facing->toward.bound()) {
+    Vec3 d = facing->toward->transform().position() - place.transform().position();
+    if (d.x * d.x + d.z * d.z > 1e-6f) f = d;
+  }
   setResetPoint(place.transform().position(), radToDeg(std::atan2(f.x, f.z)));
 }
 
@@ -116,6 +122,7 @@ void Vehicle::onTriggerEnter(Collider& other) {
   for (auto& c : place.components())
     if (c->kind() == resetKind) {
       setResetPoint(place);
+      ++pointsPassed_;
       return;
     }
 }

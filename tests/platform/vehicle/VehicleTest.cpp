@@ -6,6 +6,7 @@
 #include "platform/paths/PathFollower.h"
 #include "platform/physics/PhysicsKit.h"
 #include "platform/vehicle/ControlScheme.h"
+#include "platform/vehicle/ResetFacing.h"
 #include "vehicles/PoliceSiren.h"
 
 namespace patrol {
@@ -118,6 +119,26 @@ TEST_F(VehicleBike, PassingACheckpointMakesItTheResetPoint) {
   EXPECT_EQ(bike->resetPosition(), gate->transform().position());
   bike->resetToLastPoint();
   EXPECT_NEAR(bike->transform().position().z, 20, 1e-4);
+}
+
+// A checkpoint at a corner faces the way the rider came in; put back there, the bike faces the
+// way on, towards the next checkpoint.
+TEST_F(VehicleBike, ResetAtACheckpointThatSaysWhereTheRouteGoesFacesThatWay) {
+  GameObject *corner = nullptr, *next = nullptr;
+  build([&](Scene& s) {
+    corner = &s.createObject("T1CP2");
+    corner->transform().localPosition = {0, 1, 40};  // reached going north (+z)
+    next = &s.createObject("T1CP3");
+    next->transform().localPosition = {-60, 1, 40};  // the route turns west
+    corner->addComponent<ResetFacing>().toward.bind(next);
+  });
+  bike->setResetPoint(*corner);
+  bike->resetToLastPoint();
+  EXPECT_NEAR(headingDegrees(bike->transform()), -90, 0.01);
+  next->transform().localPosition = {0, 1, 40};  // on the spot itself: its own facing stands
+  bike->setResetPoint(*corner);
+  bike->resetToLastPoint();
+  EXPECT_NEAR(headingDegrees(bike->transform()), 0, 0.01);
 }
 
 TEST_F(VehicleBike, TheResetKeyOfTheInputServiceWorksOnPress) {

@@ -1,0 +1,65 @@
+// The page in headless Chromium on an emulated phone: it loads, a tap changes a setting, a
+// reload keeps it, and a tap on Career reaches the loading panel. Saves a screenshot of that.
+//   node browser.mjs [SITE_DIR] [SCREENSHOT.png]
+import path from 'node:path';
+import {fileURLToPath} from 'node:url';
+import {game, launch, phone, until} from './chromium.mjs';
+import {serve} from './server.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const site = path.resolve(process.argv[2] || path.join(here, '../../build/web/site'));
+const shot = path.resolve(process.argv[3] || path.join(site, '../browser-loading-panel.png'));
+
+const server = await serve(site);
+const url = `http://127.0.0.1:${server.address().port}/`;
+const browser = await launch();
+let failed = false;
+try {
+  const page = await browser.newPage();
+  const problems = [];
+  page.on('console', (m) => {
+    if (m.type() === 'error') problems.push(m.text());
+    if (process.env.VERBOSE) console.log('page:', m.text());
+  });
+  page.on('pageerror', (e) => problems.push(String(e)));
+  await page.setViewport(phone);
+  const g = game(page);
+  const tap = async (handler) => {
+    const p = await until(`the button ${handler}`, () => g.buttonPoint(handler), 60);
+    await page.touchscreen.tap(p.x, p.y);
+  };
+
+  await page.goto(url);
+  await until('the main menu', () => g.buttonPoint('MainMenu.StartButton'), 90);
+  const canvas = await page.evaluate(() => ({w: Module.canvas.width, css: innerWidth}));
+  console.log(`main menu: canvas ${canvas.w} px for ${canvas.css} CSS px`);
+  if (canvas.w > canvas.css * 1.5 + 1) throw new Error('the pixel ratio is not capped');
+
+  // Progress: the sound goes off in the settings; the reload comes before any wait.
+  const soundBefore = await g.setting('sound');
+  await tap('MainMenu.setting');
+  await tap('MainMenu.Soundoff');
+  await until('sound off saved', async () => (await g.setting('sound')) === 0, 10);
+  const audio = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext &&
+                                          Module.SDL2.audioContext.state);
+  console.log(`sound ${soundBefore} -> 0 saved; audio after the first tap: ${audio || 'none'}`);
+  await page.reload();
+  await until('the main menu after the reload', () => g.buttonPoint('MainMenu.StartButton'), 90);
+  const soundAfter = await g.setting('sound');
+  if (soundAfter !== 0) throw new Error(`the reload lost the saved setting (sound=${soundAfter})`);
+  console.log('reload: the saved setting is kept');
+
+  await tap('MainMenu.StartButton');
+  await until('the loading panel', async () => /Loading/i.test(await g.texts()), 20);
+  await page.screenshot({path: shot});
+  console.log(`Career: the loading panel is up; screenshot ${shot}`);
+  if (problems.length) throw new Error('errors on the page:\n' + problems.join('\n'));
+  console.log('browser test: passed');
+} catch (e) {
+  failed = true;
+  console.error('browser test: FAILED:', e.message);
+} finally {
+  await browser.close();
+  server.close();
+}
+process.exit(failed ? 1 : 0);
