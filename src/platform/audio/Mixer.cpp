@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -94,6 +95,29 @@ SoundClip synthesizeClip(std::string_view name) {
 Mixer::Mixer(Runtime& runtime, std::string contentDir)
     : runtime_(runtime), contentDir_(std::move(contentDir)) {}
 
+void Mixer::makeInBackground(const std::string& name) {
+#ifdef __EMSCRIPTEN__
+  (void)name;  // no threads in the page: made when first heard
+#else
+  if (clips_.count(name) || making_.count(name)) return;
+  making_.emplace(name, std::async(std::launch::async, [name] { return synthesize(name, kRate); }));
+#endif
+}
+
+const SoundClip* Mixer::clipToMix(const std::string& name) {
+  if (auto it = making_.find(name); it != making_.end()) {
+    if (it->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return nullptr;
+    clips_[name] = std::make_unique<SoundClip>(SoundClip{it->second.get()});
+    making_.erase(it);
+  } else if (device_ && !recorder_ && !clips_.count(name) && synthesizedSeconds(name) > 0) {
+    // The music and the ambience take a good part of a frame or more to make: off the game
+    // thread, so a drive or the first menu frame never stalls on them. A recording waits.
+    makeInBackground(name);
+    return nullptr;
+  }
+  return clip(name);
+}
+
 Mixer::~Mixer() {
   if (device_) SDL_CloseAudioDevice(device_);
   if (audioInit_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -116,11 +140,16 @@ bool Mixer::openDevice() {
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (!device_) return false;
   SDL_PauseAudioDevice(device_, 0);
+  makeInBackground("music");  // the menu plays it first thing
   return true;
 }
 
 const SoundClip* Mixer::clip(const std::string& name) {
   if (name.empty()) return nullptr;
+  if (auto made = making_.find(name); made != making_.end()) {
+    clips_[name] = std::make_unique<SoundClip>(SoundClip{made->second.get()});
+    making_.erase(made);
+  }
   auto it = clips_.find(name);
   if (it == clips_.end()) {
     std::unique_ptr<SoundClip> made;
@@ -184,7 +213,7 @@ void Mixer::mixInto(std::vector<float>& out) {
   for (AudioSource* s : runtime_.extension<AudioSources>().items()) {
     AudioSource::Voice& v = s->voice_;
     if (!v.live) continue;
-    const SoundClip* c = clip(s->clip);
+    const SoundClip* c = clipToMix(s->clip);
     if (!c || c->samples.empty()) continue;
     const auto n = static_cast<double>(c->samples.size());
     if (!s->loop && v.cursor >= n) continue;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -83,10 +84,15 @@ class Mixer {
  private:
   void collect(double seconds);
   void mixInto(std::vector<float>& out);
+  // The clip to mix now: while a long built-in one is still being made for the device, nothing
+  // (the source waits at its start, silent, for the few frames that takes).
+  const SoundClip* clipToMix(const std::string& name);
+  void makeInBackground(const std::string& name);
 
   Runtime& runtime_;
   std::string contentDir_;
   std::map<std::string, std::unique_ptr<SoundClip>, std::less<>> clips_;
+  std::map<std::string, std::future<std::vector<float>>, std::less<>> making_;
   std::function<bool(Listener&)> findListener_;
   Listener listener_;
   bool hasListener_ = false;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <tuple>
 
 #include "platform/audio/AudioSource.h"
@@ -330,6 +332,40 @@ TEST(MixerClips, WavFilesComeFromInsideTheContentFolderOnly) {
   EXPECT_EQ(mixer.clip("../outside.wav"), nullptr);
   EXPECT_EQ(mixer.clip((dir / "outside.wav").string()), nullptr);
   std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace patrol
+
+namespace patrol {
+namespace {
+
+TEST(MixerDevice, LongSoundsAreMadeOffTheGameThreadAndHeardOnceReady) {
+  // SDL's disk driver stands in for a sound card: the device opens and takes what is queued.
+  auto raw = std::filesystem::path(::testing::TempDir()) / "mixer_device.raw";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+  test::TestWorld w;
+  AudioSource* night = nullptr;
+  w.addScene("S", [&](Scene& s) {
+    night = &s.createObject("Night").addComponent<AudioSource>();
+    night->clip = "ambience:night";
+    night->loop = true;
+  });
+  w.load("S");
+  Mixer mixer(w.rt, "");
+  if (!mixer.openDevice()) GTEST_SKIP() << "this SDL has no disk audio driver";
+  night->play();
+  EXPECT_EQ(peak(mixer.mix(735)), 0.0f);  // being made
+  float heard = 0;
+  for (int i = 0; i < 500 && heard == 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    heard = peak(mixer.mix(735));
+  }
+  EXPECT_GT(heard, 0.0f);
+  unsetenv("SDL_DISKAUDIOFILE");
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  std::filesystem::remove(raw);
 }
 
 }  // namespace
