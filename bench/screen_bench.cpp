@@ -2,7 +2,9 @@
 // mixing a frame of sound for a street full of sources.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/Mixer.h"
@@ -37,7 +39,7 @@ void BM_LayoutUi(benchmark::State& state) {
 }
 BENCHMARK(BM_LayoutUi)->Arg(1)->Arg(8);
 
-// One 60 Hz frame of sound (735 samples) from `state.range(0)` looping sources.
+// One 60 Hz frame of sound (735 stereo frames) from `state.range(0)` looping sources.
 void BM_MixFrame(benchmark::State& state) {
   Runtime rt;
   rt.addScene("S", [&](Scene& s) {
@@ -53,7 +55,42 @@ void BM_MixFrame(benchmark::State& state) {
   for (auto _ : state)
     benchmark::DoNotOptimize(mixer.mix(735));
 }
-BENCHMARK(BM_MixFrame)->Arg(4)->Arg(32);
+BENCHMARK(BM_MixFrame)->Arg(4)->Arg(32)->Arg(64);
+
+// The same with the worst case of every source: in the world round a moving listener, each
+// moving (distance, side and Doppler change every frame) and pitched (engines revving).
+void BM_MixFrameInTheWorld(benchmark::State& state) {
+  Runtime rt;
+  std::vector<AudioSource*> sources;
+  rt.addScene("S", [&](Scene& s) {
+    for (int i = 0; i < state.range(0); ++i) {
+      auto& a = s.createObject("Car" + std::to_string(i)).addComponent<AudioSource>();
+      a.clip = i % 4 == 0 ? "siren:wail" : "engine:car";
+      a.loop = true;
+      a.playOnEnable = true;
+      a.spatial = true;
+      a.transform().localPosition = {static_cast<float>(i % 8) * 10, 0,
+                                     static_cast<float>(i / 8) * 10};
+      sources.push_back(&a);
+    }
+  });
+  rt.loadSceneNow("S");
+  Mixer mixer(rt, "");
+  float t = 0;
+  mixer.setListener([&](Listener& l) {
+    l.position = {30 + 20 * std::sin(t), 0, 20};
+    return true;
+  });
+  for (auto _ : state) {
+    t += 0.2f;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+      sources[i]->transform().localPosition.z = static_cast<float>(i / 8) * 10 + 5 * std::sin(t);
+      sources[i]->pitch = 1 + 0.5f * std::sin(t + static_cast<float>(i));
+    }
+    benchmark::DoNotOptimize(mixer.mix(735));
+  }
+}
+BENCHMARK(BM_MixFrameInTheWorld)->Arg(64);
 
 }  // namespace
 }  // namespace patrol

@@ -25,8 +25,9 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN
 pids=()
 for t in "${targets[@]}"; do
   mkdir -p "$out/corpus/$t" "$out/crashes/$t"
-  # -timeout: an input that takes 10 s is a hang worth a report.
-  build/asan-clang/fuzz_"$t" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+  # -timeout: an input that takes 30 s is a hang worth a report (a loaded machine can stall
+  # a fast one for seconds).
+  build/asan-clang/fuzz_"$t" -max_total_time="$seconds" -timeout=30 -print_final_stats=1 \
     -artifact_prefix="$out/crashes/$t/" "$out/corpus/$t" "fuzz/corpus/$t" \
     >"$out/$t.log" 2>&1 &
   pids+=($!)

@@ -93,6 +93,8 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   run->add_option("--start-scene", headless.startScene,
                   "Start in this scene instead of the start-up scene");
+  run->add_option("--audio-out", headless.audioOut,
+                  "Write what the speakers would play to this WAV file (16-bit, 44.1 kHz stereo)");
   CLI::Option* maxSecondsOption =
       run->add_option("--max-seconds", headless.maxSeconds, "Stop after this many seconds");
   std::vector<std::pair<double, std::string>> runShots;

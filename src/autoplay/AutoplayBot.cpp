@@ -7,8 +7,8 @@
 #include <ostream>
 
 #include "career/CareerGamePlay.h"
+#include "career/LevelTable.h"
 #include "frontend/CityLevelSelect.h"
-#include "levels/LevelTable.h"
 #include "platform/app/FingerPress.h"
 #include "platform/app/InputMap.h"
 #include "platform/core/Runtime.h"

@@ -5,8 +5,8 @@
 #include <array>
 #include <string_view>
 
+#include "career/LevelTable.h"
 #include "frontend/CityLevelSelect.h"
-#include "levels/LevelTable.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Runtime.h"
 #include "state/Catalogue.h"

@@ -3,7 +3,7 @@
 //
 // One class keeps the one set of slots the scene binds to and the handlers its buttons call;
 // each level's shots, call panel, volumes and catch targets are data in its level file
-// (levels/LevelTable.h), from which scene start, skip, the contact handler and the bot work.
+// (career/LevelTable.h), from which scene start, skip, the contact handler and the bot work.
 // Its members are defined in career/ (scene start, skip, pause, completion, failure, buttons),
 // levels/ (the scene chain, openings and accept answers), levels/traffic/ (traffic levels and
 // the four station entries) and levels/forest/ (forest levels).
@@ -11,7 +11,7 @@
 
 #include <vector>
 
-#include "levels/LevelTable.h"
+#include "career/LevelTable.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
@@ -323,7 +323,7 @@ class CareerGamePlay : public Behaviour {
   bool levelCompleted() const;
 
   // ---- Traffic levels (levels/traffic/) ------------------------------------------------
-  // Call answers: accept starts the level's accept sequence (levels/LevelTable.h), decline
+  // Call answers: accept starts the level's accept sequence (career/LevelTable.h), decline
   // goes home.
   void yes1();
   void yes2();

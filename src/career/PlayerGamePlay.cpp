@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "levels/LevelTable.h"
+#include "career/LevelTable.h"
 #include "platform/core/Runtime.h"
 #include "state/Catalogue.h"
 
@@ -11,7 +11,7 @@ namespace patrol {
 namespace {
 
 // The "fail" volumes of every level stay and fire every time; each level's own volumes
-// (levels/LevelTable.h) are one-off places that go once entered. Catch targets are never
+// (career/LevelTable.h) are one-off places that go once entered. Catch targets are never
 // removed: each new contact starts another catch.
 const levels::TriggerRow kFailRow{state::tag::kFail, "fail", &CareerGamePlay::fail};
 

@@ -1,5 +1,5 @@
 // The scripted levels in one list, and what is derived from their tables.
-#include "levels/LevelTable.h"
+#include "career/LevelTable.h"
 
 namespace patrol::levels {
 

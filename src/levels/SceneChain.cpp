@@ -1,7 +1,7 @@
 // What the traffic and forest scripts share: the scene chain of their cut-scenes, the opening,
 // the answers to a police call.
 #include "career/CareerGamePlay.h"
-#include "levels/LevelTable.h"
+#include "career/LevelTable.h"
 #include "platform/core/Runtime.h"
 #include "state/Catalogue.h"
 

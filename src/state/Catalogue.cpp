@@ -1,6 +1,11 @@
 #include "state/Catalogue.h"
 
+#include "platform/audio/Mixer.h"
+
 namespace patrol::state {
+
+static_assert(kMusicVolume == Mixer::kMusicVolumeKey && kEffectsVolume == Mixer::kEffectsVolumeKey,
+              "the mixer reads the volume settings under the game's own names");
 
 std::optional<std::string> levelKey(Duty duty, int index) {
   const DutyInfo* info = dutyInfo(duty);

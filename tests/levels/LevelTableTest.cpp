@@ -1,6 +1,6 @@
 // The level tables against the names the scenes are made from: the driving pointer's targets
 // (generated from the list of names) are the goals and catches the tables name.
-#include "levels/LevelTable.h"
+#include "career/LevelTable.h"
 
 #include <gtest/gtest.h>
 

@@ -117,9 +117,9 @@ def slots():
     return f
 
 manager = O('Manager', comps=[C('CareerGamePlay', **slots())], children=[
-    O('click', comps=[C('AudioSource', clip='sounds/click.wav')]),
-    O('HornEntry', comps=[C('AudioSource', clip='sounds/horn.wav')]),
-    O('bushorn1', comps=[C('AudioSource', clip='sounds/bushorn.wav')]),
+    O('click', comps=[C('AudioSource', clip='click')]),
+    O('HornEntry', comps=[C('AudioSource', clip='horn')]),
+    O('bushorn1', comps=[C('AudioSource', clip='bushorn')]),
     O('controls', comps=[C('ControlScheme')])])
 # each world brings its own sun
 roots = [manager, bike(), forest_car(), city, forest, village, cut, hud()]

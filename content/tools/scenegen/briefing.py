@@ -60,8 +60,8 @@ def build():
         notacceptvillage=P('notacceptvillage'),
         levels=[P('RolePanel/Duties/TrafficDuty'), P('RolePanel/Duties/ForestDuty'), P('RolePanel/Duties/VillageDuty')],
         click=P('Manager/click'), hornopen=P('Manager/hornopen'))],
-        children=[O('click', comps=[C('AudioSource', clip='sounds/click.wav')]),
-                  O('hornopen', comps=[C('AudioSource', clip='sounds/horn.wav')])])
+        children=[O('click', comps=[C('AudioSource', clip='click')]),
+                  O('hornopen', comps=[C('AudioSource', clip='horn')])])
     roots.append(manager)
     # presses that take a control down once it has done its work: the engine's start button, and
     # the choice of duty (a duty chosen, its dialog alone is up, so no second choice slips in),

@@ -39,6 +39,17 @@ def vehicle_ui(prefix, canvas_name, ui_name, extra_buttons, ui_active=False, cam
         btn(prefix + 'PauseButton', 'II', ['CareerGamePlay.pause'], offset=(-20, 80), size=(96, 96), anchor=(1, 0)), ui])
     return canvas
 
+def vehicle_sounds(engine, chased=()):
+    """What a player's vehicle sounds like as it goes: engine, tyres, knocks, checkpoint chimes
+    and, in a chase, the siren."""
+    out = [O('Engine', comps=[C('EngineSound', engine=engine)]),
+           O('Tyres', comps=[C('SkidSound', volume=0.7)]),
+           O('Knock', comps=[C('ImpactSound')]),
+           O('Chime', comps=[C('ChimeSound', volume=0.6)])]
+    if chased:
+        out.append(O('ChaseWail', comps=[C('ChaseSiren', volume=0.7, chased=[P(c) for c in chased])]))
+    return out
+
 def bike():
     horn_btn = btn('BikeHornButton', 'Horn', ['CareerGamePlay.hornsound1'], offset=(-40, -200), size=(140, 96), anchor=(1, 1))
     siren_on = btn('SirenOnButton', 'Siren', ['AlarmManager.alarmplay'], offset=(20, 110), size=(140, 96), anchor=(0, 0))
@@ -54,12 +65,13 @@ def bike():
                     C('PlayerGamePlay', manager=P('Manager')), C('HitCounter', ignoreTags=GOALS + ['Player'])],
              children=[O('Lean', children=bike_lean_parts()),
                        O('Siren', pos=(0, 1.05, -0.85), scale=(0.3, 0.1, 0.1), comps=[C('PoliceSiren', sound=P('SirenControl/Wail')), C('MeshRenderer', color=[0.1, 0.3, 1, 1])]),
-                       O('Horn', comps=[C('AudioSource', clip='sounds/horn.wav')]),
+                       O('Horn', comps=[C('AudioSource', clip='horn', spatial=True)]),
+                       *vehicle_sounds('bike', chased=['jeepchase']),
                        O('MainCamera', pos=(0, 2.2, -5.5), rot=(8, 0, 0), comps=[C('Camera', depth=0, fieldOfView=62, **CITY_SKY),
                                                                                C('ChaseCamera', target=P('BikePlayer'), distance=5.5, height=2.2, lookHeight=1.1)]),
                        canvas])
 
-def police_car(name, pos, yaw, camera_name, canvas, extra_children=(), manager=True, comment=None, sky=None):
+def police_car(name, pos, yaw, camera_name, canvas, extra_children=(), manager=True, comment=None, sky=None, chased=()):
     comps = [C('Rigidbody', mass=1300),
              C('BoxCollider', size=[1.9, 1.1, 4.4], center=[0, 0.45, 0]),
              C('PoliceCar', hornSound=P(name + '/Horn'), wheelModels=[P(name + '/WheelFL'), P(name + '/WheelFR'), P(name + '/WheelRL'), P(name + '/WheelRR')])]
@@ -69,7 +81,8 @@ def police_car(name, pos, yaw, camera_name, canvas, extra_children=(), manager=T
         C('ChaseCamera', target=P(name), distance=7, height=2.6, lookHeight=1)])
     return O(name, tag='Player', active=False, pos=(pos[0], 0.7, pos[1]), rot=(0, yaw, 0), comment=comment, comps=comps,
              children=police_car_parts(['WheelFL', 'WheelFR', 'WheelRL', 'WheelRR'])
-             + [O('Horn', comps=[C('AudioSource', clip='sounds/horn.wav')]), camera] + list(extra_children) + [canvas])
+             + [O('Horn', comps=[C('AudioSource', clip='horn', spatial=True)])] + vehicle_sounds('car', chased)
+             + [camera] + list(extra_children) + [canvas])
 
 def forest_car():
     horn_btn = btn('CarHornButton', 'Horn', ['CareerGamePlay.hornsound1'], offset=(-40, -200), size=(140, 96), anchor=(1, 1))
@@ -78,10 +91,14 @@ def forest_car():
             comment='Rex the police dog rides on the back seat once the drive starts, looking out of the window.',
             children=dog_parts())
     return police_car('playerCar', CAR_START, 0, 'CarCamera', canvas, extra_children=[dog], sky=FOREST_SKY,
+                      chased=['ChaseTiger', 'chaseMonkey'],
                       comment='The police car of the forest duty. It starts at the south end of the main forest road\nfor every forest level.')
 
 def village_level(i, start, pts_after, story_lines):
     lvl = O('VillageLevel%d' % i, active=False)
+    # the village by day: birds, a cow bell, a cockerel; the night round: crickets and an owl
+    lvl.add(O('Ambience', comps=[C('AudioSource', clip='ambience:night' if i == 2 else 'ambience:village',
+                                   loop=True, playOnEnable=True, volume=0.8)]))
     carname = 'VillageCar%d' % i
     ui = vehicle_ui('Village%d' % i, 'VillageCanvas%d' % i, 'VillageUI%d' % i,
                     [btn('Village%dHornButton' % i, 'Horn', ['CareerGamePlay.hornsound1'], offset=(-40, -200), size=(140, 96), anchor=(1, 1))], ui_active=True,
@@ -107,7 +124,7 @@ def village_level(i, start, pts_after, story_lines):
 
 def village_world():
     w = O('VillageMode', active=False, comment='The village: a square loop of lanes round the green, houses inside and out.')
-    w.add(O('VillageGround', template='Building', pos=(0, -0.5, 0), scale=(300, 1, 300), comps=[C('MeshRenderer', color=[0.4, 0.55, 0.3, 1])]))
+    w.add(O('VillageGround', template='Building', pos=(0, -0.5, 0), scale=(300, 1, 300), comps=[C('MeshRenderer', color=[0.4, 0.55, 0.3, 1], material='grass')]))
     lanes = O('Lanes')
     for i, r in enumerate(village_roads):
         cx, cz = r.center()
@@ -125,11 +142,11 @@ def village_world():
         yaw = 0 if abs(z) >= abs(x) and z < 0 else 180 if abs(z) >= abs(x) else (90 if x < 0 else -90)
         if abs(x) < 40 and abs(z) < 40: yaw = 180 if z < 0 else 0  # round the green: facing out
         houses.add(O('House%d' % (k + 1), pos=(x, 0, z), rot=(0, yaw, 0), children=[
-            O('Walls', template='Building', pos=(0, h / 2, 0), scale=(12, h, 10), comps=[C('MeshRenderer', color=list(wall))])]
+            O('Walls', template='Building', pos=(0, h / 2, 0), scale=(12, h, 10), comps=[C('MeshRenderer', color=list(wall), material='plain')])]
             + house_parts(12, 10, h, wall, roof)))
         obstacles.append((x - 6, z - 6, x + 6, z + 6))
-    houses.add(O('Church', template='Building', pos=(0, 5, 0), scale=(10, 10, 16), comps=[C('MeshRenderer', color=[0.85, 0.82, 0.75, 1])],
-                 children=[M('Roof', pos=(0, 0.65, 0), scale=(1.1, 0.3, 1.04), color=(0.4, 0.3, 0.3, 1), shape='wedge'),
+    houses.add(O('Church', template='Building', pos=(0, 5, 0), scale=(10, 10, 16), comps=[C('MeshRenderer', color=[0.85, 0.82, 0.75, 1], material='plain')],
+                 children=[M('Roof', pos=(0, 0.65, 0), scale=(1.1, 0.3, 1.04), color=(0.4, 0.3, 0.3, 1), shape='wedge', material='roof'),
                            M('Tower', pos=(0, 0.35, -0.56), scale=(0.45, 1.7, 0.3), color=(0.8, 0.77, 0.7, 1)),
                            M('Spire', pos=(0, 1.55, -0.56), scale=(0.5, 0.8, 0.32), color=(0.35, 0.3, 0.32, 1), shape='cone'),
                            M('Door', pos=(0, -0.3, -0.72), scale=(0.22, 0.4, 0.02), color=(0.35, 0.22, 0.12, 1))]))

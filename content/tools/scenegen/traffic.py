@@ -1,13 +1,48 @@
 # The five traffic levels: routes through the city and the stories of their cut-scenes.
 from city import *
 
-CONTROL_ROOM = [box((0, 1.5, 6), (10, 3, 0.3), (0.15, 0.2, 0.3, 1), name='Wall'),
+# Indoors: walls round the desk and a ceiling with its lights, on a grey floor.
+CONTROL_ROOM = [box((0, 1.6, 6), (12, 3.2, 0.3), (0.15, 0.2, 0.3, 1), name='Wall'),
+                box((-6, 1.6, 0), (0.3, 3.2, 12), (0.22, 0.26, 0.34, 1), name='WallL'),
+                box((6, 1.6, 0), (0.3, 3.2, 12), (0.22, 0.26, 0.34, 1), name='WallR'),
+                box((0, 3.3, 0), (12.3, 0.2, 12.3), (0.55, 0.56, 0.6, 1), name='Ceiling'),
+                box((-2, 3.15, 2), (2.4, 0.08, 0.5), (1, 1, 0.9, 1), name='LampL'),
+                box((2, 3.15, 2), (2.4, 0.08, 0.5), (1, 1, 0.9, 1), name='LampR'),
                 box((0, 2, 5.8), (6, 1.5, 0.1), (0.2, 0.5, 0.9, 1), name='Screens'),
                 box((0, 0.4, 2), (3, 0.8, 1.2), (0.45, 0.3, 0.2, 1), name='Desk'),
                 person((0, 0, 3.2), (0.2, 0.25, 0.45, 1), name='Dispatcher', yaw=180)]
+FLOOR = (0.32, 0.32, 0.35, 1)
+ROAD = (0.4, 0.4, 0.42, 1)
 
 def control_room(name, said):
-    return stage_shot(name, (2.5, 1.8, -3), (0, 1.2, 3), said, CONTROL_ROOM)
+    return stage_shot(name, (2.5, 1.8, -3), (0, 1.2, 3), said, CONTROL_ROOM, ground=FLOOR)
+
+def market_stalls():
+    # a row of stalls with striped awnings behind the parking bay
+    out = []
+    for k, (x, c) in enumerate([(-7, (0.85, 0.2, 0.2, 1)), (-2.5, (0.2, 0.45, 0.85, 1)), (2, (0.9, 0.75, 0.15, 1)), (6.5, (0.25, 0.65, 0.3, 1))]):
+        out.append(box((x, 0.5, 9), (3.6, 1, 1.6), (0.55, 0.4, 0.25, 1), name='Counter%d' % k))
+        out.append(box((x, 2.3, 8.6), (4, 0.15, 2.4), c, name='Awning%d' % k))
+        out.append(box((x, 1.4, 9.6), (0.1, 1.8, 0.1), (0.3, 0.3, 0.3, 1), name='Pole%d' % k, shape='cylinder'))
+    out.append(box((0, 3, 12), (20, 6, 1), (0.75, 0.62, 0.45, 1), name='MarketHall'))
+    return out
+
+def flames_and_smoke(x, z, prefix, shown_at=0):
+    """Fire on a wreck: tongues of flame in two colours and smoke rising above them."""
+    hide = lambda p: (p[0], -8, p[2])
+    out = []
+    for k, (dx, dz, h, c) in enumerate([(0, 0, 1.6, (1, 0.45, 0.05, 1)), (0.6, 0.4, 1.1, (1, 0.75, 0.1, 1)), (-0.5, -0.3, 1.2, (1, 0.3, 0.05, 1))]):
+        at = (x + dx, 1.2 + h / 2, z + dz)
+        d = box(at, (0.9, h, 0.9), c, name='%sFlame%d' % (prefix, k), shape='cone')
+        if shown_at: d['anim'] = {'times': [0, shown_at, shown_at + 0.1], 'pos': [hide(at), hide(at), at]}
+        out.append(d)
+    for k in range(4):
+        lo, hi = (x + 0.2 * k, 2.2 + 0.5 * k, z), (x + 0.6 + 0.4 * k, 3.5 + 1.2 * k, z + 0.4 * k)
+        times = [0, shown_at, shown_at + 0.1, shown_at + 8] if shown_at else [0, 8]
+        pos = [hide(lo), hide(lo), lo, hi] if shown_at else [lo, hi]
+        out.append(box(lo, (1.6 + 0.5 * k, 1.3 + 0.4 * k, 1.6 + 0.5 * k), (0.42, 0.42, 0.45, 1), name='%sSmoke%d' % (prefix, k),
+                       shape='sphere', anim={'times': times, 'pos': pos}))
+    return out
 
 def bike_start_shot(name, said):
     # the rider at the start line, seen from the kerb
@@ -57,7 +92,19 @@ def build_traffic():
               box((57, 1.2, 1), (0.3, 0.4, 0.05), (1, 1, 1, 1), name='Ticket')]),
         aerial('Scene6Level1', (60, 0), 'Central Street is safe again. Good work, officer.', dist=120, height=55, yaw=160),
     ]
-    l, full, f = traffic_level(1, pts, goals, story=story)
+    # The speeder on the street: it races east along Central Street and pulls in to the kerb at
+    # the police stop, where it stays (policestop) until the rider comes to book the driver.
+    speeder_pts = [[-90, 0, -3], [40, 0, -3], [52, 0, 3.2], [80, 0, 3.2]]
+    speeder = [O('SpeederPath', comps=[C('Path', points=speeder_pts)]),
+               O('Speeder', template='CarBody', pos=tuple(speeder_pts[0]), rot=(0, 90, 0), comps=[
+                   C('Rigidbody', isKinematic=True, useGravity=False),
+                   C('BoxCollider', size=[2, 1.6, 4.4], center=[0, 0.8, 0]),
+                   C('PathFollower', path=P('SpeederPath'), speed=16, loop=False),
+                   C('Rotatewheels', FL=P('Speeder/FL'), BL=P('Speeder/BL'), FR=P('Speeder/FR'), BR=P('Speeder/BR'), speed=900),
+                   C('policestop')],
+                   children=[O('Body', comps=[C('MeshRenderer', color=list(RED))]), O('Roof', comps=[C('MeshRenderer', color=list(RED))])]),
+               O('PoliceStop', tag='policestop', pos=(58, 0, 3.2), comps=[C('BoxCollider', isTrigger=True, size=[3, 3, 1], center=[0, 1.5, 0])])]
+    l, full, f = traffic_level(1, pts, goals, story=story, stuff=speeder)
     levels.append(l); checks.append(('traffic level 1', full, f))
 
     # ---------------- level 2: the stolen jeep
@@ -70,15 +117,16 @@ def build_traffic():
                     C('BoxCollider', size=[2.1, 2, 4.6], center=[0, 1, 0]),
                     C('PathFollower', enabled=False, path=P('JeepPath'), speed=7, loop=False),
                     C('Rotatewheels', enabled=False, FL=P('jeepchase/FL'), BL=P('jeepchase/BL'), FR=P('jeepchase/FR'), BR=P('jeepchase/BR'), speed=500)],
-             children=[O('Body', comps=[C('MeshRenderer', color=list(GREEN))])] + jeep_parts())
+             children=[O('Body', comps=[C('MeshRenderer', color=list(GREEN))]), O('Engine', comps=[C('EngineSound', engine='jeep')])] + jeep_parts())
     jeep_path = O('JeepPath', comps=[C('Path', points=jeep_pts)])
     story = [
-        shot('Scene1Level2', (-38, 3, -114), (-50, 1, -104), 'Old Town market, noon. Mr. Rao parks his new green jeep and goes shopping.',
-             [dict(car((-50, 0, -104), 90, GREEN, name='Jeep'), parts=jeep_parts()), person((-47, 0, -108), CIV, name='Owner', yaw=180, anim={'times': [0, 8], 'pos': [(-47, 0, -107), (-44, 0, -116)]})]),
-        shot('Scene2Level2', (-38, 3, -114), (-50, 1, -104), 'Two men force the door and drive off in it.',
-             [dict(car((-50, 0, -104), 90, GREEN, name='Jeep'), parts=jeep_parts(), anim={'times': [0, 4, 12], 'pos': [(-50, 0, -104), (-50, 0, -104), (-10, 0, -104)]}),
-              person((-51, 0, -106.5), (0.1, 0.1, 0.1, 1), name='Thief1', anim={'times': [0, 3.5, 3.6], 'pos': [(-53, 0, -107), (-51, 0, -106), (-51, -5, -106)]}),
-              person((-49, 0, -106.5), (0.1, 0.1, 0.1, 1), name='Thief2', anim={'times': [0, 3.5, 3.6], 'pos': [(-47, 0, -108), (-49, 0, -106), (-49, -5, -106)]})]),
+        stage_shot('Scene1Level2', (6, 2.6, -7), (0, 1, 4), 'Old Town market, noon. Mr. Rao parks his new green jeep and goes shopping.',
+                   [dict(car((0, 0, 3), 90, GREEN, name='Jeep'), parts=jeep_parts()),
+                    person((2.5, 0, 1.5), CIV, name='Owner', yaw=0, anim={'times': [0, 8], 'pos': [(2.5, 0, 1.5), (4, 0, 8)]})] + market_stalls(), ground=ROAD),
+        stage_shot('Scene2Level2', (6, 2.6, -7), (0, 1, 4), 'Two men force the door and drive off in it.',
+                   [dict(car((0, 0, 3), 90, GREEN, name='Jeep'), parts=jeep_parts(), anim={'times': [0, 4, 12], 'pos': [(0, 0, 3), (0, 0, 3), (40, 0, 3)]}),
+                    person((-1, 0, 0.5), (0.1, 0.1, 0.1, 1), name='Thief1', anim={'times': [0, 3.5, 3.6], 'pos': [(-4, 0, 0), (-1, 0, 1), (-1, -5, 1)]}),
+                    person((1, 0, 0.5), (0.1, 0.1, 0.1, 1), name='Thief2', anim={'times': [0, 3.5, 3.6], 'pos': [(4, 0, -0.5), (1, 0, 1), (1, -5, 1)]})] + market_stalls(), ground=ROAD),
         stage_shot('Scene3Level2', (2, 1.7, -3), (0, 1.3, 1), "Mr. Rao calls the police: 'My jeep! It was stolen right in front of the market!'",
                    [person((0, 0, 1), CIV, name='Owner', yaw=180), box((0.35, 1.6, 0.8), (0.08, 0.15, 0.02), (0.1, 0.1, 0.1, 1), name='Phone'),
                     box((0, 2, 6), (14, 4, 0.5), (0.7, 0.6, 0.45, 1), name='Market')]),
@@ -102,20 +150,22 @@ def build_traffic():
         shot('Scene1Level3', (110, 6, 86), (124, 1, 100), 'East end of North Street, by the ring road: a city bus has broken down across the road.'),
         stage_shot('Scene2Level3', (14, 5, -6), (0, 1, 4), 'Two street racers come flying round the ring road, far too fast to stop.',
                    [model((0, 0, 4), bus_parts(), 'Bus', yaw=90),
-                    car((30, 0, 0), -90, (0.85, 0.1, 0.1, 1), name='RedRacer', anim={'times': [0, 4, 14.5], 'pos': [(40, 0, 1), (6, 0, 2), (6, 0, 2)]}),
-                    car((-30, 0, 0), 90, (0.1, 0.1, 0.1, 1), name='BlackRacer', anim={'times': [0, 4.5, 14.5], 'pos': [(-40, 0, 1), (-6, 0, 2), (-6, 0, 2)]}),
-                    box((0, -5, 2), (3, 4, 3), (1, 0.45, 0.05, 1), name='Fire', shape='cone', anim={'times': [0, 4.6, 4.7, 14.5], 'pos': [(6, -6, 2), (6, -6, 2), (6, 2, 2), (6, 2, 2)]})]),
+                    car((30, 0, 0), -90, (0.85, 0.1, 0.1, 1), name='RedRacer', anim={'times': [0, 4, 14.5], 'pos': [(40, 0, 2), (8, 0, 2), (8, 0, 2)]}),
+                    car((-30, 0, 0), 90, (0.1, 0.1, 0.1, 1), name='BlackRacer', anim={'times': [0, 4.5, 14.5], 'pos': [(-40, 0, 2), (-8, 0, 2), (-8, 0, 2)]})]
+                   + flames_and_smoke(8, 2, 'Red', shown_at=4.6) + flames_and_smoke(-8, 2, 'Black', shown_at=5.1), ground=ROAD),
         shot('Scene3Level3', (108, 9, 78), (126, 1, 100), "Both cars hit the bus and catch fire. Passengers are trapped inside and the ring road is blocked."),
         call_panel('PoliceCalling3', 'Control calling Unit 7', 'A bus crash at the east end of North Street! Ride up Centre Avenue, follow the checkpoints and secure the scene until the fire crew arrives.', 'yes3', 'no3'),
         bike_start_shot('Scene4Level3', "'Unit 7, on my way to the crash.' North to Central Street, then east and north again."),
-        shot('Scene5Level3', (104, 3, 90), (124, 1, 100), 'You reach the crash. Smoke pours from the wrecked cars.'),
+        shot('Scene5Level3', (104, 3, 90), (124, 1, 100), 'You reach the crash. Smoke pours from the wrecked cars.',
+             flames_and_smoke(130, 96, 'A') + flames_and_smoke(125.5, 104, 'B')),
         stage_shot('Scene6Level3', (8, 2.5, -6), (0, 1, 2), 'You help the passengers off the bus, one by one.',
                    [model((0, 0, 4), bus_parts(), 'Bus', yaw=90), person((-2, 0, 1), CIV, name='Passenger1', anim={'times': [0, 8], 'pos': [(-2, 0, 2), (-2, 0, -4)]}),
-                    person((0, 0, 1), (0.3, 0.6, 0.3, 1), name='Passenger2', anim={'times': [0, 2, 9], 'pos': [(0, 0, 2), (0, 0, 2), (0, 0, -4)]}), person((2, 0, 0), COP, name='Officer', yaw=-90)]),
+                    person((0, 0, 1), (0.3, 0.6, 0.3, 1), name='Passenger2', anim={'times': [0, 2, 9], 'pos': [(0, 0, 2), (0, 0, 2), (0, 0, -4)]}), person((2, 0, 0), COP, name='Officer', yaw=-90)], ground=ROAD),
         stage_shot('Scene7Level3', (-12, 4, -10), (0, 1, 3), 'The fire crew arrives and puts out the burning cars.',
-                   [model((0, 0, 4), bus_parts(), 'Bus', yaw=90), model((-8, 0, -2), bus_parts((0.85, 0.05, 0.05, 1)), 'FireEngine', yaw=20, scale=(0.9, 1, 0.72)),
-                    box((6, 1.5, 2), (3, 3, 3), (1, 0.45, 0.05, 1), name='Fire', shape='cone', anim={'times': [0, 10, 11], 'pos': [(6, 1.5, 2), (6, 1.5, 2), (6, -5, 2)]}),
-                    person((-4, 0, 0), (0.7, 0.6, 0.1, 1), name='Firefighter')]),
+                   [model((0, 0, 4), bus_parts(), 'Bus', yaw=90), model((-4, 0, 9), bus_parts((0.85, 0.05, 0.05, 1)), 'FireEngine', yaw=60, scale=(0.9, 1, 0.72)),
+                    box((6.5, 1.2, 2), (1.4, 1.8, 1.4), (1, 0.45, 0.05, 1), name='Fire', shape='cone', anim={'times': [0, 10, 11], 'pos': [(6.5, 1.2, 2), (6.5, 1.2, 2), (6.5, -5, 2)]}),
+                    box((6.5, 3.5, 2.5), (2.2, 1.8, 2.2), (0.25, 0.25, 0.27, 1), name='Smoke', shape='sphere', anim={'times': [0, 10, 12], 'pos': [(6.5, 3, 2.5), (7, 6, 3), (7, 12, 3)]}),
+                    person((-1, 0, 2), (0.7, 0.6, 0.1, 1), name='Firefighter', yaw=90)], ground=ROAD),
         stage_shot('Scene8Level3', (0, 1.8, -4), (0, 1.2, 1), 'The two racers are shaken but unhurt, and under arrest.',
                    [person((-1, 0, 1), (0.1, 0.1, 0.1, 1), name='RacerA', yaw=180), person((1, 0, 1), (0.6, 0.1, 0.1, 1), name='RacerB', yaw=180), person((0, 0, -1.5), COP, name='Officer')]),
         aerial('Scene9Level3', (110, 100), 'North Street is open again and every passenger is safe. Fine work, officer.', dist=90, height=50, yaw=230),

@@ -1,7 +1,7 @@
 // Forest level 1: the opening, the call, and the finale at the "CompleteForest1" volume,
 // which shows the panel itself and records nothing.
 #include "career/CareerGamePlay.h"
-#include "levels/LevelTable.h"
+#include "career/LevelTable.h"
 
 namespace patrol {
 

@@ -1,7 +1,7 @@
 // Forest level 4: the opening, the call, and the finale at "CompleteForest4", which records
 // the level through `complete`.
 #include "career/CareerGamePlay.h"
-#include "levels/LevelTable.h"
+#include "career/LevelTable.h"
 
 namespace patrol {
 

@@ -1,6 +1,6 @@
 // Forest level 5: the opening, the call, the monkey chase and its catch.
 #include "career/CareerGamePlay.h"
-#include "levels/LevelTable.h"
+#include "career/LevelTable.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Runtime.h"
 #include "platform/paths/Animation.h"

@@ -1,6 +1,6 @@
 // Traffic level 3: the opening, the call, and the finale at the "CompleteTraffic3" volume.
 #include "career/CareerGamePlay.h"
-#include "levels/LevelTable.h"
+#include "career/LevelTable.h"
 
 namespace patrol {
 

@@ -1,6 +1,6 @@
 // Traffic level 4: the seven-shot opening, the call, and the finale at "CompleteTraffic4".
 #include "career/CareerGamePlay.h"
-#include "levels/LevelTable.h"
+#include "career/LevelTable.h"
 
 namespace patrol {
 

@@ -1,6 +1,6 @@
 // Traffic level 5: the two-shot opening, the call, and the finale at "CompleteTraffic5".
 #include "career/CareerGamePlay.h"
-#include "levels/LevelTable.h"
+#include "career/LevelTable.h"
 
 namespace patrol {
 

@@ -9,7 +9,9 @@
 #include <sstream>
 
 #include "platform/app/Script.h"
+#include "platform/app/Sound.h"
 #include "platform/audio/Mixer.h"
+#include "platform/audio/WavWriter.h"
 
 namespace patrol {
 
@@ -135,6 +137,27 @@ int runHeadless(Runtime& rt, const HeadlessOptions& opts, Player* player,
     }
   } unregister{rt, ownMixer != nullptr};
 
+  std::unique_ptr<WavWriter> recording;
+  if (!opts.audioOut.empty()) {
+    recording = std::make_unique<WavWriter>(opts.audioOut, Mixer::kRate, Mixer::kChannels);
+    if (!recording->ok()) {
+      std::cerr << "patrolshift: cannot write the sound recording " << opts.audioOut << '\n';
+      return 2;
+    }
+    listenFromActiveCamera(*mixer, rt);
+    mixer->setRecorder(recording.get());
+  }
+  struct StopRecording {
+    Mixer& mixer;
+    WavWriter* out;
+    ~StopRecording() {
+      if (out) {
+        mixer.setRecorder(nullptr);
+        mixer.setListener({});
+      }
+    }
+  } stopRecording{*mixer, recording.get()};
+
   Session session(rt, opts, hooks, *mixer);
   int status = 0;
   if (!opts.script.empty()) {
@@ -186,6 +209,10 @@ int runHeadless(Runtime& rt, const HeadlessOptions& opts, Player* player,
   } else if (opts.script.empty()) {
     while (session.frame()) {
     }
+  }
+  if (recording && !recording->finish()) {
+    std::cerr << "patrolshift: cannot write the sound recording " << opts.audioOut << '\n';
+    return 2;
   }
   return session.failed() ? 1 : status;
 }

@@ -17,6 +17,8 @@ struct HeadlessOptions {
   std::string startScene;  // default: the first scene of the build
   double maxSeconds = 0;   // stop after this much real (frame-rate) time; 0: no limit
   std::string contentDir;  // where sound files are read, so their lengths are known
+  // Records what the speakers would play for the whole run here (16-bit stereo WAV).
+  std::string audioOut;
 };
 
 // Something that plays: given each frame before it runs, it presses buttons and drives. It
@@ -43,7 +45,8 @@ struct HeadlessHooks {
 // Runs until the script ends, the player is done, the game quits or maxSeconds pass.
 // Returns the process exit status. Sound keeps its time as in the window, with no device: each
 // frame moves the playing sources on by the frame's time (a mixer already registered with the
-// runtime is used, else one of its own for the run).
+// runtime is used, else one of its own for the run). With `audioOut`, each frame's mix is
+// written too, its time's worth of samples, so the recording is the same on every run.
 int runHeadless(Runtime& runtime, const HeadlessOptions& options, Player* player,
                 const HeadlessHooks& hooks = {});
 

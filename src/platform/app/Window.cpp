@@ -16,6 +16,7 @@
 #include "platform/ads/ScreenAds.h"
 #include "platform/app/GlWindow.h"
 #include "platform/app/InputMap.h"
+#include "platform/app/Sound.h"
 #include "platform/app/VehicleInput.h"
 #include "platform/app/WebPage.h"
 #include "platform/audio/Mixer.h"
@@ -165,7 +166,8 @@ struct SessionPlay {
         input(ui, pointer, &overlay) {
     rt.setService<ScreenAds>(ads);
     if (!rt.appBackend()) rt.setAppBackend(&app);
-    if (o.sound && !shooting) mixer.openDevice();
+    listenFromActiveCamera(mixer, rt);
+    if (o.sound && !shooting) openSoundDevice(mixer, std::cerr);
     rt.setService<Mixer>(&mixer);
     rt.setService<VehicleInput>(&vehicle);
     // Nobody closes an advert in a screenshot run, nor while the bot plays.
@@ -260,7 +262,8 @@ int WindowSession::Impl::openWindow() {
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (shooting) flags |= SDL_WINDOW_HIDDEN;
-  win = std::make_unique<GlWindow>(o.title, o.width, o.height, flags, !shooting);
+  // The renderer multisamples on its own and resolves into the window.
+  win = std::make_unique<GlWindow>(o.title, o.width, o.height, flags, false);
   if (!win->ok()) {
     std::cerr << "patrolshift: cannot make an OpenGL 3.3 window (" << win->error() << ")\n";
     return 1;
@@ -600,6 +603,10 @@ bool OffscreenView::draw(const Runtime& rt, int width, int height, std::string* 
   DriverAllocations driver;
   impl_->window->makeCurrent();
   return impl_->renderer->renderOffscreen(rt, width, height, ui, error);
+}
+
+RenderStats OffscreenView::renderStats() const {
+  return impl_->ok() ? impl_->renderer->stats() : RenderStats{};
 }
 
 void OffscreenView::finish() {

@@ -4,9 +4,20 @@
 
 namespace patrol {
 
+AudioSource::~AudioSource() {
+  if (activeListIndex_ != kAbsentFromList) runtime().extension<AudioSources>().remove(*this);
+}
+
 void AudioSource::play() {
   if (runtime().tracing()) runtime().trace("play", {{"object", gameObject().name()}});
   // A disabled source stays silent, as players expect of a muted object.
+  if (!isActiveAndEnabled()) return;
+  playing_ = true;
+  position_ = 0;
+  ++starts_;
+}
+
+void AudioSource::playQuiet() {
   if (!isActiveAndEnabled()) return;
   playing_ = true;
   position_ = 0;
@@ -34,6 +45,7 @@ void AudioSource::advance(double seconds, double clipLength) {
 }
 
 void AudioSource::onEnable() {
+  runtime().extension<AudioSources>().add(*this);
   if (playOnEnable) {
     playing_ = true;
     position_ = 0;
@@ -43,6 +55,7 @@ void AudioSource::onEnable() {
 
 void AudioSource::onDisable() {
   playing_ = false;
+  runtime().extension<AudioSources>().remove(*this);
 }
 
 }  // namespace patrol

@@ -3,128 +3,31 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <iostream>
 
 #include "platform/audio/AudioSource.h"
-#include "platform/core/Numbers.h"
+#include "platform/audio/Synth.h"
+#include "platform/audio/WavWriter.h"
 #include "platform/core/Runtime.h"
 
 namespace patrol {
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
 // How far ahead of the speaker the device queue is kept: long enough to ride out a slow
 // frame, short enough that a horn sounds when the key goes down.
 constexpr double kQueueAhead = 0.08;
+// A move further than this in one frame is a jump (a reset, a cut), not a speed.
+constexpr float kJumpMetres = 40;
+// How much of the full left-right swing a source straight to one side gets.
+constexpr float kPanWidth = 0.8f;
 
 std::size_t samplesFor(double seconds) {
   return static_cast<std::size_t>(seconds * Mixer::kRate);
-}
-
-// A short fade at both ends so one-shot sounds start and stop without a click.
-void fadeEnds(std::vector<float>& s, double seconds) {
-  std::size_t n = std::min(samplesFor(seconds), s.size() / 2);
-  for (std::size_t i = 0; i < n; ++i) {
-    float g = static_cast<float>(i) / static_cast<float>(n);
-    s[i] *= g;
-    s[s.size() - 1 - i] *= g;
-  }
-}
-
-SoundClip tone(double hz) {
-  SoundClip c;
-  c.samples.resize(samplesFor(1.0));
-  for (std::size_t i = 0; i < c.samples.size(); ++i)
-    c.samples[i] = 0.4f * static_cast<float>(std::sin(kTwoPi * hz * i / Mixer::kRate));
-  return c;
-}
-
-// Two seconds of a wailing siren: the pitch sweeps up and down once, so the loop is seamless.
-SoundClip siren() {
-  SoundClip c;
-  c.samples.resize(samplesFor(2.0));
-  double phase = 0;
-  for (std::size_t i = 0; i < c.samples.size(); ++i) {
-    double t = static_cast<double>(i) / Mixer::kRate;
-    double hz = 950 - 350 * std::cos(kTwoPi * t / 2.0);
-    phase += kTwoPi * hz / Mixer::kRate;
-    c.samples[i] = static_cast<float>(0.3 * std::sin(phase) + 0.08 * std::sin(3 * phase));
-  }
-  return c;
-}
-
-SoundClip horn() {
-  SoundClip c;
-  c.samples.resize(samplesFor(0.6));
-  for (std::size_t i = 0; i < c.samples.size(); ++i) {
-    double t = static_cast<double>(i) / Mixer::kRate;
-    // Two reedy notes a third apart, like a car's twin horn.
-    double a = std::fmod(t * 415, 1.0) * 2 - 1;
-    double b = std::fmod(t * 523, 1.0) * 2 - 1;
-    c.samples[i] = static_cast<float>(0.18 * (a + b));
-  }
-  fadeEnds(c.samples, 0.01);
-  return c;
-}
-
-SoundClip click() {
-  SoundClip c;
-  c.samples.resize(samplesFor(0.04));
-  for (std::size_t i = 0; i < c.samples.size(); ++i) {
-    double t = static_cast<double>(i) / Mixer::kRate;
-    c.samples[i] = static_cast<float>(0.5 * std::exp(-t * 120) * std::sin(kTwoPi * 1800 * t));
-  }
-  return c;
-}
-
-// A second of idling engine: whole-number frequencies, so it loops without a seam.
-SoundClip engine() {
-  SoundClip c;
-  c.samples.resize(samplesFor(1.0));
-  for (std::size_t i = 0; i < c.samples.size(); ++i) {
-    double t = static_cast<double>(i) / Mixer::kRate;
-    double saw = std::fmod(t * 46, 1.0) * 2 - 1;
-    double throb = 0.75 + 0.25 * std::sin(kTwoPi * 8 * t);
-    c.samples[i] = static_cast<float>(0.22 * throb * (saw + 0.5 * std::sin(kTwoPi * 92 * t)));
-  }
-  return c;
-}
-
-// Eight seconds of a light loop: an arpeggio over four chords and a bass line.
-SoundClip music() {
-  SoundClip c;
-  c.samples.assign(samplesFor(8.0), 0.0f);
-  const double chords[4][3] = {{261.63, 329.63, 392.00},
-                               {220.00, 261.63, 329.63},
-                               {174.61, 220.00, 261.63},
-                               {196.00, 246.94, 293.66}};
-  const double beat = 0.25;  // eighth notes at 120 beats a minute
-  for (int bar = 0; bar < 4; ++bar) {
-    for (int step = 0; step < 8; ++step) {
-      double hz = chords[bar][step % 3] * (step >= 4 ? 2 : 1);
-      std::size_t start = samplesFor((bar * 8 + step) * beat);
-      std::size_t len = samplesFor(beat);
-      for (std::size_t i = 0; i < len && start + i < c.samples.size(); ++i) {
-        double t = static_cast<double>(i) / Mixer::kRate;
-        double tri = 2 * std::fabs(2 * std::fmod(t * hz, 1.0) - 1) - 1;
-        c.samples[start + i] += static_cast<float>(0.16 * std::exp(-t * 9) * tri);
-      }
-    }
-    double bass = chords[bar][0] / 2;
-    std::size_t start = samplesFor(bar * 2.0);
-    for (std::size_t i = 0; i < samplesFor(2.0) && start + i < c.samples.size(); ++i) {
-      double t = static_cast<double>(i) / Mixer::kRate;
-      c.samples[start + i] +=
-          static_cast<float>(0.12 * std::exp(-t * 1.5) * std::sin(kTwoPi * bass * t));
-    }
-  }
-  return c;
 }
 
 // A relative path that stays inside the content folder.
@@ -165,20 +68,18 @@ std::unique_ptr<SoundClip> loadWav(const std::string& file) {
   return clip;
 }
 
-void forEachSource(const Runtime& runtime, const std::function<void(AudioSource&)>& fn) {
-  auto visit = [&](GameObject& o) {
-    if (!o.activeInHierarchy()) return;
-    for (auto& c : o.components())
-      if (auto* s = dynamic_cast<AudioSource*>(c.get())) fn(*s);
-  };
-  if (Scene* scene = runtime.scene()) scene->forEachObject(visit);
-  std::function<void(GameObject&)> walk = [&](GameObject& o) {
-    visit(o);
-    for (auto& child : o.children())
-      walk(*child);
-  };
-  for (auto& root : runtime.persistentObjects())
-    walk(*root);
+// A volume setting in percent as a factor; absent means full.
+float percentSetting(Runtime& rt, std::string_view key) {
+  SettingsStore& store = rt.settingsStore();
+  if (!store.hasKey(key)) return 1;
+  return static_cast<float>(std::clamp(store.getInt(key), 0, 100)) / 100.0f;
+}
+
+// The speed of something from where it was a frame ago; none across a jump or a pause.
+Vec3 speedOf(Vec3 now, Vec3 before, double seconds) {
+  Vec3 moved = now - before;
+  if (!(seconds > 0) || moved.length() > kJumpMetres) return {};
+  return moved / static_cast<float>(seconds);
 }
 
 }  // namespace
@@ -188,24 +89,34 @@ double SoundClip::seconds() const {
 }
 
 SoundClip synthesizeClip(std::string_view name) {
-  if (name.starts_with("tone:")) {
-    double hz = 0;
-    auto digits = name.substr(5);
-    auto [end, err] = doubleFromChars(digits.data(), digits.data() + digits.size(), hz);
-    if (err != std::errc() || end != digits.data() + digits.size() || !(hz > 0) || hz > 20000)
-      return {};
-    return tone(hz);
-  }
-  if (name == "siren") return siren();
-  if (name == "horn") return horn();
-  if (name == "click") return click();
-  if (name == "engine") return engine();
-  if (name == "music") return music();
-  return {};
+  return {synthesize(name, Mixer::kRate)};
 }
 
 Mixer::Mixer(Runtime& runtime, std::string contentDir)
     : runtime_(runtime), contentDir_(std::move(contentDir)) {}
+
+void Mixer::makeInBackground(const std::string& name) {
+#ifdef __EMSCRIPTEN__
+  (void)name;  // no threads in the page: made when first heard
+#else
+  if (clips_.count(name) || making_.count(name)) return;
+  making_.emplace(name, std::async(std::launch::async, [name] { return synthesize(name, kRate); }));
+#endif
+}
+
+const SoundClip* Mixer::clipToMix(const std::string& name) {
+  if (auto it = making_.find(name); it != making_.end()) {
+    if (it->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return nullptr;
+    clips_[name] = std::make_unique<SoundClip>(SoundClip{it->second.get()});
+    making_.erase(it);
+  } else if (device_ && !recorder_ && !clips_.count(name) && synthesizedSeconds(name) > 0) {
+    // The music and the ambience take a good part of a frame or more to make: off the game
+    // thread, so a drive or the first menu frame never stalls on them. A recording waits.
+    makeInBackground(name);
+    return nullptr;
+  }
+  return clip(name);
+}
 
 Mixer::~Mixer() {
   if (device_) SDL_CloseAudioDevice(device_);
@@ -223,17 +134,22 @@ bool Mixer::openDevice() {
   SDL_AudioSpec want{};
   want.freq = kRate;
   want.format = AUDIO_F32SYS;
-  want.channels = 1;
+  want.channels = kChannels;
   want.samples = 1024;
   SDL_AudioSpec have{};
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (!device_) return false;
   SDL_PauseAudioDevice(device_, 0);
+  makeInBackground("music");  // the menu plays it first thing
   return true;
 }
 
 const SoundClip* Mixer::clip(const std::string& name) {
   if (name.empty()) return nullptr;
+  if (auto made = making_.find(name); made != making_.end()) {
+    clips_[name] = std::make_unique<SoundClip>(SoundClip{made->second.get()});
+    making_.erase(made);
+  }
   auto it = clips_.find(name);
   if (it == clips_.end()) {
     std::unique_ptr<SoundClip> made;
@@ -247,77 +163,167 @@ const SoundClip* Mixer::clip(const std::string& name) {
     // A missing clip is remembered too, so a bad name is not looked up (or told) every frame.
     if (!made)
       std::cerr << "patrolshift: no sound \"" << name
-                << "\": name a WAV file under the content folder, or one of tone:<hz>, siren, "
-                   "horn, click, engine, music\n";
+                << "\": name a WAV file under the content folder, or a built-in sound (see "
+                   "docs/screen-and-sound.md)\n";
     it = clips_.emplace(name, std::move(made)).first;
   }
   return it->second.get();
 }
 
-void Mixer::collect() {
-  for (auto& [key, v] : voices_)
-    v.seen = false;
-  forEachSource(runtime_, [&](AudioSource& s) {
-    if (!s.isActiveAndEnabled() || !s.isPlaying()) return;
-    Voice& v = voices_[&s];
-    // A new voice, or the source was started again: read from its clock.
-    if (v.source.get() != &s || v.starts != s.starts()) {
-      v = Voice{s.refAs(&s), s.starts(), s.position() * kRate, false};
+void Mixer::collect(double seconds) {
+  for (AudioSource* s : runtime_.extension<AudioSources>().items()) {
+    AudioSource::Voice& v = s->voice_;
+    s->beforeMix(seconds);
+    if (!s->isPlaying()) {
+      v.live = false;
+      continue;
     }
-    v.seen = true;
-  });
-  std::erase_if(voices_, [](const auto& entry) { return !entry.second.seen; });
+    // A new voice, or the source was started again: read from its clock.
+    if (!v.live || v.starts != s->starts()) {
+      v.live = true;
+      v.starts = s->starts();
+      v.cursor = s->position() * kRate;
+      v.left = v.right = -1;  // no gains reached yet: the first block starts at its targets
+      v.hasPosition = false;
+    }
+    if (s->spatial) {
+      Vec3 now = s->transform().position();
+      v.velocity = v.hasPosition ? speedOf(now, v.lastPosition, seconds) : Vec3{};
+      v.lastPosition = now;
+      v.hasPosition = true;
+    }
+  }
+  Listener found;
+  bool has = findListener_ && findListener_(found);
+  if (has && hasListener_ && found.identity == listener_.identity)
+    listenerVelocity_ = speedOf(found.position, listener_.position, seconds);
+  else
+    listenerVelocity_ = {};
+  hasListener_ = has;
+  if (has) listener_ = found;
 }
 
 void Mixer::mixInto(std::vector<float>& out) {
-  float master = std::clamp(runtime_.masterVolume(), 0.0f, 1.0f);
-  for (auto& [key, v] : voices_) {
-    AudioSource* s = v.source.get();
-    if (!s) continue;
-    const SoundClip* c = clip(s->clip);
+  const std::size_t frames = out.size() / kChannels;
+  if (frames == 0) return;
+  const float master = std::clamp(runtime_.masterVolume(), 0.0f, 1.0f);
+  const float musicVolume = percentSetting(runtime_, kMusicVolumeKey);
+  const float effectsVolume = percentSetting(runtime_, kEffectsVolumeKey);
+  const float step = 1.0f / static_cast<float>(frames);
+  for (AudioSource* s : runtime_.extension<AudioSources>().items()) {
+    AudioSource::Voice& v = s->voice_;
+    if (!v.live) continue;
+    const SoundClip* c = clipToMix(s->clip);
     if (!c || c->samples.empty()) continue;
-    float gain = master * std::clamp(s->volume, 0.0f, 1.0f);
-    std::size_t n = c->samples.size();
-    auto pos = static_cast<std::size_t>(std::max(0.0, v.cursor));
-    for (std::size_t i = 0; i < out.size(); ++i) {
-      std::size_t at = pos + i;
-      if (at >= n) {
-        if (!s->loop) break;
-        at %= n;
+    const auto n = static_cast<double>(c->samples.size());
+    if (!s->loop && v.cursor >= n) continue;
+
+    float gain = master * (s->music ? musicVolume : effectsVolume) *
+                 std::clamp(s->volume, 0.0f, 1.0f) * std::clamp(s->level, 0.0f, 1.0f);
+    float left = 1, right = 1;
+    float rate = std::clamp(s->pitch, 0.1f, 4.0f);
+    if (s->spatial && hasListener_ && v.hasPosition) {
+      Vec3 toSource = v.lastPosition - listener_.position;
+      float d = toSource.length();
+      float near = std::max(s->minDistance, 0.1f);
+      float far = std::max(s->maxDistance, near * 1.5f);
+      // Inverse distance beyond `near`, faded out over the last fifth before `far`.
+      gain *= d <= near ? 1.0f : near / d;
+      gain *= std::clamp((far - d) / (0.2f * far), 0.0f, 1.0f);
+      if (d > 0.01f) {
+        Vec3 dir = toSource / d;
+        float side = std::clamp(dot(dir, listener_.right), -1.0f, 1.0f) * kPanWidth;
+        left = std::min(1.0f, std::sqrt(1 - side));
+        right = std::min(1.0f, std::sqrt(1 + side));
+        // Doppler: speeds along the line between them, towards each other raising the pitch.
+        const float limit = 0.5f * kSpeedOfSound;
+        float sourceTowards = std::clamp(dot(v.velocity, -dir), -limit, limit);
+        float listenerTowards = std::clamp(dot(listenerVelocity_, dir), -limit, limit);
+        rate *= (kSpeedOfSound + listenerTowards) / (kSpeedOfSound - sourceTowards);
       }
-      if (gain > 0) out[i] += gain * c->samples[at];
     }
-    v.cursor += static_cast<double>(out.size());
-    if (s->loop) v.cursor = std::fmod(v.cursor, static_cast<double>(n));
+    const float targetLeft = gain * left, targetRight = gain * right;
+    // Gains and pitch glide across the block from where the last one ended, so they never click.
+    float gl = v.left < 0 ? targetLeft : v.left;
+    float gr = v.left < 0 ? targetRight : v.right;
+    float r = v.left < 0 ? rate : v.rate;
+    const float dl = (targetLeft - gl) * step, dr = (targetRight - gr) * step,
+                drate = (rate - r) * step;
+    v.left = targetLeft;
+    v.right = targetRight;
+    v.rate = rate;
+    if (targetLeft <= 0 && targetRight <= 0 && gl <= 0 && gr <= 0) {
+      // Silent: only the read position moves on.
+      v.cursor += static_cast<double>(frames) * static_cast<double>(rate);
+      if (s->loop) v.cursor = std::fmod(v.cursor, n);
+      continue;
+    }
+    const float* data = c->samples.data();
+    const std::size_t last = c->samples.size() - 1;
+    double cursor = v.cursor;
+    for (std::size_t i = 0; i < frames; ++i) {
+      if (cursor >= n) {
+        if (!s->loop) break;
+        cursor = std::fmod(cursor, n);
+      }
+      auto at = static_cast<std::size_t>(cursor);
+      auto frac = static_cast<float>(cursor - static_cast<double>(at));
+      float next = at < last ? data[at + 1] : (s->loop ? data[0] : 0.0f);
+      float x = data[at] + (next - data[at]) * frac;
+      out[2 * i] += gl * x;
+      out[2 * i + 1] += gr * x;
+      gl += dl;
+      gr += dr;
+      r += drate;
+      cursor += static_cast<double>(r);
+    }
+    if (s->loop && cursor >= n) cursor = std::fmod(cursor, n);
+    v.cursor = cursor;
   }
   for (float& x : out)
     x = std::clamp(x, -1.0f, 1.0f);
 }
 
 std::vector<float> Mixer::mix(std::size_t frames) {
-  collect();
-  std::vector<float> out(frames, 0.0f);
+  collect(static_cast<double>(frames) / kRate);
+  std::vector<float> out(frames * kChannels, 0.0f);
   mixInto(out);
   return out;
 }
 
 void Mixer::update(double seconds) {
-  collect();
-  if (device_) {
-    auto queued = SDL_GetQueuedAudioSize(device_) / sizeof(float);
+  // Nobody hears a run with neither device nor recording: only the sources' clocks move on.
+  if (recorder_ || device_) collect(seconds);
+  if (recorder_) {
+    // Each frame gets the samples of its own stretch of time, so the recording's clock is the
+    // run's clock to the sample.
+    recordedSeconds_ += seconds;
+    auto upTo = static_cast<std::uint64_t>(std::llround(recordedSeconds_ * kRate));
+    if (upTo > recordedFrames_) {
+      std::vector<float> out((upTo - recordedFrames_) * kChannels, 0.0f);
+      mixInto(out);
+      recorder_->write(out);
+      recordedFrames_ = upTo;
+    }
+  } else if (device_) {
+    auto queued = SDL_GetQueuedAudioSize(device_) / (sizeof(float) * kChannels);
     std::size_t target = samplesFor(kQueueAhead);
     if (queued < target) {
-      std::vector<float> out(target - queued, 0.0f);
+      std::vector<float> out((target - queued) * kChannels, 0.0f);
       mixInto(out);
       SDL_QueueAudio(device_, out.data(), static_cast<Uint32>(out.size() * sizeof(float)));
     }
   }
-  for (auto& [key, v] : voices_) {
-    AudioSource* s = v.source.get();
-    if (!s) continue;
-    const SoundClip* c = clip(s->clip);
-    s->advance(seconds, c ? c->seconds() : 0);
-  }
+  for (AudioSource* s : runtime_.extension<AudioSources>().items())
+    if (s->isPlaying()) s->advance(seconds, clipSeconds(s->clip));
+}
+
+double Mixer::clipSeconds(const std::string& name) {
+  if (auto it = clips_.find(name); it != clips_.end())
+    return it->second ? it->second->seconds() : 0;
+  if (double known = synthesizedSeconds(name); known > 0) return known;
+  const SoundClip* c = clip(name);
+  return c ? c->seconds() : 0;
 }
 
 }  // namespace patrol

@@ -90,7 +90,7 @@ struct ContentLibrary::Impl {
     }
     if (o.active) {
       bool b;
-      if (o.active->node.IsScalar() && YAML::convert<bool>::decode(o.active->node, b))
+      if (o.active->node.IsScalar() && decodeBool(o.active->node, b))
         obj.active = b;
       else
         report.error(at(*o.active), "active must be true or false", "write active: false");
@@ -130,7 +130,7 @@ struct ContentLibrary::Impl {
       std::string what = rc.kind + "." + e.key;
       if (e.key == "enabled") {
         bool b;
-        if (e.value.node.IsScalar() && YAML::convert<bool>::decode(e.value.node, b))
+        if (e.value.node.IsScalar() && decodeBool(e.value.node, b))
           cs.enabled = b;
         else
           report.error(at(e.value), "enabled must be true or false", "write enabled: false");
@@ -142,7 +142,7 @@ struct ContentLibrary::Impl {
                        "add a kind: Button component to this object and move on_press there");
           continue;
         }
-        auto add = [&](const YAML::Node& n) {
+        auto add = [&](const YNode& n) {
           if (n.IsScalar())
             cs.onPress.push_back({n.Scalar(), at(n, e.value.file), {}, {}, -1, {}});
           else
@@ -196,9 +196,9 @@ struct ContentLibrary::Impl {
     }
     std::string stem = fs::path(fileName).stem().string();
     auto def = std::make_shared<SceneDef>();
-    std::optional<YAML::Node> objects, templates, include;
+    std::optional<YNode> objects, templates, include;
     bool named = false;
-    yaml.forEachKey(*node, file, [&](const std::string& key, Loc kl, const YAML::Node& v) {
+    yaml.forEachKey(*node, file, [&](const std::string& key, Loc kl, const YNode& v) {
       if (key == "scene") {
         if (!v.IsScalar() || v.Scalar().empty()) {
           report.error(at(v, file), "scene must be the scene's name", "write scene: " + stem);
@@ -347,7 +347,7 @@ bool ContentLibrary::loadDirectory(const fs::path& contentDir) {
                             "write application_id: ...");
       } else {
         impl_->yaml.forEachKey(
-            *n, file, [&](const std::string& key, content::Loc kl, const YAML::Node& v) {
+            *n, file, [&](const std::string& key, content::Loc kl, const YNode& v) {
               auto text = [&](std::string& out) {
                 if (v.IsScalar())
                   out = v.Scalar();

@@ -9,6 +9,7 @@
 #include "platform/ui/Sprite.h"
 #include "platform/vehicle/ControlScheme.h"
 #include "platform/vehicle/ResetFacing.h"
+#include "platform/vehicle/VehicleSounds.h"
 
 namespace patrol {
 
@@ -27,6 +28,11 @@ void registerEngineComponents(ComponentRegistry& registry) {
   registry.add<Sprite>();
   registry.add<ControlScheme>();
   registry.add<ResetFacing>();
+  registry.add<EngineSound>();
+  registry.add<SkidSound>();
+  registry.add<ImpactSound>();
+  registry.add<ChimeSound>();
+  registry.add<ChaseSiren>();
   registerPhysicsComponents(registry);
   registerRenderComponents(registry);
 }

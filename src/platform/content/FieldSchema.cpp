@@ -4,6 +4,7 @@
 #include <limits>
 #include <set>
 
+#include "platform/audio/Synth.h"
 #include "platform/ui/Button.h"
 
 namespace fs = std::filesystem;
@@ -87,7 +88,7 @@ bool isFileField(std::string_view name) {
 }
 
 bool number(const RawValue& v, double& out) {
-  return v.node.IsScalar() && YAML::convert<double>::decode(v.node, out);
+  return v.node.IsScalar() && decodeDouble(v.node, out);
 }
 
 }  // namespace
@@ -171,7 +172,7 @@ std::optional<FieldValue> FieldSchemas::convert(const SchemaEntry& e, const RawV
     }
     case FieldType::Int: {
       long long i;
-      if (!v.node.IsScalar() || !YAML::convert<long long>::decode(v.node, i)) return wrong();
+      if (!v.node.IsScalar() || !decodeInteger(v.node, i)) return wrong();
       if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) {
         report_.error(at(v), what + " is out of range", "use a smaller whole number");
         return std::nullopt;
@@ -180,12 +181,13 @@ std::optional<FieldValue> FieldSchemas::convert(const SchemaEntry& e, const RawV
     }
     case FieldType::Bool: {
       bool b;
-      if (!v.node.IsScalar() || !YAML::convert<bool>::decode(v.node, b)) return wrong();
+      if (!v.node.IsScalar() || !decodeBool(v.node, b)) return wrong();
       return FieldValue(b);
     }
     case FieldType::String: {
       if (!v.node.IsScalar()) return wrong();
-      if (isFileField(e.name) && !v.node.Scalar().empty()) {
+      if (isFileField(e.name) && !v.node.Scalar().empty() &&
+          !(e.name == "clip" && isBuiltInSound(v.node.Scalar()))) {
         auto p = tree_.contentPath(v.node.Scalar(), at(v), "file");
         if (!p) return std::nullopt;
         std::error_code ec;
@@ -252,7 +254,7 @@ std::optional<SlotDef> FieldSchemas::readSlot(const SchemaEntry& e, const RawVal
                                               const std::string& what) {
   SlotDef s;
   s.loc = at(v);
-  auto one = [&](const YAML::Node& n) {
+  auto one = [&](const YNode& n) {
     if (n.IsNull())
       s.paths.emplace_back("", at(n, v.file));
     else if (n.IsScalar())

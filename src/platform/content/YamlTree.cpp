@@ -1,6 +1,7 @@
 #include "platform/content/YamlTree.h"
 
 #include <yaml-cpp/depthguard.h>
+#include <yaml-cpp/exceptions.h>
 
 #include <algorithm>
 #include <fstream>
@@ -12,11 +13,9 @@ namespace fs = std::filesystem;
 
 namespace patrol::content {
 
-Loc at(const YAML::Node& n, int file) {
-  if (!n.IsDefined()) return {file, 0, 0};
-  YAML::Mark m = n.Mark();
-  if (m.is_null()) return {file, 0, 0};
-  return {file, m.line + 1, m.column + 1};
+Loc at(const YNode& n, int file) {
+  if (!n.IsDefined() || !n.hasMark()) return {file, 0, 0};
+  return {file, n.line() + 1, n.column() + 1};
 }
 
 int tooDeep(std::string_view text, int limit) {
@@ -79,7 +78,7 @@ std::size_t count(const RawObject& o) {
 }
 }  // namespace
 
-std::optional<YAML::Node> YamlTree::parse(std::string_view text, int file) {
+std::optional<YNode> YamlTree::parse(std::string_view text, int file) {
   if (int line = tooDeep(text, ContentLibrary::kMaxTextDepth)) {
     report_.error(
         {file, line, 1},
@@ -90,7 +89,9 @@ std::optional<YAML::Node> YamlTree::parse(std::string_view text, int file) {
     return std::nullopt;
   }
   try {
-    YAML::Node n = YAML::Load(std::string(text));
+    std::unique_ptr<YamlDoc> doc = readYaml(text);
+    YNode n = doc->root();
+    docs_.push_back(std::move(doc));
     if (n.IsNull() || !n.IsDefined()) {
       report_.error({file, 1, 1}, "the file is empty", "start it with scene: <Name> and objects:");
       return std::nullopt;
@@ -114,7 +115,7 @@ void YamlTree::unknownKey(Loc kl, const std::string& key, const std::vector<std:
                 "the keys here are " + joinNames(known));
 }
 
-std::optional<RawComponent> YamlTree::readComponent(const YAML::Node& n, int file) {
+std::optional<RawComponent> YamlTree::readComponent(const YNode& n, int file) {
   Loc loc = at(n, file);
   if (!n.IsMap()) {
     report_.error(loc, "a component must be a map starting with kind:", "write - kind: <Kind>");
@@ -123,7 +124,7 @@ std::optional<RawComponent> YamlTree::readComponent(const YAML::Node& n, int fil
   RawComponent c;
   c.loc = loc;
   bool hasKind = false;
-  forEachKey(n, file, [&](const std::string& key, Loc kl, const YAML::Node& v) {
+  forEachKey(n, file, [&](const std::string& key, Loc kl, const YNode& v) {
     if (key == "kind") {
       if (!v.IsScalar()) {
         report_.error(at(v, file), "kind must be a component kind name", "write kind: <Kind>");
@@ -143,7 +144,7 @@ std::optional<RawComponent> YamlTree::readComponent(const YAML::Node& n, int fil
   return c;
 }
 
-std::optional<RawObject> YamlTree::readObject(const YAML::Node& n, int file, int depth) {
+std::optional<RawObject> YamlTree::readObject(const YNode& n, int file, int depth) {
   Loc loc = at(n, file);
   // YAML aliases can repeat a subtree without repeating its text, so count what is read.
   if (++rawObjects_ > ContentLibrary::kMaxObjects) {
@@ -172,7 +173,7 @@ std::optional<RawObject> YamlTree::readObject(const YAML::Node& n, int file, int
   static const std::vector<std::string> transformKeys{"position", "rotation", "scale"};
   RawObject o;
   o.loc = loc;
-  forEachKey(n, file, [&](const std::string& key, Loc kl, const YAML::Node& v) {
+  forEachKey(n, file, [&](const std::string& key, Loc kl, const YNode& v) {
     RawValue rv{v, file};
     if (key == "name")
       o.name = rv;
@@ -189,7 +190,7 @@ std::optional<RawObject> YamlTree::readObject(const YAML::Node& n, int file, int
             "write transform: {position: [x, y, z], rotation: [x, y, z], scale: [x, y, z]}");
         return;
       }
-      forEachKey(v, file, [&](const std::string& tk, Loc tkl, const YAML::Node& tv) {
+      forEachKey(v, file, [&](const std::string& tk, Loc tkl, const YNode& tv) {
         RawValue trv{tv, file};
         if (tk == "position")
           o.position = trv;
@@ -225,14 +226,14 @@ std::optional<RawObject> YamlTree::readObject(const YAML::Node& n, int file, int
   return o;
 }
 
-void YamlTree::readTemplates(const YAML::Node& n, int file,
+void YamlTree::readTemplates(const YNode& n, int file,
                              std::vector<std::pair<std::string, std::shared_ptr<Template>>>& out) {
   if (!n.IsMap()) {
     report_.error(at(n, file), "templates must be a map of name: object",
                   "write templates: {Shot: {...}}");
     return;
   }
-  forEachKey(n, file, [&](const std::string& key, Loc kl, const YAML::Node& v) {
+  forEachKey(n, file, [&](const std::string& key, Loc kl, const YNode& v) {
     auto raw = readObject(v, file, 1);
     if (!raw) return;
     auto t = std::make_shared<Template>();
@@ -314,7 +315,7 @@ std::shared_ptr<IncludeFile> YamlTree::loadInclude(const std::string& value, Loc
       report_.error({file, 1, 1},
                     "an included file is a map with templates:", "write templates: ...");
     } else {
-      forEachKey(*n, file, [&](const std::string& k, Loc kl, const YAML::Node& v) {
+      forEachKey(*n, file, [&](const std::string& k, Loc kl, const YNode& v) {
         if (k == "templates")
           readTemplates(v, file, inc->templates);
         else if (k == "include") {
@@ -332,7 +333,7 @@ std::shared_ptr<IncludeFile> YamlTree::loadInclude(const std::string& value, Loc
   return inc;
 }
 
-std::vector<std::pair<std::string, Loc>> YamlTree::includeList(const YAML::Node& v, int file) {
+std::vector<std::pair<std::string, Loc>> YamlTree::includeList(const YNode& v, int file) {
   std::vector<std::pair<std::string, Loc>> out;
   if (v.IsScalar())
     out.emplace_back(v.Scalar(), at(v, file));

@@ -2,8 +2,6 @@
 // templates expanded into the objects that use them. Only the content folder includes this.
 #pragma once
 
-#include <yaml-cpp/yaml.h>
-
 #include <cstddef>
 #include <filesystem>
 #include <map>
@@ -15,26 +13,13 @@
 #include <vector>
 
 #include "platform/content/ContentDefs.h"
+#include "platform/content/YamlDoc.h"
 
 namespace patrol::content {
 
 struct RawValue {
-  YAML::Node node;
+  YNode node;
   int file = -1;
-
-  RawValue() = default;
-  RawValue(YAML::Node n, int f) : node(std::move(n)), file(f) {}
-  RawValue(const RawValue&) = default;
-  // noexcept, so that vectors of raw objects move them on growth instead of copying subtrees.
-  RawValue(RawValue&& o) noexcept : node(o.node), file(o.file) {}
-  // A YAML::Node assigned to writes through to the node it refers to, which would change the
-  // template an instance was copied from; rebinding keeps every copy independent.
-  RawValue& operator=(const RawValue& o) {
-    node.reset(o.node);
-    file = o.file;
-    return *this;
-  }
-  RawValue& operator=(RawValue&& o) { return *this = static_cast<const RawValue&>(o); }
 };
 
 struct RawEntry {
@@ -90,7 +75,7 @@ struct IncludeFile {
 };
 
 // Where a node was written (file, 1-based line and column; 0 when it has no mark).
-Loc at(const YAML::Node& n, int file);
+Loc at(const YNode& n, int file);
 inline Loc at(const RawValue& v) {
   return at(v.node, v.file);
 }
@@ -120,13 +105,14 @@ class YamlTree {
     rawOver_ = false;
   }
 
-  std::optional<YAML::Node> parse(std::string_view text, int file);
+  std::optional<YNode> parse(std::string_view text, int file);
 
   // Calls fn(key, keyLoc, value) for each entry of a map; non-text and repeated keys are errors.
   template <class F>
-  void forEachKey(const YAML::Node& map, int file, F&& fn) {
+  void forEachKey(const YNode& map, int file, F&& fn) {
     std::map<std::string, Loc> keys;
-    for (auto it = map.begin(); it != map.end(); ++it) {
+    for (const YNode::Pair& entry : map.pairs()) {
+      const YNode::Pair* it = &entry;
       Loc kl = at(it->first, file);
       if (!it->first.IsScalar()) {
         report_.error(kl, "a key must be a plain name", "write name: value");
@@ -147,24 +133,25 @@ class YamlTree {
   void unknownKey(Loc kl, const std::string& key, const std::vector<std::string>& known,
                   std::string_view where);
 
-  std::optional<RawObject> readObject(const YAML::Node& n, int file, int depth);
-  void readTemplates(const YAML::Node& n, int file,
+  std::optional<RawObject> readObject(const YNode& n, int file, int depth);
+  void readTemplates(const YNode& n, int file,
                      std::vector<std::pair<std::string, std::shared_ptr<Template>>>& out);
   // A relative path that stays inside the content folder; reports and returns nullopt if not.
   std::optional<std::filesystem::path> contentPath(const std::string& value, Loc loc,
                                                    std::string_view what);
   std::shared_ptr<IncludeFile> loadInclude(const std::string& value, Loc loc, int depth);
-  std::vector<std::pair<std::string, Loc>> includeList(const YAML::Node& v, int file);
+  std::vector<std::pair<std::string, Loc>> includeList(const YNode& v, int file);
 
   // The object with its template (and those of its children) applied, within the budget.
   std::optional<RawObject> expand(const RawObject& o, int depth);
 
  private:
-  std::optional<RawComponent> readComponent(const YAML::Node& n, int file);
+  std::optional<RawComponent> readComponent(const YNode& n, int file);
   // Applies an instance's keys over a copy of its template.
   void apply(RawObject& base, const RawObject& over, int depth);
 
   Reporter& report_;
+  std::vector<std::unique_ptr<YamlDoc>> docs_;  // every file read: raw values point into them
   std::map<std::string, std::shared_ptr<IncludeFile>> includes_;
   std::size_t rawObjects_ = 0;
   bool rawOver_ = false;

@@ -2,6 +2,7 @@
 // and which of the enabled cameras is the view the player sees.
 #pragma once
 
+#include "platform/core/ActiveList.h"
 #include "platform/core/Component.h"
 #include "platform/core/Slots.h"
 
@@ -12,6 +13,7 @@ class Runtime;
 class Camera : public Component {
  public:
   PATROL_COMPONENT(Camera)
+  ~Camera() override;
 
   float fieldOfView = 60;  // vertical, degrees
   float nearPlane = 0.1f;
@@ -30,11 +32,20 @@ class Camera : public Component {
     PATROL_FIELD(in, fogStart);
     PATROL_FIELD(in, fogEnd);
   }
+
+ protected:
+  void onEnable() override;
+  void onDisable() override;
+
+ private:
+  friend class ActiveList<Camera>;
+  std::size_t activeListIndex_ = kAbsentFromList;
 };
 
 // The camera the player sees through: among enabled cameras on objects active in hierarchy,
 // the one of highest depth (on a tie, the later in tree order, so a cut-scene shot placed after
-// the world wins). nullptr if there is none: only the sky and the UI are drawn.
+// the world wins). nullptr if there is none: only the sky and the UI are drawn. Found from the
+// cameras' own list of those active and enabled, without walking the tree.
 Camera* viewCamera(const Runtime& runtime);
 
 }  // namespace patrol

@@ -124,7 +124,7 @@ class Runtime {
   // Per-runtime state a layer above the core keeps (an index, a cache): made on first use,
   // destroyed with the runtime, after its objects.
   template <class T>
-  T& extension() {
+  T& extension() const {
     std::shared_ptr<void>& slot = extensions_[std::type_index(typeid(T))];
     if (!slot) slot = std::make_shared<T>();
     return *static_cast<T*>(slot.get());
@@ -229,8 +229,9 @@ class Runtime {
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
 
-  // First, so that it goes last: objects may still report to an extension as they go.
-  std::unordered_map<std::type_index, std::shared_ptr<void>> extensions_;
+  // First, so that it goes last: objects may still report to an extension as they go. Made on
+  // first use even through a const runtime (the view camera's lookup).
+  mutable std::unordered_map<std::type_index, std::shared_ptr<void>> extensions_;
   std::uint64_t treeVersion_ = 0;
   // find's answers while the tree stays as it was.
   mutable std::unordered_map<std::string, GameObject*, NameHash, std::equal_to<>> found_;

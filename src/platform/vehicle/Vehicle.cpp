@@ -122,6 +122,7 @@ void Vehicle::onTriggerEnter(Collider& other) {
   for (auto& c : place.components())
     if (c->kind() == resetKind) {
       setResetPoint(place);
+      ++pointsPassed_;
       return;
     }
 }

@@ -58,8 +58,12 @@ class Vehicle : public Behaviour, public PhysicsWorld::StepListener {
   void resetToLastPoint();
 
   float forwardSpeed() const { return forwardSpeed_; }  // m/s, negative when reversing
-  float steerAngle() const { return steer_; }           // degrees at the front wheel
+  // What the driver asks now (the shared input service, else `input`).
+  const VehicleInput& controls() const { return currentInput(); }
+  float steerAngle() const { return steer_; }  // degrees at the front wheel
   bool hornOn() const { return hornOn_; }
+  // How many times it has entered a reset-point volume (a checkpoint passed).
+  unsigned pointsPassed() const { return pointsPassed_; }
   int groundedWheels() const;
   const std::vector<Wheel>& wheels() const { return wheels_; }
 
@@ -96,6 +100,7 @@ class Vehicle : public Behaviour, public PhysicsWorld::StepListener {
   float flipTime_ = 0;
   bool hornOn_ = false;
   bool resetHeld_ = false;
+  unsigned pointsPassed_ = 0;
 };
 
 }  // namespace patrol
