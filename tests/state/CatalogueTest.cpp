@@ -1,5 +1,7 @@
 #include "state/Catalogue.h"
 
+#include "platform/render/Graphics.h"
+
 #include <gtest/gtest.h>
 
 namespace patrol::state {
@@ -29,3 +31,8 @@ TEST(Tags, CatalogueHoldsEveryContactTag) {
 }
 
 }  // namespace patrol::state
+
+// The renderer reads the graphics level under the game's own settings key.
+TEST(SettingsKeys, TheRendererReadsTheGraphicsLevelUnderTheGamesKey) {
+  EXPECT_EQ(patrol::kGraphicsKey, patrol::state::kGraphics);
+}

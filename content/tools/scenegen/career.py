@@ -49,6 +49,11 @@ def prop_obj(pr, frame, idx):
         o.children.extend(pr.get('parts', []))
     elif 'parts' in pr:
         o = O(name, pos=lp, rot=lr, scale=pr.get('scale'), children=list(pr['parts']))
+    elif name.startswith('Fire') and pr.get('shape') == 'cone':
+        # flames and smoke, as wide as the prop
+        sc = pr.get('scale', (1, 1, 1))
+        o = O(name, pos=lp, rot=lr, comps=[C('ParticleEmitter', effect='fire', rate=round(25 * sc[0] * sc[2], 1),
+                                              size=round(min(sc[0], 3) * 0.6, 2), spread=round(sc[0] * 0.4, 2))])
     else:
         o = O(name, pos=lp, rot=lr, scale=pr.get('scale', (1, 1, 1)),
               comps=[C('MeshRenderer', shape=pr.get('shape', 'box'),

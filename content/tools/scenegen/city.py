@@ -24,7 +24,7 @@ def city_world():
     w.add(O('Ambience', comps=[C('AudioSource', clip='ambience:city', loop=True, playOnEnable=True, volume=0.7)]))
     w.add(O('CitySun', rot=(50, 30, 0), comps=[C('Light')]))
     ground = O('Ground', template='Building', pos=(0, -0.5, 0), scale=(340, 1, 340),
-               comps=[C('MeshRenderer', color=[0.36, 0.5, 0.3, 1])])
+               comps=[C('MeshRenderer', color=[0.36, 0.5, 0.3, 1], material='grass')])
     w.add(ground)
     roads = O('Roads')
     for i, r in enumerate(city_roads + ring_roads):
@@ -40,7 +40,7 @@ def city_world():
         cx, cz = r.center()
         sc = (r.length(), 1, r.w + 5) if r.axis == 'x' else (r.w + 5, 1, r.length())
         roads.add(O('Pavement%d' % (i + 1), template='Road', pos=(cx, 0.012, cz), scale=sc,
-                    comps=[C('MeshRenderer', color=[0.55, 0.55, 0.56, 1])]))
+                    comps=[C('MeshRenderer', color=[0.55, 0.55, 0.56, 1], material='pavement')]))
     js = junctions(city_roads + ring_roads)
     n = 0
     for r in city_roads + ring_roads:
@@ -51,7 +51,7 @@ def city_world():
                 n += 1
                 p = (t, 0.025, r.c) if r.axis == 'x' else (r.c, 0.025, t)
                 roads.add(O('Dash%d' % n, template='Road', pos=p, scale=(3, 1, 0.25) if r.axis == 'x' else (0.25, 1, 3),
-                            comps=[C('MeshRenderer', color=[0.92, 0.92, 0.88, 1])]))
+                            comps=[C('MeshRenderer', color=[0.92, 0.92, 0.88, 1], material='paint')]))
             t += 8
     for i, j in enumerate(junctions(city_roads + ring_roads)):
         roads.add(O('Junction%d' % (i + 1), template='Junction', pos=(j[0], 0.03, j[1]),
@@ -105,12 +105,12 @@ def city_world():
                       M('Entrance', pos=(0, -0.33, -sgn * 0.5), scale=(0.14, 0.34, 0.04), color=(0.25, 0.35, 0.5, 1)),
                       M('Lamp', pos=(0, 0.62, -sgn * 0.35), scale=(0.03, 0.12, 0.03), color=(0.1, 0.35, 1, 1), shape='cube')])
         sign = O('Station%dSign' % k1, template='Prop', pos=(x, 13, sgn * 70.8), scale=(14, 2.2, 0.3),
-                 comps=[C('MeshRenderer', color=[1, 1, 1, 1])])
+                 comps=[C('MeshRenderer', color=[1, 1, 1, 1], material='plain')])
         # fences either side of the gate (a gap of 12 m for the driveway)
         f1 = O('Station%dFenceW' % k1, template='Building', pos=(x - 24, 1, sgn * 30), scale=(36, 2, 0.5),
-               comps=[C('MeshRenderer', color=[0.3, 0.3, 0.35, 1])])
+               comps=[C('MeshRenderer', color=[0.3, 0.3, 0.35, 1], material='metal')])
         f2 = O('Station%dFenceE' % k1, template='Building', pos=(x + 24, 1, sgn * 30), scale=(36, 2, 0.5),
-               comps=[C('MeshRenderer', color=[0.3, 0.3, 0.35, 1])])
+               comps=[C('MeshRenderer', color=[0.3, 0.3, 0.35, 1], material='metal')])
         obstacles += [(x - 42, sgn * 30 - 0.25, x - 6, sgn * 30 + 0.25),
                       (x + 6, sgn * 30 - 0.25, x + 42, sgn * 30 + 0.25),
                       (x - 22, sgn * 80 - 9, x + 22, sgn * 80 + 9)]
@@ -166,12 +166,8 @@ def city_world():
             C('Rotatewheels', FL=P(nm + '/FL'), BL=P(nm + '/BL'), FR=P(nm + '/FR'), BR=P(nm + '/BR'), speed=720),
             C('AccidentRacers', Fire=P(nm + '/Fire'), bomb=P(nm + '/Bomb'))],
             children=[O('Body', comps=[C('MeshRenderer', color=list(col))]), O('Roof', comps=[C('MeshRenderer', color=list(col))]),
-                      # flames in two colours with smoke over them, lit once the car has hit the bus
-                      O('Fire', active=False, pos=(0, 1.6, 0), children=[
-                          M('FlameA', pos=(0, 0.9, 0.3), scale=(1.4, 1.8, 1.4), color=(1, 0.45, 0.05, 1), shape='cone'),
-                          M('FlameB', pos=(0.5, 0.6, -0.6), scale=(0.9, 1.2, 0.9), color=(1, 0.78, 0.1, 1), shape='cone'),
-                          M('FlameC', pos=(-0.5, 0.7, 0.9), scale=(0.9, 1.4, 0.9), color=(1, 0.3, 0.05, 1), shape='cone'),
-                          M('Smoke', pos=(0.3, 3.2, 0.3), scale=(2.2, 1.8, 2.2), color=(0.42, 0.42, 0.45, 1), shape='sphere')]),
+                      # flames and smoke, lit once the car has hit the bus
+                      O('Fire', active=False, pos=(0, 1.2, 0), comps=[C('ParticleEmitter', effect='fire', rate=70, size=1.4, spread=0.9)]),
                       O('Bomb', comps=[C('AudioSource', clip='explosion', spatial=True, minDistance=25, maxDistance=400)]),
                       O('Engine', comps=[C('EngineSound', engine='car', minDistance=8)])]))
     # The tow truck waits beyond the ring until the rider calls it (BikeUI's tow button).

@@ -13,16 +13,16 @@ def forest_world():
     w.add(O('Ambience', comps=[C('AudioSource', clip='ambience:forest', loop=True, playOnEnable=True, volume=0.8)]))
     w.add(O('ForestSun', rot=(42, 70, 0), comps=[C('Light', color=[0.92, 0.97, 0.82, 1], intensity=0.85, ambient=[0.3, 0.38, 0.32, 1])]))
     w.add(O('ForestGround', template='Building', pos=(0, -0.5, 0), scale=(360, 1, 360),
-            comps=[C('MeshRenderer', color=[0.22, 0.38, 0.18, 1])]))
+            comps=[C('MeshRenderer', color=[0.22, 0.38, 0.18, 1], material='grass')]))
     roads = O('ForestRoads')
     for i, r in enumerate(forest_roads):
         cx, cz = r.center()
         sc = (r.length(), 1, r.w) if r.axis == 'x' else (r.w, 1, r.length())
         roads.add(O('Track%d' % (i + 1), template='Road', pos=(cx, 0.02, cz), scale=sc,
-                    comps=[C('MeshRenderer', color=[0.42, 0.35, 0.25, 1])]))
+                    comps=[C('MeshRenderer', color=[0.42, 0.35, 0.25, 1], material='dirt')]))
     for i, j in enumerate(junctions(forest_roads)):
         roads.add(O('Crossing%d' % (i + 1), template='Junction', pos=(j[0], 0.03, j[1]), scale=(10, 1, 10),
-                    comps=[C('MeshRenderer', color=[0.45, 0.38, 0.28, 1])]))
+                    comps=[C('MeshRenderer', color=[0.45, 0.38, 0.28, 1], material='dirt')]))
     w.add(roads)
     obstacles = []
     # forest stations: station 1F at the west end of the south road, 2F at the east end of the north road
@@ -30,8 +30,8 @@ def forest_world():
     for k, (x, z, sgn, bar) in enumerate([(-150, -60, -1, 'barrieranimatorstation1F'), (150, 80, 1, 'barrieranimatorstation2F')]):
         k1 = k + 1
         st.add(O('ForestStation%dHouse' % k1, template='Building', pos=(x + sgn * 10, 3, z), scale=(12, 6, 24),
-                 comps=[C('MeshRenderer', color=[0.5, 0.34, 0.2, 1])],
-                 children=[M('Roof', pos=(0, 0.75, 0), scale=(1.2, 0.5, 1.06), color=(0.25, 0.32, 0.18, 1), shape='wedge'),
+                 comps=[C('MeshRenderer', color=[0.5, 0.34, 0.2, 1], material='bark')],
+                 children=[M('Roof', pos=(0, 0.75, 0), scale=(1.2, 0.5, 1.06), color=(0.25, 0.32, 0.18, 1), shape='wedge', material='roof'),
                            M('Door', pos=(-sgn * 0.505, -0.17, 0), scale=(0.02, 0.4, 0.08), color=(0.3, 0.18, 0.1, 1)),
                            M('WindowA', pos=(-sgn * 0.505, 0.05, -0.25), scale=(0.02, 0.22, 0.08), color=(0.3, 0.4, 0.45, 1)),
                            M('WindowB', pos=(-sgn * 0.505, 0.05, 0.25), scale=(0.02, 0.22, 0.08), color=(0.3, 0.4, 0.45, 1))]))
@@ -42,7 +42,7 @@ def forest_world():
             children=barrier_parts(arm=(0.95, 0.8, 0.1, 1), stripe=(0.1, 0.1, 0.1, 1))))
         for side in (-1, 1):
             st.add(O('ForestStation%dFence%s' % (k1, 'S' if side < 0 else 'N'), template='Building', pos=(bx, 1, z + side * 21),
-                     scale=(0.5, 2, 30), comps=[C('MeshRenderer', color=[0.35, 0.25, 0.15, 1])]))
+                     scale=(0.5, 2, 30), comps=[C('MeshRenderer', color=[0.35, 0.25, 0.15, 1], material='bark')]))
             obstacles.append((bx - 0.25, z + side * 21 - 15, bx + 0.25, z + side * 21 + 15))
     w.add(st)
     # trees, kept 9 m from every road's centre line and out of the station yards
@@ -79,7 +79,7 @@ def animal(name, tag, pts, path_name, color, size, comment, children=()):
         C('BoxCollider', size=[size[0], size[1], size[2]], center=[0, size[1] / 2, 0]),
         C('PathFollower', enabled=False, path=P(path_name), speed=7 if 'Tiger' in tag else 6, loop=False),
         C('Animation', enabled=False, times=[0, 0.25, 0.5], rotations=[[0, 86, 0], [0, 94, 0], [0, 86, 0]], loop=True)],
-        children=(tiger_parts() if 'Tiger' in tag else monkey_parts(1.3)) + list(children))
+        children=(tiger_parts() if 'Tiger' in tag else monkey_parts(1.6)) + list(children))
 
 def forest_level(i, pts, goals, story, stuff=(), fail_pts=None):
     lvl = O('ForestLevel%d' % i, active=False)
@@ -240,7 +240,7 @@ def build_forest():
     story = [
         stage_shot('Scene1Level5F', (3, 1.6, -5), (0, 0.8, 2), "At the picnic site a monkey snatches a tourist's bag.",
                    [person((-1.5, 0, 2), (0.9, 0.6, 0.6, 1), name='Tourist', anim={'times': [0, 1, 2], 'yaw': [0, 40, 0], 'loop': True}),
-                    model((0, 0, 2), monkey_parts(1.3), 'Monkey', anim={'times': [0, 6, 14], 'pos': [(0, 0, 2), (0, 0, 2), (10, 0, 6)]}),
+                    model((0, 0, 2), monkey_parts(1.6), 'Monkey', anim={'times': [0, 6, 14], 'pos': [(0, 0, 2), (0, 0, 2), (10, 0, 6)]}),
                     box((0.5, 0.5, 2), (0.3, 0.3, 0.2), (0.8, 0.1, 0.5, 1), name='Bag', anim={'times': [0, 6, 14], 'pos': [(0.5, 0.5, 2), (0.5, 0.5, 2), (10.5, 0.5, 6)]}),
                     box((0, 0.4, 3.5), (3, 0.8, 1.2), (0.5, 0.35, 0.2, 1), name='Table')], ground=(0.3, 0.5, 0.25, 1)),
         stage_shot('Scene2Level5F', (0, 1.7, -3), (0, 1.3, 1.5), "The tourist, Ms. Lee: 'My passport and my plane ticket are in that bag!'",
@@ -250,10 +250,10 @@ def build_forest():
         dog_shot('Scene44Level15F', 'Rex is very excited about the monkey.'),
         shot('Scene3Level5F', (-58, 3, -66), (-40, 1, -58), 'There she is on the south road, bag in hand and her baby on her back.'),
         stage_shot('mokeyrunning', (-3, 1.2, -5), (0, 0.5, 2), 'She is off! Follow the banana trail and catch her.',
-                   [model((0, 0, 2), monkey_parts(1.3), 'Monkey', yaw=90, anim={'times': [0, 2.5], 'pos': [(-2, 0, 2), (12, 0, 2)]})], ground=(0.42, 0.35, 0.25, 1)),
+                   [model((0, 0, 2), monkey_parts(1.6), 'Monkey', yaw=90, anim={'times': [0, 2.5], 'pos': [(-2, 0, 2), (12, 0, 2)]})], ground=(0.42, 0.35, 0.25, 1)),
         stage_shot('Scene4Level5F', (3, 2, -4), (0, 2, 3), 'The monkey drops the bag and scampers up a tree with her baby. The passport is safe!',
                    [box((0, 0.15, 1), (0.3, 0.3, 0.2), (0.8, 0.1, 0.5, 1), name='Bag'),
-                    model((0, 0, 3), monkey_parts(1.3), 'Monkey', anim={'times': [0, 3, 7], 'pos': [(0, 0, 3), (0, 4, 3.5), (0, 4, 3.5)]})] + tree_props([(0, 4)]),
+                    model((0, 0, 3), monkey_parts(1.6), 'Monkey', anim={'times': [0, 3, 7], 'pos': [(0, 0, 3), (0, 4, 3.5), (0, 4, 3.5)]})] + tree_props([(0, 4)]),
                    ground=(0.42, 0.35, 0.25, 1)),
     ]
     l, full, f = forest_level(5, pts, goals, story, stuff=[monkey_trail, monkey], fail_pts=pts + [(-72, -60), (90, -60)])

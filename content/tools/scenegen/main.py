@@ -124,7 +124,7 @@ def village_level(i, start, pts_after, story_lines):
 
 def village_world():
     w = O('VillageMode', active=False, comment='The village: a square loop of lanes round the green, houses inside and out.')
-    w.add(O('VillageGround', template='Building', pos=(0, -0.5, 0), scale=(300, 1, 300), comps=[C('MeshRenderer', color=[0.4, 0.55, 0.3, 1])]))
+    w.add(O('VillageGround', template='Building', pos=(0, -0.5, 0), scale=(300, 1, 300), comps=[C('MeshRenderer', color=[0.4, 0.55, 0.3, 1], material='grass')]))
     lanes = O('Lanes')
     for i, r in enumerate(village_roads):
         cx, cz = r.center()
@@ -142,11 +142,11 @@ def village_world():
         yaw = 0 if abs(z) >= abs(x) and z < 0 else 180 if abs(z) >= abs(x) else (90 if x < 0 else -90)
         if abs(x) < 40 and abs(z) < 40: yaw = 180 if z < 0 else 0  # round the green: facing out
         houses.add(O('House%d' % (k + 1), pos=(x, 0, z), rot=(0, yaw, 0), children=[
-            O('Walls', template='Building', pos=(0, h / 2, 0), scale=(12, h, 10), comps=[C('MeshRenderer', color=list(wall))])]
+            O('Walls', template='Building', pos=(0, h / 2, 0), scale=(12, h, 10), comps=[C('MeshRenderer', color=list(wall), material='plain')])]
             + house_parts(12, 10, h, wall, roof)))
         obstacles.append((x - 6, z - 6, x + 6, z + 6))
-    houses.add(O('Church', template='Building', pos=(0, 5, 0), scale=(10, 10, 16), comps=[C('MeshRenderer', color=[0.85, 0.82, 0.75, 1])],
-                 children=[M('Roof', pos=(0, 0.65, 0), scale=(1.1, 0.3, 1.04), color=(0.4, 0.3, 0.3, 1), shape='wedge'),
+    houses.add(O('Church', template='Building', pos=(0, 5, 0), scale=(10, 10, 16), comps=[C('MeshRenderer', color=[0.85, 0.82, 0.75, 1], material='plain')],
+                 children=[M('Roof', pos=(0, 0.65, 0), scale=(1.1, 0.3, 1.04), color=(0.4, 0.3, 0.3, 1), shape='wedge', material='roof'),
                            M('Tower', pos=(0, 0.35, -0.56), scale=(0.45, 1.7, 0.3), color=(0.8, 0.77, 0.7, 1)),
                            M('Spire', pos=(0, 1.55, -0.56), scale=(0.5, 0.8, 0.32), color=(0.35, 0.3, 0.32, 1), shape='cone'),
                            M('Door', pos=(0, -0.3, -0.72), scale=(0.22, 0.4, 0.02), color=(0.35, 0.22, 0.12, 1))]))

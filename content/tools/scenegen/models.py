@@ -11,10 +11,33 @@ LAMP = (1, 0.95, 0.7, 1)
 TAIL = (0.8, 0.05, 0.05, 1)
 SKIN = (0.86, 0.68, 0.54, 1)
 
-def M(name, pos=None, scale=None, color=(0.8, 0.8, 0.8, 1), shape='box', rot=None, children=None, active=None):
+# What a part is made of when its maker does not say: by the part's name.
+LAMPS = ('Lamp', 'TailL', 'TailR', 'TailLight', 'Headlight', 'Beacon', 'LightRed', 'LightBlue', 'Red', 'Amber', 'Green', 'Sign')
+GLASSES = ('Cabin', 'Windscreen', 'Windows', 'Window', 'Glass', 'Visor', 'Door')
+METALS = ('Hub', 'Engine', 'Fork', 'Pole', 'Handlebar', 'BullBar', 'Snorkel', 'Counterweight', 'Post', 'Rest', 'Crane')
+
+def auto_material(name, color):
+    if name.startswith(LAMPS): return 'lamp'
+    if name.startswith(GLASSES) and name != 'Door' or (name == 'Door' and color == GLASS): return 'glass'
+    if name.startswith(METALS): return 'metal'
+    return None
+
+def M(name, pos=None, scale=None, color=(0.8, 0.8, 0.8, 1), shape='box', rot=None, children=None, active=None, material=None):
     """One visible part."""
+    material = material or auto_material(name, tuple(color))
+    fields = dict(shape=shape, color=list(color))
+    if material: fields['material'] = material
     return O(name, pos=pos, rot=rot, scale=scale, active=active,
-             comps=[C('MeshRenderer', shape=shape, color=list(color))], children=children)
+             comps=[C('MeshRenderer', **fields)], children=children)
+
+def made_of(parts, material, keep=()):
+    """The parts (and their parts) made of `material`, but for those named in `keep`."""
+    for p in parts:
+        if p.name not in keep:
+            for c in p.comps:
+                if c.kind == 'MeshRenderer': c.fields['material'] = material
+        made_of(p.children, material, keep)
+    return parts
 
 def wheel_parts(radius, width):
     d = radius * 2
@@ -32,11 +55,11 @@ def police_car_parts(wheel_names):
     """The police car about its physics origin (0.7 m above the ground): white with a blue
     stripe, tinted windows, a red and blue light bar. Wheel pivots are named as given."""
     white = (0.95, 0.95, 0.97, 1); blue = (0.1, 0.25, 0.7, 1)
-    parts = [M('Body', pos=(0, 0.28, 0), scale=(1.85, 0.62, 4.3), color=white),
-             M('Hood', pos=(0, 0.62, 1.45), rot=(4, 0, 0), scale=(1.8, 0.08, 1.35), color=white),
-             M('Stripe', pos=(0, 0.36, 0.1), scale=(1.87, 0.2, 3.2), color=blue),
-             M('Cabin', pos=(0, 0.88, -0.35), scale=(1.62, 0.5, 2.0), color=TINTED),
-             M('Roof', pos=(0, 1.16, -0.4), scale=(1.66, 0.07, 1.75), color=white),
+    parts = [M('Body', pos=(0, 0.28, 0), scale=(1.85, 0.62, 4.3), color=white, shape='rounded', material='carpaint'),
+             M('Hood', pos=(0, 0.62, 1.45), rot=(4, 0, 0), scale=(1.8, 0.08, 1.35), color=white, material='carpaint'),
+             M('Stripe', pos=(0, 0.36, 0.1), scale=(1.87, 0.2, 3.2), color=blue, material='carpaint'),
+             M('Cabin', pos=(0, 0.88, -0.35), scale=(1.62, 0.5, 2.0), color=TINTED, shape='rounded'),
+             M('Roof', pos=(0, 1.16, -0.4), scale=(1.66, 0.07, 1.75), color=white, shape='rounded', material='carpaint'),
              M('LightBar', pos=(0, 1.25, -0.3), scale=(1.2, 0.1, 0.3), color=DARK, children=[
                  M('LightRed', pos=(-0.27, 0.9, 0), scale=(0.44, 1.2, 0.9), color=(0.95, 0.1, 0.1, 1)),
                  M('LightBlue', pos=(0.27, 0.9, 0), scale=(0.44, 1.2, 0.9), color=(0.1, 0.35, 1, 1))]),
@@ -56,27 +79,27 @@ def bike_lean_parts():
         M('Frame', pos=(0, -0.12, -0.05), scale=(0.28, 0.3, 1.1), color=DARK),
         M('Engine', pos=(0, -0.15, 0.1), scale=(0.42, 0.34, 0.5), color=chrome),
         M('Fork', pos=(0, 0.05, 0.6), rot=(-22, 0, 0), scale=(0.1, 0.8, 0.1), color=chrome),
-        M('Fairing', pos=(0, 0.35, 0.62), rot=(-15, 0, 0), scale=(0.56, 0.5, 0.32), color=white),
+        M('Fairing', pos=(0, 0.35, 0.62), rot=(-15, 0, 0), scale=(0.56, 0.5, 0.32), color=white, material='carpaint'),
         M('Windscreen', pos=(0, 0.72, 0.7), rot=(-30, 0, 0), scale=(0.5, 0.34, 0.04), color=(0.6, 0.75, 0.9, 0.5)),
         M('Headlight', pos=(0, 0.42, 0.79), scale=(0.22, 0.16, 0.04), color=LAMP),
         M('Handlebar', pos=(0, 0.68, 0.5), scale=(0.72, 0.05, 0.05), color=DARK),
-        M('Tank', pos=(0, 0.34, 0.2), scale=(0.44, 0.28, 0.6), color=blue),
+        M('Tank', pos=(0, 0.34, 0.2), scale=(0.44, 0.28, 0.6), color=blue, material='carpaint'),
         M('Seat', pos=(0, 0.3, -0.32), scale=(0.34, 0.12, 0.6), color=DARK),
-        M('PannierL', pos=(-0.34, 0.08, -0.58), scale=(0.22, 0.36, 0.52), color=white),
-        M('PannierR', pos=(0.34, 0.08, -0.58), scale=(0.22, 0.36, 0.52), color=white),
-        M('Tail', pos=(0, 0.3, -0.78), scale=(0.32, 0.14, 0.36), color=white),
+        M('PannierL', pos=(-0.34, 0.08, -0.58), scale=(0.22, 0.36, 0.52), color=white, material='carpaint'),
+        M('PannierR', pos=(0.34, 0.08, -0.58), scale=(0.22, 0.36, 0.52), color=white, material='carpaint'),
+        M('Tail', pos=(0, 0.3, -0.78), scale=(0.32, 0.14, 0.36), color=white, material='carpaint'),
         M('TailLight', pos=(0, 0.3, -0.97), scale=(0.2, 0.08, 0.03), color=TAIL),
         wheel('FrontWheel', 0.72), wheel('RearWheel', -0.72),
         # the rider, leaning forward to the bars
-        M('Rider', pos=(0, 0.86, -0.12), rot=(14, 0, 0), scale=(0.46, 0.62, 0.3), color=hivis),
-        M('ThighL', pos=(-0.17, 0.42, -0.05), rot=(-8, 0, 0), scale=(0.16, 0.16, 0.5), color=jacket),
-        M('ThighR', pos=(0.17, 0.42, -0.05), rot=(-8, 0, 0), scale=(0.16, 0.16, 0.5), color=jacket),
+        M('Rider', pos=(0, 0.86, -0.12), rot=(14, 0, 0), scale=(0.46, 0.62, 0.3), color=hivis, material='cloth'),
+        M('ThighL', pos=(-0.17, 0.42, -0.05), rot=(-8, 0, 0), scale=(0.16, 0.16, 0.5), color=jacket, material='cloth'),
+        M('ThighR', pos=(0.17, 0.42, -0.05), rot=(-8, 0, 0), scale=(0.16, 0.16, 0.5), color=jacket, material='cloth'),
         M('ShinL', pos=(-0.23, 0.12, 0.18), scale=(0.14, 0.52, 0.15), color=DARK),
         M('ShinR', pos=(0.23, 0.12, 0.18), scale=(0.14, 0.52, 0.15), color=DARK),
-        M('ArmL', pos=(-0.26, 0.92, 0.2), rot=(30, 0, 0), scale=(0.12, 0.12, 0.58), color=hivis),
-        M('ArmR', pos=(0.26, 0.92, 0.2), rot=(30, 0, 0), scale=(0.12, 0.12, 0.58), color=hivis),
-        M('Helmet', pos=(0, 1.34, -0.02), scale=(0.32, 0.34, 0.34), color=white, shape='sphere'),
-        M('Visor', pos=(0, 1.33, 0.13), scale=(0.25, 0.11, 0.06), color=DARK),
+        M('ArmL', pos=(-0.26, 0.92, 0.2), rot=(30, 0, 0), scale=(0.12, 0.12, 0.58), color=hivis, material='cloth'),
+        M('ArmR', pos=(0.26, 0.92, 0.2), rot=(30, 0, 0), scale=(0.12, 0.12, 0.58), color=hivis, material='cloth'),
+        M('Helmet', pos=(0, 1.34, -0.02), scale=(0.32, 0.34, 0.34), color=white, shape='sphere', material='carpaint'),
+        M('Visor', pos=(0, 1.33, 0.13), scale=(0.25, 0.11, 0.06), color=DARK, material='glass'),
     ]
 
 def dog_parts(fur=(0.55, 0.35, 0.15, 1), head=True, body=True):
@@ -94,11 +117,15 @@ def dog_parts(fur=(0.55, 0.35, 0.15, 1), head=True, body=True):
                 M('Snout', pos=(0, 0.69, 0.6), scale=(0.13, 0.12, 0.16), color=dark),
                 M('EarL', pos=(-0.08, 0.9, 0.38), rot=(0, 0, -10), scale=(0.06, 0.12, 0.06), color=dark),
                 M('EarR', pos=(0.08, 0.9, 0.38), rot=(0, 0, 10), scale=(0.06, 0.12, 0.06), color=dark)]
-    return out
+    return made_of(out, 'fur')
 
 # ---------------------------------------------------------------- animals
-def tiger_parts():
-    """A tigress about her feet (2.6 m long, facing +z): orange with black bands, white belly."""
+def tiger_parts(scale=1.25):
+    """A tigress about her feet (2.6 m long at scale 1, facing +z): orange with black bands, white
+    belly; drawn a quarter larger than life so she reads at a glance from the car."""
+    return [O('TigerModel', scale=(scale, scale, scale), children=made_of(tiger_body(), 'fur', keep=('Nose',)))]
+
+def tiger_body():
     orange = (0.95, 0.55, 0.1, 1); black = (0.08, 0.06, 0.05, 1); white = (0.95, 0.92, 0.85, 1)
     out = [M('Body', pos=(0, 0.82, 0), scale=(0.8, 0.68, 1.8), color=orange),
            M('Belly', pos=(0, 0.52, 0), scale=(0.62, 0.14, 1.5), color=white)]
@@ -116,6 +143,9 @@ def tiger_parts():
     return out
 
 def monkey_parts(scale=1.0):
+    return made_of(monkey_body(scale), 'fur', keep=('Face',))
+
+def monkey_body(scale):
     """A macaque on all fours about its feet, facing +z."""
     fur = (0.42, 0.28, 0.16, 1); face = (0.85, 0.6, 0.5, 1)
     s = lambda v: tuple(c * scale for c in v)
@@ -132,21 +162,14 @@ def monkey_parts(scale=1.0):
 # ---------------------------------------------------------------- buildings and roads
 def window_bands(h, floor=3.4, glass=(0.3, 0.42, 0.55, 1), roof=(0.35, 0.35, 0.38, 1)):
     """Ribbon windows round a block of height h, in the block's unit-cube frame (it is scaled)."""
-    out = []
-    y = 1.9
-    k = 0
-    while y + 1.2 < h:
-        k += 1
-        out.append(M('Floor%d' % k, pos=(0, y / h - 0.5, 0), scale=(1.006, 1.3 / h, 1.006), color=glass))
-        y += floor
-    out.append(M('Parapet', pos=(0, 0.5, 0), scale=(1.02, 0.5 / h, 1.02), color=roof))
-    return out
+    # The rows of windows are drawn into the walls themselves (a facade); this adds the parapet.
+    return [M('Parapet', pos=(0, 0.5, 0), scale=(1.02, 0.5 / h, 1.02), color=roof)]
 
 def house_parts(w, d, h, wall, roof, door=(0.35, 0.22, 0.12, 1)):
     """The parts of a village house about its ground centre, the front (door) towards -z: a gable
     roof whose ridge runs along the front, windows either side of the door and a chimney."""
     win = (0.25, 0.35, 0.45, 1)
-    return [M('Roof', pos=(0, h + 1.3, 0), rot=(0, 90, 0), scale=(d + 1, 2.6, w + 1), color=roof),
+    return [M('Roof', pos=(0, h + 1.3, 0), rot=(0, 90, 0), scale=(d + 1, 2.6, w + 1), color=roof, material='roof'),
             M('Door', pos=(0, 1.05, -d / 2 - 0.03), scale=(1.2, 2.1, 0.08), color=door),
             M('WindowL', pos=(-w / 4 - 0.5, h * 0.55, -d / 2 - 0.03), scale=(1.4, 1.1, 0.06), color=win),
             M('WindowR', pos=(w / 4 + 0.5, h * 0.55, -d / 2 - 0.03), scale=(1.4, 1.1, 0.06), color=win),
@@ -164,7 +187,7 @@ def barrier_parts(arm=(0.9, 0.15, 0.15, 1), stripe=(0.97, 0.97, 0.97, 1)):
 
 def bus_parts(paint=(0.95, 0.65, 0.1, 1)):
     """A city bus about its ground centre, 11 m long along z, the front at +z."""
-    out = [M('Shell', pos=(0, 1.8, 0), scale=(2.9, 2.9, 11), color=paint),
+    out = [M('Shell', pos=(0, 1.8, 0), scale=(2.9, 2.9, 11), color=paint, shape='rounded', material='carpaint'),
            M('Windows', pos=(0, 2.45, -0.3), scale=(2.95, 0.95, 9.6), color=GLASS),
            M('Windscreen', pos=(0, 2.1, 5.51), scale=(2.6, 1.6, 0.04), color=GLASS),
            M('Sign', pos=(0, 3.05, 5.52), scale=(1.8, 0.3, 0.04), color=(1, 0.6, 0.1, 1)),

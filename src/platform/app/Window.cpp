@@ -262,7 +262,8 @@ int WindowSession::Impl::openWindow() {
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (shooting) flags |= SDL_WINDOW_HIDDEN;
-  win = std::make_unique<GlWindow>(o.title, o.width, o.height, flags, !shooting);
+  // The renderer multisamples on its own and resolves into the window.
+  win = std::make_unique<GlWindow>(o.title, o.width, o.height, flags, false);
   if (!win->ok()) {
     std::cerr << "patrolshift: cannot make an OpenGL 3.3 window (" << win->error() << ")\n";
     return 1;
@@ -602,6 +603,10 @@ bool OffscreenView::draw(const Runtime& rt, int width, int height, std::string* 
   DriverAllocations driver;
   impl_->window->makeCurrent();
   return impl_->renderer->renderOffscreen(rt, width, height, ui, error);
+}
+
+RenderStats OffscreenView::renderStats() const {
+  return impl_->ok() ? impl_->renderer->stats() : RenderStats{};
 }
 
 void OffscreenView::finish() {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/RenderStats.h"
+
 namespace patrol {
 
 class Runtime;
@@ -97,6 +99,8 @@ class OffscreenView {
   bool draw(const Runtime& runtime, int width, int height, std::string* error);
   // Waits for the drawing given so far.
   void finish();
+  // What the last drawing cost the driver (draw calls, shapes drawn and left out).
+  RenderStats renderStats() const;
   // Draws as `draw` does and reads the frame back as RGBA rows, top first.
   bool capture(const Runtime& runtime, int width, int height, std::vector<std::uint8_t>& rgba,
                std::string* error);

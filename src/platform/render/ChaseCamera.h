@@ -42,13 +42,14 @@ class ChaseCamera : public Behaviour {
 
   // Puts the camera at its resting place behind the target now, with no lag.
   void snap();
+  // What it follows: the bound target, else its object's parent.
+  GameObject* targetObject() const;
 
  protected:
   void onEnable() override { placed_ = false; }
   void lateUpdate() override;
 
  private:
-  GameObject* targetObject() const;
   Vec3 restingEye(Vec3 targetPosition, float yawDegrees) const;
   void place(Vec3 targetPosition);
 

@@ -6,10 +6,9 @@ namespace patrol {
 
 namespace {
 
-constexpr int kSegments = 24;
-
 struct Builder {
   MeshData mesh;
+  int segments = 24;  // round the round shapes
   std::uint32_t vertex(Vec3 p, Vec3 n) {
     mesh.vertices.insert(mesh.vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
     return static_cast<std::uint32_t>(mesh.vertices.size() / 6 - 1);
@@ -34,6 +33,45 @@ struct Builder {
       auto e = vertex(c - u * 0.5f + v * 0.5f, n);
       quad(a, b, d, e);
     }
+  }
+
+  // A box of the unit cube whose edges are cut at `bevel` from each face. The cut strips take
+  // the normals of the faces they join, so the light rounds the edges.
+  void rounded(float bevel) {
+    float h = 0.5f - bevel;
+    auto axisVec = [](int axis, float value) {
+      Vec3 v;
+      (axis == 0 ? v.x : axis == 1 ? v.y : v.z) = value;
+      return v;
+    };
+    auto point = [&](int axis, float sign, int a, float av, int c, float cv) {
+      return axisVec(axis, sign * 0.5f) + axisVec(a, av) + axisVec(c, cv);
+    };
+    for (int axis = 0; axis < 3; ++axis)
+      for (float s : {-1.0f, 1.0f}) {
+        int a = (axis + 1) % 3, c = (axis + 2) % 3;
+        Vec3 n = axisVec(axis, s);
+        quad(vertex(point(axis, s, a, -h, c, -h), n), vertex(point(axis, s, a, h, c, -h), n),
+             vertex(point(axis, s, a, h, c, h), n), vertex(point(axis, s, a, -h, c, h), n));
+      }
+    for (int i = 0; i < 3; ++i)
+      for (int j = i + 1; j < 3; ++j) {
+        int k = 3 - i - j;
+        for (float si : {-1.0f, 1.0f})
+          for (float sj : {-1.0f, 1.0f}) {
+            Vec3 ni = axisVec(i, si), nj = axisVec(j, sj);
+            quad(vertex(point(i, si, j, sj * h, k, -h), ni),
+                 vertex(point(i, si, j, sj * h, k, h), ni),
+                 vertex(point(j, sj, i, si * h, k, h), nj),
+                 vertex(point(j, sj, i, si * h, k, -h), nj));
+          }
+      }
+    for (float sx : {-1.0f, 1.0f})
+      for (float sy : {-1.0f, 1.0f})
+        for (float sz : {-1.0f, 1.0f})
+          tri(vertex({sx * 0.5f, sy * h, sz * h}, {sx, 0, 0}),
+              vertex({sx * h, sy * 0.5f, sz * h}, {0, sy, 0}),
+              vertex({sx * h, sy * h, sz * 0.5f}, {0, 0, sz}));
   }
 
   void plane() {
@@ -62,17 +100,17 @@ struct Builder {
              const std::vector<std::pair<float, float>>& normals) {
     std::uint32_t base = static_cast<std::uint32_t>(mesh.vertices.size() / 6);
     for (std::size_t i = 0; i < profile.size(); ++i) {
-      for (int s = 0; s <= kSegments; ++s) {
-        float a = 2 * kPi * static_cast<float>(s) / kSegments;
+      for (int s = 0; s <= segments; ++s) {
+        float a = 2 * kPi * static_cast<float>(s) / segments;
         float ca = std::cos(a), sa = std::sin(a);
         auto [r, y] = profile[i];
         auto [nr, ny] = normals[i];
         vertex({r * ca, y, r * sa}, Vec3{nr * ca, ny, nr * sa}.normalized());
       }
     }
-    std::uint32_t ring = kSegments + 1;
+    std::uint32_t ring = segments + 1;
     for (std::uint32_t i = 0; i + 1 < profile.size(); ++i)
-      for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(kSegments); ++s)
+      for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s)
         quad(base + i * ring + s, base + i * ring + s + 1, base + (i + 1) * ring + s + 1,
              base + (i + 1) * ring + s);
   }
@@ -80,11 +118,11 @@ struct Builder {
   void disc(float y, float radius, float ny) {
     auto centre = vertex({0, y, 0}, {0, ny, 0});
     std::uint32_t first = static_cast<std::uint32_t>(mesh.vertices.size() / 6);
-    for (int s = 0; s <= kSegments; ++s) {
-      float a = 2 * kPi * static_cast<float>(s) / kSegments;
+    for (int s = 0; s <= segments; ++s) {
+      float a = 2 * kPi * static_cast<float>(s) / segments;
       vertex({radius * std::cos(a), y, radius * std::sin(a)}, {0, ny, 0});
     }
-    for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(kSegments); ++s)
+    for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s)
       tri(centre, first + s, first + s + 1);
   }
 
@@ -119,11 +157,24 @@ std::optional<MeshShape> parseMeshShape(std::string_view name) {
   if (name == "capsule") return MeshShape::Capsule;
   if (name == "cone") return MeshShape::Cone;
   if (name == "wedge") return MeshShape::Wedge;
+  if (name == "rounded") return MeshShape::Rounded;
   return std::nullopt;
 }
 
-MeshData makePrimitive(MeshShape shape) {
+std::optional<Material> parseMaterial(std::string_view name) {
+  static constexpr std::string_view kNames[kMaterialCount] = {
+      "plain",  "asphalt", "paint", "pavement", "grass", "dirt",     "bark", "leaves",
+      "facade", "roof",    "glass", "metal",    "lamp",  "carpaint", "fur",  "cloth"};
+  if (name.empty()) return Material::Plain;
+  for (int i = 0; i < kMaterialCount; ++i)
+    if (kNames[i] == name) return static_cast<Material>(i);
+  return std::nullopt;
+}
+
+MeshData makePrimitive(MeshShape shape, bool coarse) {
   Builder b;
+  b.segments = coarse ? 8 : 24;
+  int rings = coarse ? 6 : 16;
   switch (shape) {
     case MeshShape::Box:
       b.box();
@@ -132,10 +183,10 @@ MeshData makePrimitive(MeshShape shape) {
       b.plane();
       break;
     case MeshShape::Sphere:
-      b.sphere(0.5f, 0, 0, 16);
+      b.sphere(0.5f, 0, 0, rings);
       break;
     case MeshShape::Capsule:
-      b.sphere(0.25f, -0.25f, 0.25f, 16);
+      b.sphere(0.25f, -0.25f, 0.25f, rings);
       break;
     case MeshShape::Cylinder:
       b.lathe({{0.5f, -0.5f}, {0.5f, 0.5f}}, {{1, 0}, {1, 0}});
@@ -151,6 +202,9 @@ MeshData makePrimitive(MeshShape shape) {
     }
     case MeshShape::Wedge:
       b.wedge();
+      break;
+    case MeshShape::Rounded:
+      b.rounded(0.12f);
       break;
   }
   return b.mesh;

@@ -13,6 +13,7 @@ struct MeshData {
   std::vector<std::uint32_t> indices;
 };
 
-MeshData makePrimitive(MeshShape shape);
+// `coarse`: the round shapes with fewer sides, for far away and for the shadow map.
+MeshData makePrimitive(MeshShape shape, bool coarse = false);
 
 }  // namespace patrol

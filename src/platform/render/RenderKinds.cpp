@@ -2,6 +2,7 @@
 #include "platform/render/ChaseCamera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEmitter.h"
 #include "platform/ui/HudWidgets.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/SchemeChoice.h"
@@ -17,6 +18,7 @@ namespace patrol {
 void registerRenderComponents(ComponentRegistry& registry) {
   registry.add<MeshRenderer>();
   registry.add<Light>();
+  registry.add<ParticleEmitter>();
   registry.add<ChaseCamera>();
   registry.add<UiRect>();
   registry.add<Label>();

@@ -14,13 +14,16 @@
 
 #include "platform/core/Camera.h"
 #include "platform/core/Runtime.h"
+#include "platform/render/ChaseCamera.h"
 #include "platform/render/Image.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEmitter.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/ShapeTint.h"
 #include "platform/render/ViewMatrices.h"
 #include "platform/render/ViewVolume.h"
+#include "platform/render/WorldShaders.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiRect.h"
@@ -29,46 +32,14 @@ namespace patrol {
 
 namespace {
 
+// Floats per instance of a shape: four columns of the model matrix carrying the colour, then
+// material, decal layer, seed and glow.
+constexpr int kInstanceFloats = 20;
+constexpr int kParticleFloats = 12;
+// A shape nearer to nothing than this share of its distance covers less than a pixel or so.
+constexpr float kSmallestShare = 0.0012f;
+
 // Written for GLSL 3.30 core and GLSL ES 3.00 alike; the version line is put in front.
-const char* kWorldVertex = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
-uniform mat4 uViewProj;
-uniform mat3 uNormalMatrix;
-out vec3 vNormal;
-out vec3 vWorld;
-void main() {
-  vec4 world = uModel * vec4(aPos, 1.0);
-  vWorld = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
-  gl_Position = uViewProj * world;
-}
-)";
-
-const char* kWorldFragment = R"(
-in vec3 vNormal;
-in vec3 vWorld;
-uniform vec4 uColor;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform vec3 uEye;
-uniform vec3 uFogColor;
-uniform vec2 uFog;
-out vec4 fragColor;
-void main() {
-  vec3 n = normalize(vNormal);
-  float sun = max(dot(n, -uLightDir), 0.0);
-  // A little light from the sky on surfaces facing up, so shade is never flat black.
-  float sky = 0.5 + 0.5 * n.y;
-  vec3 lit = uColor.rgb * (uAmbient * (0.6 + 0.4 * sky) + uLightColor * sun);
-  float dist = length(vWorld - uEye);
-  float haze = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-  fragColor = vec4(mix(lit, uFogColor, haze), uColor.a);
-}
-)";
-
 const char* kUiVertex = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
@@ -127,28 +98,97 @@ void main() {
 }
 )";
 
-void forEachLive(const Runtime& runtime, const std::function<void(GameObject&)>& fn) {
-  std::function<void(GameObject&)> walk = [&](GameObject& o) {
-    if (!o.activeInHierarchy()) return;
-    fn(o);
-    for (auto& child : o.children())
-      walk(*child);
-  };
-  if (Scene* scene = runtime.scene())
-    for (auto& root : scene->roots())
-      walk(*root);
-  for (auto& root : runtime.persistentObjects())
-    walk(*root);
+glm::mat4 localMatrix(const Transform& t) {
+  const Quat& q = t.localRotation;
+  glm::mat4 m = glm::mat4_cast(glm::quat(q.w, q.x, q.y, q.z));
+  m[0] *= t.localScale.x;
+  m[1] *= t.localScale.y;
+  m[2] *= t.localScale.z;
+  m[3] = glm::vec4(t.localPosition.x, t.localPosition.y, t.localPosition.z, 1);
+  return m;
 }
 
-glm::mat4 modelMatrix(const Transform& t) {
-  Quat q = t.rotation();
-  glm::mat4 m = glm::translate(glm::mat4(1.0f), toGlm(t.position()));
-  m = m * glm::mat4_cast(glm::quat(q.w, q.x, q.y, q.z));
-  return glm::scale(m, toGlm(t.lossyScale()));
+glm::vec3 linear(const Color& c) {
+  return {c.r * c.r, c.g * c.g, c.b * c.b};
+}
+
+float luminance(const Color& c) {
+  return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+}
+
+bool startsWith(const std::string& s, std::string_view prefix) {
+  return s.rfind(prefix, 0) == 0;
+}
+
+// A stable number in [0, 1) for an object, so neighbouring buildings differ in their details.
+float seedOf(const glm::vec3& p) {
+  float h = std::sin(p.x * 12.9898f + p.y * 78.233f + p.z * 37.719f) * 43758.5453f;
+  return h - std::floor(h);
+}
+
+// The program group (see the world shader) a material is drawn with.
+int groupOf(Material m) {
+  switch (m) {
+    case Material::Plain:
+    case Material::Fur:
+    case Material::Cloth:
+      return 0;
+    case Material::Glass:
+    case Material::Metal:
+    case Material::CarPaint:
+      return 1;
+    case Material::Lamp:
+      return 2;
+    case Material::Asphalt:
+      return 3;
+    case Material::Paint:
+      return 4;
+    case Material::Pavement:
+      return 5;
+    case Material::Grass:
+      return 6;
+    case Material::Dirt:
+      return 7;
+    case Material::Bark:
+      return 8;
+    case Material::Leaves:
+      return 9;
+    case Material::Facade:
+      return 10;
+    case Material::Roof:
+      return 11;
+  }
+  return 0;
 }
 
 }  // namespace
+
+// Everything one frame draws, found in one walk over the live objects.
+struct Renderer::Gathered {
+  struct Item {
+    const GameObject* object;
+    const MeshRenderer* mesh;
+    glm::mat4 world;
+  };
+  struct Board {
+    unsigned texture;
+    Color tint;
+    glm::vec3 centre;
+    float half;
+    float distance;
+  };
+  struct Lamp {
+    float distance;
+    glm::vec4 where;
+    glm::vec3 color;
+  };
+  Camera* camera = nullptr;
+  Light* light = nullptr;
+  std::vector<Item> items;
+  std::vector<const GameObject*> sprites;
+  std::vector<EmitterView> emitters;
+  std::vector<glm::vec3> movers;  // vehicles and animals: the ground is darker under them
+};
 
 const Sprite* worldTint(const GameObject& object) {
   for (const GameObject* o = &object; o; o = o == &object ? o->parent() : nullptr)
@@ -168,28 +208,47 @@ Renderer::Renderer() = default;
 Renderer::~Renderer() {
   if (!ready_) return;
   dropTarget();
+  if (msaa_.fbo) {
+    gl_.DeleteRenderbuffers(1, &msaa_.color);
+    gl_.DeleteRenderbuffers(1, &msaa_.depth);
+    gl_.DeleteFramebuffers(1, &msaa_.fbo);
+  }
+  if (shadow_.fbo) {
+    gl_.DeleteTextures(1, &shadow_.depth);
+    gl_.DeleteFramebuffers(1, &shadow_.fbo);
+  }
   for (auto& m : meshes_) {
     gl_.DeleteBuffers(1, &m.vbo);
     gl_.DeleteBuffers(1, &m.ibo);
     gl_.DeleteVertexArrays(1, &m.vao);
   }
+  gl_.DeleteBuffers(1, &instanceVbo_);
+  gl_.DeleteVertexArrays(1, &skyVao_);
+  gl_.DeleteBuffers(1, &particleQuad_);
+  gl_.DeleteBuffers(1, &particleVbo_);
+  gl_.DeleteVertexArrays(1, &particleVao_);
   gl_.DeleteBuffers(1, &billboardVbo_);
   gl_.DeleteVertexArrays(1, &billboardVao_);
   gl_.DeleteProgram(billboardProgram_);
   gl_.DeleteBuffers(1, &uiVbo_);
   gl_.DeleteVertexArrays(1, &uiVao_);
   gl_.DeleteTextures(1, &atlas_);
+  gl_.DeleteTextures(1, &noise_);
   for (auto& [name, texture] : images_)
     if (texture) gl_.DeleteTextures(1, &texture);
-  gl_.DeleteProgram(worldProgram_);
+  for (auto& [key, w] : worldPrograms_)
+    gl_.DeleteProgram(w.id);
+  for (unsigned p : {shadowProgram_, skyProgram_, skyPlainProgram_, particleProgram_})
+    gl_.DeleteProgram(p);
   gl_.DeleteProgram(uiProgram_);
 }
 
-unsigned Renderer::compile(const char* vertex, const char* fragment, std::string* error) {
+unsigned Renderer::compile(const char* vertex, const char* fragment, std::string* error,
+                           const std::string& defines) {
   auto stage = [&](GLenum type, const char* body) -> GLuint {
     GLuint s = gl_.CreateShader(type);
-    const char* parts[] = {header_.c_str(), body};
-    gl_.ShaderSource(s, 2, parts, nullptr);
+    const char* parts[] = {header_.c_str(), defines.c_str(), shaders::kNoise, body};
+    gl_.ShaderSource(s, 4, parts, nullptr);
     gl_.CompileShader(s);
     GLint ok = 0;
     gl_.GetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -227,22 +286,80 @@ unsigned Renderer::compile(const char* vertex, const char* fragment, std::string
   return p;
 }
 
+const Renderer::WorldProgram* Renderer::worldProgram(int group, bool detail, bool shadows,
+                                                     bool night, std::string* error) {
+  int key = group * 8 + (detail ? 4 : 0) + (shadows ? 2 : 0) + (night ? 1 : 0);
+  if (auto it = worldPrograms_.find(key); it != worldPrograms_.end())
+    return it->second.id ? &it->second : nullptr;
+  WorldProgram& w = worldPrograms_[key];
+  std::string defines = "#define GROUP " + std::to_string(group) + "\n";
+  if (detail) defines += "#define DETAIL\n";
+  if (shadows) defines += "#define SHADOWS\n";
+  if (night) defines += "#define NIGHT\n";
+  std::string why;
+  w.id = compile(shaders::kWorldVertex, shaders::kWorldFragment, &why, defines);
+  if (!w.id) {
+    // Said once: that group of surfaces is not drawn.
+    std::cerr << "patrolshift: " << why << '\n';
+    if (error) *error = why;
+    return nullptr;
+  }
+  auto loc = [&](const char* name) { return gl_.GetUniformLocation(w.id, name); };
+  w.viewProj = loc("uViewProj");
+  w.shadowMatrix = loc("uShadowMatrix");
+  w.lightDir = loc("uLightDir");
+  w.lightColor = loc("uLightColor");
+  w.skyAmbient = loc("uSkyAmbient");
+  w.groundAmbient = loc("uGroundAmbient");
+  w.skyColor = loc("uSkyColor");
+  w.eye = loc("uEye");
+  w.fogColor = loc("uFogColor");
+  w.fog = loc("uFog");
+  w.night = loc("uNight");
+  w.exposure = loc("uExposure");
+  w.shadowInfo = loc("uShadowInfo");
+  w.shadow = loc("uShadow");
+  w.noise = loc("uNoise");
+  w.lampCount = loc("uLampCount");
+  w.occluderCount = loc("uOccluderCount");
+  w.head = loc("uHead");
+  w.headDir = loc("uHeadDir");
+  w.lamps = loc("uLamps");
+  w.lampColors = loc("uLampColors");
+  w.occluders = loc("uOccluders");
+  return &w;
+}
+
 bool Renderer::init(Gl::Loader loader, const std::string& fontFile, std::string* error) {
   if (!gl_.load(loader, error)) return false;
   auto* version = reinterpret_cast<const char*>(gl_.GetString(GL_VERSION));
   bool es = version && std::strstr(version, "OpenGL ES");
-  header_ = es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
-  worldProgram_ = compile(kWorldVertex, kWorldFragment, error);
-  if (!worldProgram_) return false;
+  auto* renderer = reinterpret_cast<const char*>(gl_.GetString(GL_RENDERER));
+  software_ = renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe") ||
+                           std::strstr(renderer, "SwiftShader"));
+  header_ = es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+               : "#version 330 core\n";
+  // The plain surfaces' program now, so a driver that cannot build the world's shaders says so
+  // here; the others are made when first needed.
+  if (!worldProgram(0, false, false, false, error)) return false;
+  shadowProgram_ = compile(shaders::kShadowVertex, shaders::kShadowFragment, error);
+  if (!shadowProgram_) return false;
+  skyProgram_ = compile(shaders::kSkyVertex, shaders::kSkyFragment, error, "#define CLOUDS\n");
+  if (!skyProgram_) return false;
+  skyPlainProgram_ = compile(shaders::kSkyVertex, shaders::kSkyFragment, error);
+  if (!skyPlainProgram_) return false;
+  particleProgram_ = compile(shaders::kParticleVertex, shaders::kParticleFragment, error);
+  if (!particleProgram_) return false;
   uiProgram_ = compile(kUiVertex, kUiFragment, error);
   if (!uiProgram_) return false;
   billboardProgram_ = compile(kBillboardVertex, kBillboardFragment, error);
   if (!billboardProgram_) return false;
 
-  for (int i = 0; i < kMeshShapeCount; ++i) {
-    auto shape = static_cast<MeshShape>(i);
-    MeshData data = makePrimitive(shape);
-    GpuMesh& m = meshes_[static_cast<std::size_t>(shape)];
+  gl_.GenBuffers(1, &instanceVbo_);
+  for (int i = 0; i < 2 * kMeshShapeCount; ++i) {
+    auto shape = static_cast<MeshShape>(i % kMeshShapeCount);
+    MeshData data = makePrimitive(shape, i >= kMeshShapeCount);
+    GpuMesh& m = meshes_[static_cast<std::size_t>(i)];
     gl_.GenVertexArrays(1, &m.vao);
     gl_.BindVertexArray(m.vao);
     gl_.GenBuffers(1, &m.vbo);
@@ -259,7 +376,32 @@ bool Renderer::init(Gl::Loader loader, const std::string& fontFile, std::string*
     gl_.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
                             reinterpret_cast<void*>(3 * sizeof(float)));
     gl_.EnableVertexAttribArray(1);
+    // The instance attributes step once per instance; drawInstances points them at its range.
+    for (GLuint a = 2; a <= 6; ++a) {
+      gl_.EnableVertexAttribArray(a);
+      gl_.VertexAttribDivisor(a, 1);
+    }
     m.count = static_cast<int>(data.indices.size());
+  }
+
+  gl_.GenVertexArrays(1, &skyVao_);
+  makeNoise();
+
+  gl_.GenVertexArrays(1, &particleVao_);
+  gl_.BindVertexArray(particleVao_);
+  gl_.GenBuffers(1, &particleQuad_);
+  gl_.BindBuffer(GL_ARRAY_BUFFER, particleQuad_);
+  const float corners[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
+  gl_.BufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+  gl_.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+  gl_.EnableVertexAttribArray(0);
+  gl_.GenBuffers(1, &particleVbo_);
+  gl_.BindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+  for (GLuint a = 1; a <= 3; ++a) {
+    gl_.VertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, kParticleFloats * sizeof(float),
+                            reinterpret_cast<void*>((a - 1) * 4 * sizeof(float)));
+    gl_.EnableVertexAttribArray(a);
+    gl_.VertexAttribDivisor(a, 1);
   }
 
   gl_.GenVertexArrays(1, &billboardVao_);
@@ -316,129 +458,654 @@ bool Renderer::init(Gl::Loader loader, const std::string& fontFile, std::string*
   return true;
 }
 
+namespace {
+
+std::uint32_t mixBits(std::uint32_t x) {
+  x ^= x >> 16;
+  x *= 0x7feb352dU;
+  x ^= x >> 15;
+  x *= 0x846ca68bU;
+  x ^= x >> 16;
+  return x;
+}
+
+// A number in [0, 1) for lattice point (x, y) of `layer`, repeating every `period` points.
+float lattice(int x, int y, int period, std::uint32_t layer) {
+  auto wrap = [&](int v) { return static_cast<std::uint32_t>(((v % period) + period) % period); };
+  std::uint32_t h = mixBits(wrap(x) * 73856093U ^ wrap(y) * 19349663U ^ layer * 83492791U);
+  return static_cast<float>(h >> 8) / 16777216.0f;
+}
+
+// Smooth value noise over a square of `size` texels holding `period` cells each way.
+float valueNoise(int px, int py, int size, int period, std::uint32_t layer) {
+  float cell = static_cast<float>(size) / static_cast<float>(period);
+  float fx = static_cast<float>(px) / cell, fy = static_cast<float>(py) / cell;
+  int ix = static_cast<int>(std::floor(fx)), iy = static_cast<int>(std::floor(fy));
+  float tx = fx - static_cast<float>(ix), ty = fy - static_cast<float>(iy);
+  tx = tx * tx * (3 - 2 * tx);
+  ty = ty * ty * (3 - 2 * ty);
+  float a = lattice(ix, iy, period, layer), b = lattice(ix + 1, iy, period, layer);
+  float c = lattice(ix, iy + 1, period, layer), d = lattice(ix + 1, iy + 1, period, layer);
+  return (a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * ty;
+}
+
+}  // namespace
+
+void Renderer::makeNoise() {
+  // Made here, not loaded: the grain of every procedural surface, repeating seamlessly.
+  constexpr int kSize = 256;
+  std::vector<std::uint8_t> texels(static_cast<std::size_t>(kSize) * kSize * 4);
+  auto byte = [](float v) {
+    return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+  };
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      std::uint8_t* t = &texels[(static_cast<std::size_t>(y) * kSize + x) * 4];
+      t[0] = byte(valueNoise(x, y, kSize, 32, 1));
+      t[1] = byte(valueNoise(x, y, kSize, 128, 2));
+      t[2] = byte(0.5f * valueNoise(x, y, kSize, 4, 3) + 0.3f * valueNoise(x, y, kSize, 8, 4) +
+                  0.2f * valueNoise(x, y, kSize, 16, 5));
+      t[3] = byte(lattice(x, y, kSize, 6));
+    }
+  gl_.GenTextures(1, &noise_);
+  gl_.BindTexture(GL_TEXTURE_2D, noise_);
+  gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 texels.data());
+  gl_.GenerateMipmap(GL_TEXTURE_2D);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+}
+
+bool Renderer::ensureMultisample(int width, int height, int samples) {
+  if (msaa_.failed) return false;
+  if (msaa_.fbo && msaa_.width == width && msaa_.height == height && msaa_.samples == samples)
+    return true;
+  if (msaa_.fbo) {
+    gl_.DeleteRenderbuffers(1, &msaa_.color);
+    gl_.DeleteRenderbuffers(1, &msaa_.depth);
+    gl_.DeleteFramebuffers(1, &msaa_.fbo);
+    msaa_ = {};
+  }
+  GLint most = 0;
+  gl_.GetIntegerv(GL_MAX_SAMPLES, &most);
+  samples = std::min(samples, static_cast<int>(most));
+  if (samples < 2) {
+    msaa_.failed = true;
+    return false;
+  }
+  GLint previous = 0;
+  gl_.GetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+  gl_.GenFramebuffers(1, &msaa_.fbo);
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, msaa_.fbo);
+  gl_.GenRenderbuffers(1, &msaa_.color);
+  gl_.BindRenderbuffer(GL_RENDERBUFFER, msaa_.color);
+  gl_.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+  gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaa_.color);
+  gl_.GenRenderbuffers(1, &msaa_.depth);
+  gl_.BindRenderbuffer(GL_RENDERBUFFER, msaa_.depth);
+  gl_.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);
+  gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              msaa_.depth);
+  bool ok = gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+  msaa_.width = width;
+  msaa_.height = height;
+  msaa_.samples = samples;
+  if (!ok) {
+    gl_.DeleteRenderbuffers(1, &msaa_.color);
+    gl_.DeleteRenderbuffers(1, &msaa_.depth);
+    gl_.DeleteFramebuffers(1, &msaa_.fbo);
+    msaa_ = {};
+    msaa_.failed = true;
+  }
+  return ok;
+}
+
+bool Renderer::ensureShadowMap(int size) {
+  if (shadow_.fbo && shadow_.size == size) return true;
+  if (shadow_.fbo) {
+    gl_.DeleteTextures(1, &shadow_.depth);
+    gl_.DeleteFramebuffers(1, &shadow_.fbo);
+    shadow_ = {};
+  }
+  GLint previous = 0;
+  gl_.GetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+  gl_.GenTextures(1, &shadow_.depth);
+  gl_.BindTexture(GL_TEXTURE_2D, shadow_.depth);
+  gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+  // Compared in the lookup, filtered: each tap is already a 2 x 2 percentage-closer filter.
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  gl_.GenFramebuffers(1, &shadow_.fbo);
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, shadow_.fbo);
+  gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_.depth, 0);
+  GLenum none = GL_NONE;
+  gl_.DrawBuffers(1, &none);
+  gl_.ReadBuffer(GL_NONE);
+  bool ok = gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+  shadow_.size = size;
+  if (!ok) {
+    gl_.DeleteTextures(1, &shadow_.depth);
+    gl_.DeleteFramebuffers(1, &shadow_.fbo);
+    shadow_ = {};
+  }
+  return ok;
+}
+
+GraphicsQuality Renderer::quality(const Runtime& runtime) const {
+  return forcedQuality_ ? graphicsQuality(forcedQuality_)
+                        : graphicsQuality(runtime.settingsStore());
+}
+
 void Renderer::render(const Runtime& runtime, int width, int height, const UiFrame& ui) {
   if (!ready_ || width <= 0 || height <= 0) return;
+  stats_ = {};
+  GraphicsQuality q = quality(runtime);
+  // Drawn into a multisampled picture and resolved into the bound framebuffer: the window and
+  // the screenshots show the same smoothed edges.
+  GLint target = 0;
+  gl_.GetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+  // A software renderer shades every sample of a multisampled picture: four times the work, so
+  // it draws without.
+  bool smooth = q.samples > 0 && !software_ && ensureMultisample(width, height, q.samples);
+  if (smooth) gl_.BindFramebuffer(GL_FRAMEBUFFER, msaa_.fbo);
   gl_.Viewport(0, 0, width, height);
+  drawWorld(runtime, width, height);
+  drawUi(ui);
+  if (!smooth) return;
+  gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, msaa_.fbo);
+  gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
+  while (gl_.GetError() != GL_NO_ERROR) {
+  }
+  gl_.BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  bool resolved = gl_.GetError() == GL_NO_ERROR;
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+  if (resolved) return;
+  // The target cannot take the resolved picture (a multisampled window): draw it directly
+  // from now on.
+  std::cerr << "patrolshift: cannot resolve the multisampled picture; drawing without it\n";
+  msaa_.failed = true;
   drawWorld(runtime, width, height);
   drawUi(ui);
 }
 
+namespace {
+
+void walk(GameObject& o, const glm::mat4& parent, std::vector<GameObject*>& objects,
+          std::vector<glm::mat4>& worlds) {
+  if (!o.activeInHierarchy()) return;
+  glm::mat4 world = parent * localMatrix(o.transform());
+  objects.push_back(&o);
+  worlds.push_back(world);
+  for (auto& child : o.children())
+    walk(*child, world, objects, worlds);
+}
+
+}  // namespace
+
+void Renderer::gather(const Runtime& runtime, Gathered& g) {
+  std::vector<GameObject*> objects;
+  std::vector<glm::mat4> worlds;
+  objects.reserve(4096);
+  worlds.reserve(4096);
+  glm::mat4 identity(1.0f);
+  if (Scene* scene = runtime.scene())
+    for (auto& root : scene->roots())
+      walk(*root, identity, objects, worlds);
+  for (auto& root : runtime.persistentObjects())
+    walk(*root, identity, objects, worlds);
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    GameObject& o = *objects[i];
+    for (auto& c : o.components()) {
+      std::string_view kind = c->kind();
+      if (kind == MeshRenderer::kKind) {
+        auto* mesh = static_cast<MeshRenderer*>(c.get());
+        if (mesh->enabled()) g.items.push_back({&o, mesh, worlds[i]});
+      } else if (kind == "Rigidbody" || kind == "PathFollower") {
+        g.movers.emplace_back(worlds[i][3]);
+      } else if (auto* cam = dynamic_cast<Camera*>(c.get())) {
+        if (cam->enabled() && (!g.camera || cam->depth >= g.camera->depth)) g.camera = cam;
+      } else if (auto* light = dynamic_cast<Light*>(c.get())) {
+        if (light->enabled() && !g.light) g.light = light;
+      } else if (auto* sprite = dynamic_cast<Sprite*>(c.get())) {
+        if (sprite->enabled() && !sprite->image.empty() && sprite->color.a > 0 &&
+            !o.getComponent<UiRect>())
+          g.sprites.push_back(&o);
+      } else if (auto* emitter = dynamic_cast<ParticleEmitter*>(c.get())) {
+        if (emitter->enabled())
+          g.emitters.push_back({&o, emitter, glm::vec3(worlds[i][3]),
+                                glm::normalize(glm::vec3(worlds[i][2]) + glm::vec3(1e-6f))});
+      }
+    }
+  }
+}
+
+void Renderer::drawInstances(int firstFloat, int instances, int mesh) {
+  if (instances <= 0) return;
+  const GpuMesh& gpu = meshes_[static_cast<std::size_t>(mesh)];
+  gl_.BindVertexArray(gpu.vao);
+  gl_.BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  for (GLuint a = 0; a < 5; ++a)
+    gl_.VertexAttribPointer(
+        2 + a, 4, GL_FLOAT, GL_FALSE, kInstanceFloats * sizeof(float),
+        reinterpret_cast<void*>((static_cast<std::size_t>(firstFloat) + a * 4) * sizeof(float)));
+  gl_.DrawElementsInstanced(GL_TRIANGLES, gpu.count, GL_UNSIGNED_INT, nullptr, instances);
+  ++stats_.drawCalls;
+}
+
 void Renderer::drawWorld(const Runtime& runtime, int width, int height) {
-  Camera* camera = viewCamera(runtime);
+  Gathered g;
+  gather(runtime, g);
+  Camera* camera = g.camera;
   Color sky = camera ? camera->background : Color{0.08f, 0.09f, 0.12f, 1};
   gl_.ClearColor(sky.r, sky.g, sky.b, 1);
   gl_.DepthMask(GL_TRUE);
   gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!camera) return;
+  GraphicsQuality q = quality(runtime);
+  double now = runtime.time();
 
   glm::vec3 eyePos = toGlm(camera->transform().position());
+  glm::vec3 eyeForward = toGlm(camera->transform().forward());
   float aspect = static_cast<float>(width) / static_cast<float>(height);
   glm::mat4 viewProj = viewProjection(*camera, aspect);
   ViewVolume volume(*camera, aspect);
+  float night = 1 - std::clamp((luminance(sky) - 0.12f) / 0.18f, 0.0f, 1.0f);
 
-  Light* light = nullptr;
-  forEachLive(runtime, [&](GameObject& o) {
-    if (auto* l = o.getComponent<Light>(); l && l->enabled() && !light) light = l;
-  });
+  Light* light = g.light;
   glm::vec3 lightDir = light ? toGlm(light->transform().forward()) : glm::vec3(0.35f, -1, 0.25f);
   lightDir = glm::normalize(lightDir);
-  glm::vec3 lightColor(1, 0.97f, 0.9f), ambient(0.38f, 0.4f, 0.45f);
+  Color lightTint{1, 0.97f, 0.9f, 1}, ambientTint{0.38f, 0.4f, 0.45f, 1};
+  float intensity = 1;
   if (light) {
-    lightColor = glm::vec3(light->color.r, light->color.g, light->color.b) * light->intensity;
-    ambient = {light->ambient.r, light->ambient.g, light->ambient.b};
+    lightTint = light->color;
+    ambientTint = light->ambient;
+    intensity = light->intensity;
   }
+  glm::vec3 lightColor = linear(lightTint) * intensity * 1.1f;
+  glm::vec3 skyAmbient = linear(ambientTint) * 1.5f;
+  glm::vec3 groundAmbient = skyAmbient * glm::vec3(0.5f, 0.48f, 0.42f);
 
-  gl_.UseProgram(worldProgram_);
-  auto loc = [&](const char* name) { return gl_.GetUniformLocation(worldProgram_, name); };
-  gl_.UniformMatrix4fv(loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-  gl_.Uniform3fv(loc("uLightDir"), 1, glm::value_ptr(lightDir));
-  gl_.Uniform3fv(loc("uLightColor"), 1, glm::value_ptr(lightColor));
-  gl_.Uniform3fv(loc("uAmbient"), 1, glm::value_ptr(ambient));
-  gl_.Uniform3fv(loc("uEye"), 1, glm::value_ptr(eyePos));
-  glm::vec3 fog(sky.r, sky.g, sky.b);
-  gl_.Uniform3fv(loc("uFogColor"), 1, glm::value_ptr(fog));
-  gl_.Uniform2f(loc("uFog"), camera->fogStart, std::max(camera->fogEnd, camera->fogStart));
-  GLint modelLoc = loc("uModel"), normalLoc = loc("uNormalMatrix"), colorLoc = loc("uColor");
+  // ---- what is seen: shapes by shape, opaque and see-through; the shadow's casters
+  bool shadows = q.shadowSize > 0 && lightDir.y < -0.08f && ensureShadowMap(q.shadowSize);
+  float shadowRadius = q.shadowDistance * 0.6f;
+  glm::vec3 flat(eyeForward.x, 0, eyeForward.z);
+  flat = glm::length(flat) > 1e-3f ? glm::normalize(flat) : glm::vec3(0, 0, 1);
+  glm::vec3 shadowCentre = eyePos + flat * (q.shadowDistance * 0.42f);
+  shadowCentre.y = 0;
+  glm::vec3 lightUp = std::fabs(lightDir.y) > 0.99f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
+  glm::mat4 lightView = glm::lookAtRH(glm::vec3(0), lightDir, lightUp);
+  glm::vec3 lc = glm::vec3(lightView * glm::vec4(shadowCentre, 1));
+  // Moved only in whole texels, so the shadows' edges stand still while the view drives on.
+  float texel = 2 * shadowRadius / static_cast<float>(std::max(q.shadowSize, 1));
+  lc.x = std::round(lc.x / texel) * texel;
+  lc.y = std::round(lc.y / texel) * texel;
+  glm::mat4 lightProj =
+      glm::orthoRH_NO(lc.x - shadowRadius, lc.x + shadowRadius, lc.y - shadowRadius,
+                      lc.y + shadowRadius, -lc.z - 400, -lc.z + 400);
+  glm::mat4 lightViewProj = lightProj * lightView;
 
-  // Shapes are closed or flat; with a left-handed world the winding flips, so draw both faces.
+  // Instances by mesh (shape, then coarse), as (distance, index in the pool).
+  std::vector<float> pool;
+  pool.reserve(g.items.size() * kInstanceFloats);
+  constexpr int kMeshes = 2 * kMeshShapeCount, kBuckets = kMaterialGroups * kMeshes;
+  std::array<std::vector<std::pair<float, std::uint32_t>>, kBuckets> opaque, clear;
+  std::array<std::vector<std::pair<float, std::uint32_t>>, kMeshes> casters;
+  std::vector<Gathered::Lamp> lamps;
+  const GameObject* player = nullptr;
+  if (auto* chase = camera->gameObject().getComponent<ChaseCamera>())
+    player = chase->targetObject();
+  auto underPlayer = [&](const GameObject* o) {
+    for (; o; o = o->parent())
+      if (o == player) return true;
+    return false;
+  };
+  for (auto& [object, lamp] : tailLamps_)
+    lamp.seen = false;
+  for (const Gathered::Item& item : g.items) {
+    const GameObject& o = *item.object;
+    const MeshRenderer& mesh = *item.mesh;
+    Color tint = shapeColor(o, mesh);
+    if (tint.a <= 0) continue;
+    auto shape = parseMeshShape(mesh.shape);
+    if (!shape) {
+      // Said once per name, so the level designer hears of it without a flood.
+      if (badShapes_.insert(mesh.shape).second)
+        std::cerr << "patrolshift: MeshRenderer on \"" << o.path() << "\" has shape \""
+                  << mesh.shape
+                  << "\", which is not drawn; use box, sphere, cylinder, plane, capsule, "
+                     "cone, wedge or rounded\n";
+      continue;
+    }
+    auto material = parseMaterial(mesh.material);
+    if (!material) {
+      if (badMaterials_.insert(mesh.material).second)
+        std::cerr << "patrolshift: MeshRenderer on \"" << o.path() << "\" has material \""
+                  << mesh.material << "\", which is not known; drawing it plain\n";
+      material = Material::Plain;
+    }
+    const glm::mat4& m = item.world;
+    glm::vec3 centre(m[3]);
+    float radius = 0.5f * std::sqrt(glm::dot(glm::vec3(m[0]), glm::vec3(m[0])) +
+                                    glm::dot(glm::vec3(m[1]), glm::vec3(m[1])) +
+                                    glm::dot(glm::vec3(m[2]), glm::vec3(m[2])));
+    float distance = glm::length(centre - eyePos);
+    bool inView = volume.mayShow({centre.x, centre.y, centre.z}, radius) &&
+                  radius >= distance * kSmallestShare;
+    bool opaqueShape = tint.a >= 1;
+    bool castsShadow = shadows && opaqueShape && *shape != MeshShape::Plane &&
+                       *material != Material::Lamp && radius > 0.12f;
+    glm::vec3 ls;
+    if (castsShadow) {
+      ls = glm::vec3(lightView * glm::vec4(centre, 1));
+      castsShadow = std::fabs(ls.x - lc.x) < shadowRadius + radius &&
+                    std::fabs(ls.y - lc.y) < shadowRadius + radius;
+    }
+    if (!inView && !castsShadow) {
+      ++stats_.culled;
+      continue;
+    }
+    float layer = 0;
+    if (*shape == MeshShape::Plane && std::fabs(centre.y) < 0.2f)
+      layer = std::clamp(std::round(centre.y / 0.005f), 0.0f, 40.0f);
+    float glow = 0;
+    if (*material == Material::Lamp && startsWith(o.name(), "Tail")) {
+      // Tail lights brighten while their vehicle slows down.
+      TailLamp& t = tailLamps_[&o];
+      t.seen = true;
+      if (t.time >= 0 && now > t.time) {
+        float dt = static_cast<float>(now - t.time);
+        float speed = glm::length(centre - t.last) / dt;
+        bool braking = t.speed - speed > 2.5f * dt && speed > 0.3f;
+        t.glow = braking ? 1.0f : std::max(0.0f, t.glow - dt * 3);
+        t.speed = speed;
+      }
+      if (now != t.time) {
+        t.last = centre;
+        t.time = now;
+      }
+      glow = t.glow;
+    }
+    if (*material == Material::Lamp && night > 0 && inView && distance < 70 && !underPlayer(&o))
+      lamps.push_back({distance, glm::vec4(centre, 1.2f), linear(tint)});
+    if (auto* lit = o.getComponent<ShapeTint>(); lit && lit->enabled() && lit->tint()) glow = 1;
+    float data[kInstanceFloats] = {m[0][0],
+                                   m[0][1],
+                                   m[0][2],
+                                   tint.r,
+                                   m[1][0],
+                                   m[1][1],
+                                   m[1][2],
+                                   tint.g,
+                                   m[2][0],
+                                   m[2][1],
+                                   m[2][2],
+                                   tint.b,
+                                   m[3][0],
+                                   m[3][1],
+                                   m[3][2],
+                                   tint.a,
+                                   static_cast<float>(*material),
+                                   layer,
+                                   seedOf(centre),
+                                   glow};
+    auto at = static_cast<std::uint32_t>(pool.size() / kInstanceFloats);
+    pool.insert(pool.end(), data, data + kInstanceFloats);
+    auto s = static_cast<std::size_t>(*shape);
+    // Round shapes far away, or small on screen, with fewer sides; casters always so.
+    bool coarse = distance > 40 || radius < distance * 0.01f;
+    std::size_t k = s + (coarse ? kMeshShapeCount : 0);
+    std::size_t bucket = static_cast<std::size_t>(groupOf(*material)) * kMeshes + k;
+    if (inView) {
+      ++stats_.shapes;
+      (opaqueShape ? opaque : clear)[bucket].push_back({distance, at});
+    }
+    if (castsShadow) {
+      ++stats_.shadowShapes;
+      casters[s + kMeshShapeCount].push_back({distance, at});
+    }
+  }
+  std::erase_if(tailLamps_, [](const auto& entry) { return !entry.second.seen; });
+
+  // One buffer of instances for the frame: per mesh its opaque run (near to far, so hidden
+  // surfaces are not shaded), its see-through run (far to near) and its casters.
+  instanceData_.clear();
+  struct Run {
+    int first = 0, count = 0;
+  };
+  std::array<Run, kBuckets> opaqueRuns, clearRuns;
+  std::array<Run, kMeshes> casterRuns;
+  auto put = [&](std::vector<std::pair<float, std::uint32_t>>& order, bool nearFirst) {
+    if (nearFirst)
+      std::sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    else
+      std::sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first > b.first; });
+    Run r{static_cast<int>(instanceData_.size()), static_cast<int>(order.size())};
+    for (auto& [d, at] : order) {
+      auto first = pool.begin() + static_cast<long>(at) * kInstanceFloats;
+      instanceData_.insert(instanceData_.end(), first, first + kInstanceFloats);
+    }
+    return r;
+  };
+  for (std::size_t b = 0; b < kBuckets; ++b) {
+    opaqueRuns[b] = put(opaque[b], true);
+    clearRuns[b] = put(clear[b], false);
+  }
+  for (std::size_t k = 0; k < kMeshes; ++k)
+    casterRuns[k] = put(casters[k], true);
+  gl_.BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)),
+                 instanceData_.data(), GL_STREAM_DRAW);
+
+  // ---- the sun's shadow map
   gl_.Disable(GL_CULL_FACE);
   gl_.Enable(GL_DEPTH_TEST);
   gl_.DepthFunc(GL_LESS);
+  if (shadows) {
+    GLint target = 0;
+    gl_.GetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    // Not bound for reading while it is drawn into.
+    gl_.ActiveTexture(GL_TEXTURE1);
+    gl_.BindTexture(GL_TEXTURE_2D, 0);
+    gl_.ActiveTexture(GL_TEXTURE0);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, shadow_.fbo);
+    gl_.Viewport(0, 0, shadow_.size, shadow_.size);
+    gl_.DepthMask(GL_TRUE);
+    gl_.Clear(GL_DEPTH_BUFFER_BIT);
+    gl_.Enable(GL_POLYGON_OFFSET_FILL);
+    gl_.PolygonOffset(1.5f, 4.0f);
+    gl_.UseProgram(shadowProgram_);
+    gl_.UniformMatrix4fv(gl_.GetUniformLocation(shadowProgram_, "uLightViewProj"), 1, GL_FALSE,
+                         glm::value_ptr(lightViewProj));
+    for (int k = 0; k < kMeshes; ++k)
+      drawInstances(casterRuns[k].first, casterRuns[k].count, k);
+    gl_.Disable(GL_POLYGON_OFFSET_FILL);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    gl_.Viewport(0, 0, width, height);
+  }
+
+  // ---- the world
+  glm::vec3 fog(sky.r, sky.g, sky.b);
+  glm::mat4 bias(0.5f);
+  bias[3] = glm::vec4(0.5f, 0.5f, 0.5f, 1);
+  glm::mat4 shadowMatrix = bias * lightViewProj;
+  // Headlights at night, from the vehicle the camera follows.
+  glm::vec4 head(0);
+  glm::vec3 headDir(0, 0, 1);
+  if (player && night > 0) {
+    Vec3 f = player->transform().forward(), u = player->transform().up();
+    glm::vec3 p = toGlm(player->transform().position());
+    head = glm::vec4(p + toGlm(f) * 2.0f + toGlm(u) * 0.6f, night);
+    headDir = glm::normalize(toGlm(f) - toGlm(u) * 0.12f);
+  }
+  std::sort(lamps.begin(), lamps.end(),
+            [](const auto& a, const auto& b) { return a.distance < b.distance; });
+  float lampData[8 * 4] = {}, lampColors[8 * 3] = {};
+  for (std::size_t i = 0; i < std::min<std::size_t>(lamps.size(), 8); ++i) {
+    glm::vec4 where = lamps[i].where;
+    where.w *= night;
+    std::memcpy(&lampData[i * 4], glm::value_ptr(where), sizeof(float) * 4);
+    std::memcpy(&lampColors[i * 3], glm::value_ptr(lamps[i].color), sizeof(float) * 3);
+  }
+  std::sort(g.movers.begin(), g.movers.end(), [&](const glm::vec3& a, const glm::vec3& b) {
+    return glm::length(a - eyePos) < glm::length(b - eyePos);
+  });
+  float occluders[8 * 4] = {};
+  int occluderCount = 0;
+  for (const glm::vec3& p : g.movers) {
+    if (occluderCount == 8 || glm::length(p - eyePos) > 60) break;
+    float* o = &occluders[occluderCount++ * 4];
+    o[0] = p.x, o[1] = p.y, o[2] = p.z, o[3] = 2.6f;
+  }
+  bool nightProgram = night > 0.05f;
+  // Every program of the frame gets the same light, haze and lamps.
+  auto use = [&](int group) -> bool {
+    const WorldProgram* wp = worldProgram(group, q.surfaceDetail, shadows, nightProgram, nullptr);
+    if (!wp) return false;
+    const WorldProgram& w = *wp;
+    gl_.UseProgram(w.id);
+    gl_.UniformMatrix4fv(w.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    gl_.UniformMatrix4fv(w.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+    gl_.Uniform3fv(w.lightDir, 1, glm::value_ptr(lightDir));
+    gl_.Uniform3fv(w.lightColor, 1, glm::value_ptr(lightColor));
+    gl_.Uniform3fv(w.skyAmbient, 1, glm::value_ptr(skyAmbient));
+    gl_.Uniform3fv(w.groundAmbient, 1, glm::value_ptr(groundAmbient));
+    gl_.Uniform3fv(w.skyColor, 1, glm::value_ptr(fog));
+    gl_.Uniform3fv(w.eye, 1, glm::value_ptr(eyePos));
+    gl_.Uniform3fv(w.fogColor, 1, glm::value_ptr(fog));
+    gl_.Uniform2f(w.fog, camera->fogStart, std::max(camera->fogEnd, camera->fogStart));
+    gl_.Uniform1f(w.night, night);
+    gl_.Uniform1f(w.exposure, 1.8f);
+    gl_.Uniform4f(w.shadowInfo, 1.0f / static_cast<float>(std::max(q.shadowSize, 1)),
+                  shadowCentre.x, shadowCentre.z, shadowRadius);
+    gl_.Uniform1i(w.shadow, 1);
+    gl_.Uniform1i(w.noise, 2);
+    gl_.ActiveTexture(GL_TEXTURE1);
+    gl_.BindTexture(GL_TEXTURE_2D, shadows ? shadow_.depth : 0);
+    gl_.ActiveTexture(GL_TEXTURE2);
+    gl_.BindTexture(GL_TEXTURE_2D, noise_);
+    gl_.ActiveTexture(GL_TEXTURE0);
+    gl_.Uniform4fv(w.head, 1, glm::value_ptr(head));
+    gl_.Uniform3fv(w.headDir, 1, glm::value_ptr(headDir));
+    gl_.Uniform1i(w.lampCount, static_cast<int>(std::min<std::size_t>(lamps.size(), 8)));
+    gl_.Uniform4fv(w.lamps, 8, lampData);
+    gl_.Uniform3fv(w.lampColors, 8, lampColors);
+    gl_.Uniform1i(w.occluderCount, occluderCount);
+    gl_.Uniform4fv(w.occluders, 8, occluders);
+    return true;
+  };
   gl_.Enable(GL_BLEND);
   gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-
-  // Opaque shapes first, then see-through ones over them without hiding what lies behind.
-  for (int pass = 0; pass < 2; ++pass) {
-    gl_.DepthMask(pass == 0 ? GL_TRUE : GL_FALSE);
-    forEachLive(runtime, [&](GameObject& o) {
-      for (auto& c : o.components()) {
-        auto* mesh = dynamic_cast<MeshRenderer*>(c.get());
-        if (!mesh || !mesh->enabled()) continue;
-        // A marker's sprite colours its shape and the shapes of its parts, so the game's tint
-        // changes show in the world; a siren's light bar flashes while it is on.
-        Color tint = shapeColor(o, *mesh);
-        if (tint.a <= 0 || (tint.a < 1) != (pass == 1)) continue;
-        auto shape = parseMeshShape(mesh->shape);
-        if (!shape) {
-          // Said once per name, so the level designer hears of it without a flood.
-          if (badShapes_.insert(mesh->shape).second)
-            std::cerr << "patrolshift: MeshRenderer on \"" << o.path() << "\" has shape \""
-                      << mesh->shape
-                      << "\", which is not drawn; use box, sphere, cylinder, plane, capsule, "
-                         "cone or wedge\n";
+  gl_.DepthMask(GL_TRUE);
+  // Solid blocks first, the flat layers on the ground last: what they hide is never shaded.
+  auto drawGroups = [&](const std::array<Run, kBuckets>& runs, int pass) {
+    for (int group = 0; group < kMaterialGroups; ++group) {
+      bool any = false;
+      for (int k = 0; k < kMeshes; ++k) {
+        const Run& r = runs[static_cast<std::size_t>(group * kMeshes + k)];
+        if (r.count == 0) continue;
+        if (pass >= 0 && (k % kMeshShapeCount == static_cast<int>(MeshShape::Plane)) != (pass == 1))
           continue;
-        }
-        const Transform& t = o.transform();
-        if (!volume.mayShow(t.position(), ViewVolume::boundingRadius(t.lossyScale()))) continue;
-        const GpuMesh& gpu = meshes_[static_cast<std::size_t>(*shape)];
-        glm::mat4 model = modelMatrix(t);
-        glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-        gl_.UniformMatrix4fv(modelLoc, 1, GL_FALSE, glm::value_ptr(model));
-        gl_.UniformMatrix3fv(normalLoc, 1, GL_FALSE, glm::value_ptr(normal));
-        float color[4] = {tint.r, tint.g, tint.b, tint.a};
-        gl_.Uniform4fv(colorLoc, 1, color);
-        gl_.BindVertexArray(gpu.vao);
-        gl_.DrawElements(GL_TRIANGLES, gpu.count, GL_UNSIGNED_INT, nullptr);
+        if (!any && !use(group)) break;
+        any = true;
+        drawInstances(r.first, r.count, k);
       }
-    });
-  }
-  drawBillboards(runtime, *camera, viewProj, fog);
+    }
+  };
+  drawGroups(opaqueRuns, 0);
+  drawGroups(opaqueRuns, 1);
+
+  // ---- the sky, behind everything drawn so far
+  unsigned skyProgram = q.clouds ? skyProgram_ : skyPlainProgram_;
+  gl_.UseProgram(skyProgram);
+  auto skyLoc = [&](const char* name) { return gl_.GetUniformLocation(skyProgram, name); };
+  glm::mat4 inverse = glm::inverse(viewProj);
+  gl_.UniformMatrix4fv(skyLoc("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inverse));
+  gl_.Uniform3fv(skyLoc("uHorizon"), 1, glm::value_ptr(fog));
+  glm::vec3 zenith = fog * glm::mix(glm::vec3(0.62f, 0.74f, 0.98f), glm::vec3(0.55f), night);
+  gl_.Uniform3fv(skyLoc("uZenith"), 1, glm::value_ptr(zenith));
+  glm::vec3 toSun = -lightDir;
+  gl_.Uniform3fv(skyLoc("uSunDir"), 1, glm::value_ptr(toSun));
+  glm::vec3 sunColor(lightTint.r, lightTint.g, lightTint.b);
+  gl_.Uniform3fv(skyLoc("uSunColor"), 1, glm::value_ptr(sunColor));
+  gl_.Uniform1f(skyLoc("uNight"), night);
+  gl_.Uniform1f(skyLoc("uTime"), static_cast<float>(std::fmod(now, 10000.0)));
+  gl_.DepthFunc(GL_LEQUAL);
+  gl_.DepthMask(GL_FALSE);
+  gl_.BindVertexArray(skyVao_);
+  gl_.DrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats_.drawCalls;
+  gl_.DepthFunc(GL_LESS);
+
+  // ---- see-through shapes over them, without hiding what lies behind
+  drawGroups(clearRuns, -1);
+
+  drawBillboards(g, *camera, viewProj, fog);
+  particles_.update(g.emitters, now, q.particleShare);
+  drawParticles(*camera, viewProj, fog);
   gl_.DepthMask(GL_TRUE);
   gl_.BindVertexArray(0);
 }
 
-void Renderer::drawBillboards(const Runtime& runtime, const Camera& camera,
-                              const glm::mat4& viewProj, const glm::vec3& fog) {
+void Renderer::drawParticles(const Camera& camera, const glm::mat4& viewProj,
+                             const glm::vec3& fog) {
+  glm::vec3 eyePos = toGlm(camera.transform().position());
+  particles_.instances(eyePos, particleData_);
+  int count = static_cast<int>(particleData_.size() / kParticleFloats);
+  stats_.particles = count;
+  if (count == 0) return;
+  gl_.UseProgram(particleProgram_);
+  auto loc = [&](const char* name) { return gl_.GetUniformLocation(particleProgram_, name); };
+  gl_.UniformMatrix4fv(loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+  glm::vec3 right = toGlm(camera.transform().right()), up = toGlm(camera.transform().up());
+  gl_.Uniform3fv(loc("uRight"), 1, glm::value_ptr(right));
+  gl_.Uniform3fv(loc("uUp"), 1, glm::value_ptr(up));
+  gl_.Uniform3fv(loc("uEye"), 1, glm::value_ptr(eyePos));
+  gl_.Uniform3fv(loc("uFogColor"), 1, glm::value_ptr(fog));
+  gl_.Uniform2f(loc("uFog"), camera.fogStart, std::max(camera.fogEnd, camera.fogStart));
+  gl_.BindVertexArray(particleVao_);
+  gl_.BindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+  gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleData_.size() * sizeof(float)),
+                 particleData_.data(), GL_STREAM_DRAW);
+  gl_.DepthMask(GL_FALSE);
+  gl_.BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  gl_.DrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
+  ++stats_.drawCalls;
+  gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void Renderer::drawBillboards(const Gathered& g, const Camera& camera, const glm::mat4& viewProj,
+                              const glm::vec3& fog) {
   const Transform& eye = camera.transform();
   glm::vec3 eyePos = toGlm(eye.position()), right = toGlm(eye.right()), up = toGlm(eye.up());
-  struct Board {
-    unsigned texture;
-    Color tint;
-    glm::vec3 centre;
-    float half;
-    float distance;
-  };
-  std::vector<Board> boards;
-  forEachLive(runtime, [&](GameObject& o) {
-    auto* sprite = o.getComponent<Sprite>();
-    if (!sprite || !sprite->enabled() || sprite->image.empty() || sprite->color.a <= 0) return;
-    if (o.getComponent<UiRect>()) return;  // a UI picture, drawn with the UI
+  std::vector<Gathered::Board> boards;
+  for (const GameObject* o : g.sprites) {
+    auto* sprite = o->getComponent<Sprite>();
     unsigned texture = imageTexture(sprite->image);
-    if (!texture) return;
-    Vec3 scale = o.transform().lossyScale();
+    if (!texture) continue;
+    Vec3 scale = o->transform().lossyScale();
     float radius = std::max(std::fabs(scale.x), std::fabs(scale.y)) / 2;
-    glm::vec3 at = toGlm(o.transform().position());
+    glm::vec3 at = toGlm(o->transform().position());
     glm::vec3 toEye = eyePos - at;
     float distance = glm::length(toEye);
-    if (distance < 1e-3f) return;
+    if (distance < 1e-3f) continue;
     // Just in front of the object's own shape, and a little larger, so it rings the shape.
     boards.push_back(
         {texture, sprite->color, at + toEye / distance * radius, radius * 1.3f, distance});
-  });
+  }
   if (boards.empty()) return;
   // Farthest first, so nearer pictures blend over farther ones.
   std::sort(boards.begin(), boards.end(),
-            [](const Board& a, const Board& b) { return a.distance > b.distance; });
+            [](const auto& a, const auto& b) { return a.distance > b.distance; });
   gl_.UseProgram(billboardProgram_);
   auto loc = [&](const char* name) { return gl_.GetUniformLocation(billboardProgram_, name); };
   gl_.UniformMatrix4fv(loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
@@ -451,7 +1118,7 @@ void Renderer::drawBillboards(const Runtime& runtime, const Camera& camera,
   gl_.BindVertexArray(billboardVao_);
   gl_.BindBuffer(GL_ARRAY_BUFFER, billboardVbo_);
   gl_.DepthMask(GL_FALSE);
-  for (const Board& b : boards) {
+  for (const auto& b : boards) {
     glm::vec3 r = right * b.half, u = up * b.half;
     glm::vec3 p[4] = {b.centre - r + u, b.centre + r + u, b.centre + r - u, b.centre - r - u};
     const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
@@ -468,6 +1135,7 @@ void Renderer::drawBillboards(const Runtime& runtime, const Camera& camera,
     gl_.Uniform4fv(colorLoc, 1, color);
     gl_.BindTexture(GL_TEXTURE_2D, b.texture);
     gl_.DrawArrays(GL_TRIANGLES, 0, 6);
+    ++stats_.drawCalls;
   }
 }
 
@@ -593,6 +1261,7 @@ void Renderer::drawUi(const UiFrame& ui) {
     gl_.Uniform1i(pictureLoc, batches[i].picture ? 1 : 0);
     gl_.DrawArrays(GL_TRIANGLES, static_cast<GLint>(batches[i].first),
                    static_cast<GLsizei>(end - batches[i].first));
+    ++stats_.drawCalls;
   }
   gl_.BindVertexArray(0);
   gl_.Enable(GL_DEPTH_TEST);

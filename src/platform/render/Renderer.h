@@ -15,7 +15,10 @@
 #include "platform/core/Camera.h"
 #include "platform/render/Font.h"
 #include "platform/render/Gl.h"
+#include "platform/render/Graphics.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Particles.h"
+#include "platform/render/RenderStats.h"
 #include "platform/render/ViewMatrices.h"
 
 namespace patrol {
@@ -58,6 +61,10 @@ class Renderer {
   // The bound framebuffer's pixels as RGBA, top row first.
   std::vector<std::uint8_t> readPixels(int width, int height);
   const std::string& fontError() const { return fontError_; }
+  const RenderStats& stats() const { return stats_; }
+  // The quality to draw at; by default the one the runtime's settings store holds, read each
+  // frame. Forcing one (a benchmark, a test) overrides the store until cleared with 0.
+  void forceQuality(int level) { forcedQuality_ = level; }
   // Where UI pictures are looked up (`Sprite.image` is relative to the content folder).
   void setContentDir(std::string dir) { contentDir_ = std::move(dir); }
 
@@ -66,10 +73,30 @@ class Renderer {
     unsigned vao = 0, vbo = 0, ibo = 0;
     int count = 0;
   };
-  unsigned compile(const char* vertex, const char* fragment, std::string* error);
+  struct Gathered;
+  struct WorldProgram {
+    unsigned id = 0;
+    int viewProj = -1, shadowMatrix = -1, lightDir = -1, lightColor = -1, skyAmbient = -1,
+        groundAmbient = -1, skyColor = -1, eye = -1, fogColor = -1, fog = -1, night = -1,
+        exposure = -1, shadowInfo = -1, shadow = -1, noise = -1, head = -1, headDir = -1,
+        lampCount = -1, lamps = -1, lampColors = -1, occluderCount = -1, occluders = -1;
+  };
+  unsigned compile(const char* vertex, const char* fragment, std::string* error,
+                   const std::string& defines = "");
+  // The world's program for a group of materials, made on first use; nullptr if it cannot be.
+  const WorldProgram* worldProgram(int group, bool detail, bool shadows, bool night,
+                                   std::string* error);
+  static constexpr int kMaterialGroups = 12;
+  void gather(const Runtime& runtime, Gathered& g);
   void drawWorld(const Runtime& runtime, int width, int height);
-  void drawBillboards(const Runtime& runtime, const Camera& camera, const glm::mat4& viewProj,
+  void drawBillboards(const Gathered& g, const Camera& camera, const glm::mat4& viewProj,
                       const glm::vec3& fog);
+  void drawParticles(const Camera& camera, const glm::mat4& viewProj, const glm::vec3& fog);
+  void drawInstances(int firstFloat, int instances, int mesh);
+  bool ensureShadowMap(int size);
+  void makeNoise();
+  GraphicsQuality quality(const Runtime& runtime) const;
+  bool ensureMultisample(int width, int height, int samples);
   void drawUi(const UiFrame& ui);
   // The picture's texture, loaded on first use and kept; 0 if it cannot be drawn (said once).
   unsigned imageTexture(const std::string& name);
@@ -78,9 +105,37 @@ class Renderer {
   Gl gl_;
   bool ready_ = false;
   std::string header_;  // GLSL version line for this context
-  unsigned worldProgram_ = 0, uiProgram_ = 0, billboardProgram_ = 0;
+  std::map<int, WorldProgram> worldPrograms_;
+  unsigned uiProgram_ = 0, billboardProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0,
+           skyPlainProgram_ = 0, particleProgram_ = 0;
+  unsigned instanceVbo_ = 0, skyVao_ = 0, particleVao_ = 0, particleQuad_ = 0, particleVbo_ = 0;
+  std::vector<float> instanceData_;
+  std::vector<float> particleData_;
+  struct ShadowMap {
+    unsigned fbo = 0, depth = 0;
+    int size = 0;
+  } shadow_;
+  struct Multisample {
+    unsigned fbo = 0, color = 0, depth = 0;
+    int width = 0, height = 0, samples = 0;
+    bool failed = false;
+  } msaa_;
+  int forcedQuality_ = 0;
+  bool software_ = false;  // the driver draws on the CPU (Mesa's llvmpipe, say)
+  RenderStats stats_;
+  Particles particles_;
+  std::set<std::string> badMaterials_;
+  struct TailLamp {
+    glm::vec3 last{0};
+    float speed = 0, glow = 0;
+    double time = -1;
+    bool seen = false;
+  };
+  std::map<const GameObject*, TailLamp> tailLamps_;
   unsigned billboardVao_ = 0, billboardVbo_ = 0;
-  std::array<GpuMesh, kMeshShapeCount> meshes_{};
+  // Each shape twice: as made, then coarse (for far away and the shadow map).
+  std::array<GpuMesh, 2 * kMeshShapeCount> meshes_{};
+  unsigned noise_ = 0;
   unsigned uiVao_ = 0, uiVbo_ = 0, atlas_ = 0;
   struct Target {
     unsigned fbo = 0, color = 0, depth = 0;

@@ -11,7 +11,9 @@
 
 #include "platform/app/Window.h"
 #include "platform/core/Camera.h"
+#include "platform/core/Settings.h"
 #include "platform/render/DriverAllocations.h"
+#include "platform/render/Graphics.h"
 #include "platform/render/Image.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
@@ -65,23 +67,80 @@ TEST(RenderCamera, NarrowScreensKeepTheWidthOfTheSixteenByNineView) {
 }
 
 TEST(RenderPrimitives, EveryShapeIsWellFormedAndFitsTheUnitCube) {
-  for (const char* name : {"box", "sphere", "cylinder", "plane", "capsule", "cone", "wedge"}) {
-    auto shape = parseMeshShape(name);
-    ASSERT_TRUE(shape) << name;
-    MeshData m = makePrimitive(*shape);
-    std::size_t vertices = m.vertices.size() / 6;
-    ASSERT_GT(m.indices.size(), 0u) << name;
-    EXPECT_EQ(m.indices.size() % 3, 0u) << name;
-    for (auto i : m.indices)
-      ASSERT_LT(i, vertices) << name;
-    for (std::size_t v = 0; v < vertices; ++v) {
-      const float* p = &m.vertices[v * 6];
-      for (int k = 0; k < 3; ++k)
-        EXPECT_LE(std::fabs(p[k]), 0.5f + 1e-5f) << name;
-      EXPECT_NEAR(std::sqrt(p[3] * p[3] + p[4] * p[4] + p[5] * p[5]), 1.0f, 1e-4f) << name;
+  for (const char* name :
+       {"box", "sphere", "cylinder", "plane", "capsule", "cone", "wedge", "rounded"})
+    for (bool coarse : {false, true}) {
+      auto shape = parseMeshShape(name);
+      ASSERT_TRUE(shape) << name;
+      MeshData m = makePrimitive(*shape, coarse);
+      std::size_t vertices = m.vertices.size() / 6;
+      ASSERT_GT(m.indices.size(), 0u) << name;
+      EXPECT_EQ(m.indices.size() % 3, 0u) << name;
+      for (auto i : m.indices)
+        ASSERT_LT(i, vertices) << name;
+      for (std::size_t v = 0; v < vertices; ++v) {
+        const float* p = &m.vertices[v * 6];
+        for (int k = 0; k < 3; ++k)
+          EXPECT_LE(std::fabs(p[k]), 0.5f + 1e-5f) << name;
+        EXPECT_NEAR(std::sqrt(p[3] * p[3] + p[4] * p[4] + p[5] * p[5]), 1.0f, 1e-4f) << name;
+      }
     }
-  }
   EXPECT_FALSE(parseMeshShape("teapot"));
+  // Far away a round shape has fewer sides.
+  EXPECT_LT(makePrimitive(MeshShape::Sphere, true).indices.size(),
+            makePrimitive(MeshShape::Sphere).indices.size() / 4);
+}
+
+TEST(RenderPrimitives, ARoundedBoxKeepsItsFacesAndCutsItsEdges) {
+  MeshData m = makePrimitive(MeshShape::Rounded);
+  bool corner = false, face = false;
+  for (std::size_t v = 0; v < m.vertices.size() / 6; ++v) {
+    const float* p = &m.vertices[v * 6];
+    int onFaces = 0;
+    for (int k = 0; k < 3; ++k)
+      onFaces += std::fabs(std::fabs(p[k]) - 0.5f) < 1e-5f;
+    // No vertex sits on an edge or corner of the cube: every edge is cut.
+    EXPECT_LE(onFaces, 1);
+    face = face || onFaces == 1;
+    corner = corner || std::fabs(p[0]) + std::fabs(p[1]) + std::fabs(p[2]) > 1.2f;
+  }
+  EXPECT_TRUE(face);
+  EXPECT_TRUE(corner);
+}
+
+TEST(RenderMaterials, SurfacesAreNamedAndAnUnknownNameIsNone) {
+  EXPECT_EQ(parseMaterial(""), Material::Plain);
+  struct Case {
+    const char* name;
+    Material material;
+  };
+  for (Case c : {Case{"asphalt", Material::Asphalt}, Case{"pavement", Material::Pavement},
+                 Case{"facade", Material::Facade}, Case{"leaves", Material::Leaves},
+                 Case{"cloth", Material::Cloth}, Case{"lamp", Material::Lamp}})
+    EXPECT_EQ(parseMaterial(c.name), c.material) << c.name;
+  EXPECT_FALSE(parseMaterial("velvet"));
+  EXPECT_FALSE(parseMaterial("Asphalt"));
+}
+
+TEST(RenderGraphics, TheLevelsFromLowToHighAndHighWhenUnset) {
+  MemorySettings store;
+  EXPECT_EQ(graphicsQuality(store).level, 3);  // absent: high
+  store.setInt(kGraphicsKey, 0);
+  EXPECT_EQ(graphicsQuality(store).level, 3);
+  store.setInt(kGraphicsKey, 1);
+  GraphicsQuality low = graphicsQuality(store);
+  EXPECT_EQ(low.level, 1);
+  EXPECT_EQ(low.shadowSize, 0);
+  EXPECT_EQ(low.samples, 0);
+  EXPECT_FALSE(low.surfaceDetail);
+  GraphicsQuality medium = graphicsQuality(2), high = graphicsQuality(3);
+  EXPECT_GT(medium.shadowSize, 0);
+  EXPECT_GT(high.shadowSize, medium.shadowSize);
+  EXPECT_GT(high.samples, 0);
+  EXPECT_LT(low.particleShare, medium.particleShare);
+  // Out of range: the nearest level.
+  EXPECT_EQ(graphicsQuality(9).level, 3);
+  EXPECT_EQ(graphicsQuality(-2).level, 3);
 }
 
 TEST(RenderPrimitives, AWedgeIsAGableFromTheBottomEdgesToTheRidgeWithNormalsFacingOut) {

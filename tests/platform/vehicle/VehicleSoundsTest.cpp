@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/audio/Mixer.h"
+#include "platform/paths/PathFollower.h"
 #include "platform/physics/PhysicsKit.h"
 
 namespace patrol {
@@ -103,6 +104,49 @@ TEST_F(VehicleSounds, HittingAWallKnocksButBrakingDoesNot) {
   EXPECT_GT(car->transform().position().z, 110);
   EXPECT_EQ(knock->starts(), 1u);
   EXPECT_GT(knock->level, 0.25f);
+}
+
+// What the car counts as a checkpoint in these tests.
+class Gate : public Component {
+ public:
+  PATROL_COMPONENT(Gate)
+};
+
+TEST_F(VehicleSounds, PassingACheckpointChimesOnceForEachOne) {
+  auto& chime = car->gameObject().addChild("Chime").addComponent<ChimeSound>();
+  car->resetKind = "Gate";
+  auto& gate = test::makeBox(w.scene(), "CP1", {0, 1, 10}, {8, 3, 1}, true);
+  gate.gameObject().addComponent<Gate>();
+  auto& plain = test::makeBox(w.scene(), "Hydrant", {0, 1, 40}, {8, 3, 1}, true);
+  drive(0.1);
+  EXPECT_EQ(chime.starts(), 0u);
+  w.rt.sendTriggerEnter(car->gameObject(), gate);
+  drive(0.1);
+  EXPECT_EQ(chime.starts(), 1u);
+  EXPECT_TRUE(chime.isPlaying());
+  w.rt.sendTriggerEnter(car->gameObject(), plain);  // a volume, not a checkpoint
+  drive(0.1);
+  EXPECT_EQ(chime.starts(), 1u);
+  w.rt.sendTriggerEnter(car->gameObject(), gate);
+  drive(0.1);
+  EXPECT_EQ(chime.starts(), 2u);
+}
+
+TEST_F(VehicleSounds, TheChaseSirenWailsWhileTheChasedOneRunsAndFadesWhenItStops) {
+  auto& wail = car->gameObject().addChild("ChaseWail").addComponent<ChaseSiren>();
+  GameObject& jeep = w.scene().createObject("Jeep");
+  auto& flee = jeep.addComponent<PathFollower>();
+  flee.setEnabledQuiet(false);
+  wail.chased.resize(1);
+  wail.chased.items()[0].bind(&jeep);
+  drive(1);
+  EXPECT_LT(wail.level, 0.01f);  // waiting for the chase
+  flee.setEnabledQuiet(true);
+  drive(2);
+  EXPECT_GT(wail.level, 0.9f);
+  jeep.setActiveQuiet(false);  // caught: the level takes the jeep away
+  drive(2);
+  EXPECT_LT(wail.level, 0.1f);
 }
 
 TEST(EnginePitch, EachKindRevsFromIdleTowardsItsTopAndRisesWithThrottle) {
