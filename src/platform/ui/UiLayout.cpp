@@ -600,7 +600,7 @@ class Builder {
   // A ring round the button that has the keyboard and gamepad focus.
   void drawFocus(const UiBox& box) {
     float t = std::max(3.0f, 4 * frame_.scale);
-    Color c{1, 0.85f, 0.2f, 1};
+    Color c{0.35f, 0.85f, 1, 1};
     for (UiBox edge : {UiBox{box.x - t, box.y - t, box.w + 2 * t, t},
                        UiBox{box.x - t, box.y + box.h, box.w + 2 * t, t},
                        UiBox{box.x - t, box.y, t, box.h}, UiBox{box.x + box.w, box.y, t, box.h}})
@@ -611,6 +611,7 @@ class Builder {
   static constexpr Color kChosenColor{0.98f, 0.76f, 0.15f, 1};
 
   bool isChosenScheme(const GameObject& object) const {
+    if (auto* button = object.getComponent<Button>(); button && button->selected) return true;
     auto* choice = object.getComponent<SchemeChoice>();
     ControlScheme* scheme = frame_.controlScheme.get();
     return choice && choice->enabled() && scheme && scheme->scheme() == choice->scheme;
