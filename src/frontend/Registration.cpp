@@ -6,6 +6,7 @@
 #include "frontend/MainMenu.h"
 #include "frontend/ModeSelect.h"
 #include "frontend/MusicPlayer.h"
+#include "frontend/SettingsScreen.h"
 #include "frontend/Splace.h"
 
 namespace patrol {
@@ -29,6 +30,18 @@ void registerFrontendComponents(ComponentRegistry& registry) {
       .handler("MoreGames", &MainMenu::MoreGames)
       .handler("RateUs", &MainMenu::RateUs);
   registry.add<MusicPlayer>();
+  registry.add<SettingsScreen>()
+      .controller()
+      .handler("open", &SettingsScreen::open)
+      .handler("save", &SettingsScreen::save)
+      .handler("cancel", &SettingsScreen::cancel)
+      .handler("music", &SettingsScreen::music)
+      .handler("effects", &SettingsScreen::effects)
+      .handler("graphics", &SettingsScreen::graphics)
+      .handler("textSize", &SettingsScreen::textSize)
+      .handler("keys", &SettingsScreen::keys)
+      .handler("keysBack", &SettingsScreen::keysBack)
+      .handler("remap", &SettingsScreen::remap);
   registry.add<HitCounter>();
   registry.add<LevelRecord>();
   registry.add<LevelCard>();

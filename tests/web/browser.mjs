@@ -1,6 +1,9 @@
 // The page in headless Chromium on an emulated phone: it loads, a tap changes a setting, a
-// reload keeps it, and a tap on Career reaches the loading panel. Saves a screenshot of that.
+// reload keeps it, a web link opens in a new tab, F12 offers a download, and a tap on Career
+// reaches the loading panel. Saves a screenshot of that.
 //   node browser.mjs [SITE_DIR] [SCREENSHOT.png]
+import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {game, launch, phone, until} from './chromium.mjs';
@@ -48,6 +51,35 @@ try {
   const soundAfter = await g.setting('sound');
   if (soundAfter !== 0) throw new Error(`the reload lost the saved setting (sound=${soundAfter})`);
   console.log('reload: the saved setting is kept');
+
+  // A web link opens in a new tab, without a way back to this page.
+  await page.evaluate(() => {
+    window.opened = [];
+    window.open = (address, target, features) => {
+      window.opened.push({address, target, features});
+      return {};
+    };
+  });
+  await tap('MainMenu.PrivacyPolicy');
+  const opened = await until('the link opened', () => page.evaluate(() => window.opened[0]), 10);
+  if (!/^https?:\/\//.test(opened.address) || opened.target !== '_blank' ||
+      !/noopener/.test(opened.features))
+    throw new Error('the link opened as ' + JSON.stringify(opened));
+  console.log(`link: ${opened.address} in a new tab`);
+
+  // F12: the screenshot comes as a download.
+  const cdp = await browser.target().createCDPSession();
+  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'patrolshift-downloads-'));
+  let offered = null;
+  cdp.on('Browser.downloadWillBegin', (e) => { offered = e.suggestedFilename; });
+  await cdp.send('Browser.setDownloadBehavior',
+                 {behavior: 'allow', downloadPath: downloads, eventsEnabled: true});
+  await page.keyboard.press('F12');
+  await until('the screenshot download', () => offered, 10);
+  fs.rmSync(downloads, {recursive: true, force: true});
+  if (!/^patrolshift-\d{8}-\d{6}(-\d+)?\.png$/.test(offered))
+    throw new Error('the screenshot was offered as ' + offered);
+  console.log(`F12: offered ${offered}`);
 
   await tap('MainMenu.StartButton');
   await until('the loading panel', async () => /Loading/i.test(await g.texts()), 20);

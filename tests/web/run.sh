@@ -15,6 +15,19 @@ fi
 
 status=0
 results=()
+# What a phone downloads: the code and the content, compressed as a web host serves them.
+packed=$(node -e '
+  const fs = require("fs"), zlib = require("zlib");
+  let n = 0;
+  for (const f of ["patrolshift.wasm", "patrolshift.js", "patrolshift.data"])
+    n += zlib.gzipSync(fs.readFileSync(process.argv[1] + "/" + f), {level: 9}).length;
+  console.log(n);' "$site")
+if [ "$packed" -le 2500000 ]; then
+  results+=("download ${packed} bytes gzipped")
+else
+  results+=("download ${packed} bytes gzipped, over the 2500000 allowed: FAILED")
+  status=1
+fi
 start=$(date +%s)
 # Node's own fetch cannot read local files, which the loader would try first; the content
 # package is read from the current folder.

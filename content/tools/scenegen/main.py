@@ -9,6 +9,11 @@ village_roads = [Road('x', -60, -65, 65, VW), Road('x', 60, -65, 65, VW), Road('
 # What the driving pointer steers for once the route is done: the level's goal, or the fleeing target.
 GOALS = vocabulary.GOALS + vocabulary.CATCHES
 
+def icon_btn(b, shape, size=56):
+    """A button showing a drawn picture in the middle instead of a caption."""
+    b.add(O('Icon', comps=[C('UiRect', size=[size, size, 0], color=[0, 0, 0, 0]), C('Icon', shape=shape)]))
+    return b
+
 def vehicle_ui(prefix, canvas_name, ui_name, extra_buttons, ui_active=False, camera=None):
     """A canvas riding with a vehicle: the pause button (always there while the vehicle is) and
     the driving controls, which the level scripts show and hide."""
@@ -36,7 +41,7 @@ def vehicle_ui(prefix, canvas_name, ui_name, extra_buttons, ui_active=False, cam
                                               C('Minimap', driverCamera=P(camera), roads=['CityMode/Roads', 'ForestMode/ForestRoads', 'VillageMode/Lanes'],
                                                 pieces=['Road', 'Driveway', 'Junction', 'Lane'], targetTags=GOALS, range=110)]))
     canvas = O(canvas_name, template='Canvas', children=[
-        btn(prefix + 'PauseButton', 'II', ['CareerGamePlay.pause'], offset=(-20, 80), size=(96, 96), anchor=(1, 0)), ui])
+        icon_btn(btn(prefix + 'PauseButton', '', ['CareerGamePlay.pause'], offset=(-20, 80), size=(96, 96), anchor=(1, 0)), 'pause'), ui])
     return canvas
 
 def vehicle_sounds(engine, chased=()):

@@ -14,6 +14,13 @@ CONTROL_ROOM = [box((0, 1.6, 6), (12, 3.2, 0.3), (0.15, 0.2, 0.3, 1), name='Wall
 FLOOR = (0.32, 0.32, 0.35, 1)
 ROAD = (0.4, 0.4, 0.42, 1)
 
+def street_shot(*args, **kw):
+    """A staged shot of the city: on the street's tarmac, like the world shots around it."""
+    kw.setdefault('ground', ROAD)
+    return stage_shot(*args, **kw)
+
+ROOM = [p for p in CONTROL_ROOM if p.get('name') in ('Wall', 'WallL', 'WallR', 'Ceiling', 'LampL', 'LampR')]
+
 def control_room(name, said):
     return stage_shot(name, (2.5, 1.8, -3), (0, 1.2, 3), said, CONTROL_ROOM, ground=FLOOR)
 
@@ -120,24 +127,24 @@ def build_traffic():
              children=[O('Body', comps=[C('MeshRenderer', color=list(GREEN))]), O('Engine', comps=[C('EngineSound', engine='jeep')])] + jeep_parts())
     jeep_path = O('JeepPath', comps=[C('Path', points=jeep_pts)])
     story = [
-        stage_shot('Scene1Level2', (6, 2.6, -7), (0, 1, 4), 'Old Town market, noon. Mr. Rao parks his new green jeep and goes shopping.',
+        street_shot('Scene1Level2', (6, 2.6, -7), (0, 1, 4), 'Old Town market, noon. Mr. Rao parks his new green jeep and goes shopping.',
                    [dict(car((0, 0, 3), 90, GREEN, name='Jeep'), parts=jeep_parts()),
                     person((2.5, 0, 1.5), CIV, name='Owner', yaw=0, anim={'times': [0, 8], 'pos': [(2.5, 0, 1.5), (4, 0, 8)]})] + market_stalls(), ground=ROAD),
-        stage_shot('Scene2Level2', (6, 2.6, -7), (0, 1, 4), 'Two men force the door and drive off in it.',
+        street_shot('Scene2Level2', (6, 2.6, -7), (0, 1, 4), 'Two men force the door and drive off in it.',
                    [dict(car((0, 0, 3), 90, GREEN, name='Jeep'), parts=jeep_parts(), anim={'times': [0, 4, 12], 'pos': [(0, 0, 3), (0, 0, 3), (40, 0, 3)]}),
                     person((-1, 0, 0.5), (0.1, 0.1, 0.1, 1), name='Thief1', anim={'times': [0, 3.5, 3.6], 'pos': [(-4, 0, 0), (-1, 0, 1), (-1, -5, 1)]}),
                     person((1, 0, 0.5), (0.1, 0.1, 0.1, 1), name='Thief2', anim={'times': [0, 3.5, 3.6], 'pos': [(4, 0, -0.5), (1, 0, 1), (1, -5, 1)]})] + market_stalls(), ground=ROAD),
-        stage_shot('Scene3Level2', (2, 1.7, -3), (0, 1.3, 1), "Mr. Rao calls the police: 'My jeep! It was stolen right in front of the market!'",
+        street_shot('Scene3Level2', (2, 1.7, -3), (0, 1.3, 1), "Mr. Rao calls the police: 'My jeep! It was stolen right in front of the market!'",
                    [person((0, 0, 1), CIV, name='Owner', yaw=180), box((0.35, 1.6, 0.8), (0.08, 0.15, 0.02), (0.1, 0.1, 0.1, 1), name='Phone'),
                     box((0, 2, 6), (14, 4, 0.5), (0.7, 0.6, 0.45, 1), name='Market')]),
         call_panel('PoliceCalling2', 'Control calling Unit 7', 'A green jeep was stolen from Old Town market and was seen heading for Central Street. Follow the checkpoints along West Avenue and find it.', 'yes2', 'no2'),
         bike_start_shot('Scene4Level2', "'Unit 7, on my way.' Ride west along Market Road, then north up West Avenue."),
         shot('ChaseJeep', (-66, 3, -9), (-50, 1, -3), "There it is! The stolen jeep on Central Street. The thieves spot you and speed off. Ram it to stop it!"),
         aerial('Scene5Level2', (20, 0), 'You ram the jeep and it skids to a halt.', dist=70, height=40, yaw=200),
-        stage_shot('Scene6Level2', (0, 2, -6), (0, 1, 1), 'The two thieves climb out with their hands up.',
+        street_shot('Scene6Level2', (0, 2, -6), (0, 1, 1), 'The two thieves climb out with their hands up.',
                    [dict(car((0, 0, 3), 90, GREEN, name='Jeep'), parts=jeep_parts()), person((-1.5, 0, 0.5), (0.1, 0.1, 0.1, 1), name='Thief1', yaw=180),
                     person((1, 0, 0.5), (0.1, 0.1, 0.1, 1), name='Thief2', yaw=180), person((0, 0, -2.5), COP, name='Officer')]),
-        stage_shot('Scene7Level2', (4, 2, -5), (0, 1, 2), "Mr. Rao gets his jeep back. 'Thank you, officer! You were faster than the thieves.'",
+        street_shot('Scene7Level2', (4, 2, -5), (0, 1, 2), "Mr. Rao gets his jeep back. 'Thank you, officer! You were faster than the thieves.'",
                    [dict(car((0, 0, 3), 90, GREEN, name='Jeep'), parts=jeep_parts()), person((-1, 0, 0.5), CIV, name='Owner', yaw=90), person((1, 0, 0.5), COP, name='Officer', yaw=-90)]),
     ]
     l, full, f = traffic_level(2, pts, goals, extra_fails_pts=pts + [(-78, 0), (-50, 0), (95, 0)], story=story, stuff=[jeep_path, jeep])
@@ -148,7 +155,7 @@ def build_traffic():
     goals = [('CrashScene', 'CompleteTraffic3', (110, 100))]
     story = [
         shot('Scene1Level3', (110, 6, 86), (124, 1, 100), 'East end of North Street, by the ring road: a city bus has broken down across the road.'),
-        stage_shot('Scene2Level3', (14, 5, -6), (0, 1, 4), 'Two street racers come flying round the ring road, far too fast to stop.',
+        street_shot('Scene2Level3', (14, 5, -6), (0, 1, 4), 'Two street racers come flying round the ring road, far too fast to stop.',
                    [model((0, 0, 4), bus_parts(), 'Bus', yaw=90),
                     car((30, 0, 0), -90, (0.85, 0.1, 0.1, 1), name='RedRacer', anim={'times': [0, 4, 14.5], 'pos': [(40, 0, 2), (8, 0, 2), (8, 0, 2)]}),
                     car((-30, 0, 0), 90, (0.1, 0.1, 0.1, 1), name='BlackRacer', anim={'times': [0, 4.5, 14.5], 'pos': [(-40, 0, 2), (-8, 0, 2), (-8, 0, 2)]})]
@@ -158,15 +165,15 @@ def build_traffic():
         bike_start_shot('Scene4Level3', "'Unit 7, on my way to the crash.' North to Central Street, then east and north again."),
         shot('Scene5Level3', (104, 3, 90), (124, 1, 100), 'You reach the crash. Smoke pours from the wrecked cars.',
              flames_and_smoke(130, 96, 'A') + flames_and_smoke(125.5, 104, 'B')),
-        stage_shot('Scene6Level3', (8, 2.5, -6), (0, 1, 2), 'You help the passengers off the bus, one by one.',
+        street_shot('Scene6Level3', (8, 2.5, -6), (0, 1, 2), 'You help the passengers off the bus, one by one.',
                    [model((0, 0, 4), bus_parts(), 'Bus', yaw=90), person((-2, 0, 1), CIV, name='Passenger1', anim={'times': [0, 8], 'pos': [(-2, 0, 2), (-2, 0, -4)]}),
                     person((0, 0, 1), (0.3, 0.6, 0.3, 1), name='Passenger2', anim={'times': [0, 2, 9], 'pos': [(0, 0, 2), (0, 0, 2), (0, 0, -4)]}), person((2, 0, 0), COP, name='Officer', yaw=-90)], ground=ROAD),
-        stage_shot('Scene7Level3', (-12, 4, -10), (0, 1, 3), 'The fire crew arrives and puts out the burning cars.',
+        street_shot('Scene7Level3', (-12, 4, -10), (0, 1, 3), 'The fire crew arrives and puts out the burning cars.',
                    [model((0, 0, 4), bus_parts(), 'Bus', yaw=90), model((-4, 0, 9), bus_parts((0.85, 0.05, 0.05, 1)), 'FireEngine', yaw=60, scale=(0.9, 1, 0.72)),
                     box((6.5, 1.2, 2), (1.4, 1.8, 1.4), (1, 0.45, 0.05, 1), name='Fire', shape='cone', anim={'times': [0, 10, 11], 'pos': [(6.5, 1.2, 2), (6.5, 1.2, 2), (6.5, -5, 2)]}),
                     box((6.5, 3.5, 2.5), (2.2, 1.8, 2.2), (0.25, 0.25, 0.27, 1), name='Smoke', shape='sphere', anim={'times': [0, 10, 12], 'pos': [(6.5, 3, 2.5), (7, 6, 3), (7, 12, 3)]}),
                     person((-1, 0, 2), (0.7, 0.6, 0.1, 1), name='Firefighter', yaw=90)], ground=ROAD),
-        stage_shot('Scene8Level3', (0, 1.8, -4), (0, 1.2, 1), 'The two racers are shaken but unhurt, and under arrest.',
+        street_shot('Scene8Level3', (0, 1.8, -4), (0, 1.2, 1), 'The two racers are shaken but unhurt, and under arrest.',
                    [person((-1, 0, 1), (0.1, 0.1, 0.1, 1), name='RacerA', yaw=180), person((1, 0, 1), (0.6, 0.1, 0.1, 1), name='RacerB', yaw=180), person((0, 0, -1.5), COP, name='Officer')]),
         aerial('Scene9Level3', (110, 100), 'North Street is open again and every passenger is safe. Fine work, officer.', dist=90, height=50, yaw=230),
     ]
@@ -180,26 +187,26 @@ def build_traffic():
     story = [
         shot('Scene2Level4D', (-90, 4, -100), (-100, 1, -60), 'Saturday night. A blue hatchback weaves across both lanes of West Avenue.',
              [car((-103, 0, -90), 0, BLUE, name='Hatchback', anim=zig)]),
-        stage_shot('Scene1Level4', (5, 2, -5), (0, 0.8, 2), 'It clips a parked scooter and sends it spinning.',
+        street_shot('Scene1Level4', (5, 2, -5), (0, 0.8, 2), 'It clips a parked scooter and sends it spinning.',
                    [car((-8, 0, 2), 90, BLUE, name='Hatchback', anim={'times': [0, 2, 6], 'pos': [(-12, 0, 2), (0, 0, 2), (8, 0, 2.5)]}),
                     box((1, 0.5, 3.5), (0.6, 1, 1.8), (0.9, 0.9, 0.1, 1), name='Scooter', anim={'times': [0, 2, 3], 'pos': [(1, 0.5, 3.5), (1, 0.5, 3.5), (2.5, 0.3, 6)], 'yaw': [0, 0, 120]})]),
-        stage_shot('Scene5Level3D', (-6, 3, -6), (0, 1, 3), 'Then it mounts the pavement outside the cinema and stops against a lamp post.',
+        street_shot('Scene5Level3D', (-6, 3, -6), (0, 1, 3), 'Then it mounts the pavement outside the cinema and stops against a lamp post.',
                    [car((0, 0.2, 3), 30, BLUE, name='Hatchback'), box((1.5, 2.5, 5.5), (0.25, 5, 0.25), (0.3, 0.3, 0.3, 1), name='LampPost', shape='cylinder'),
                     box((0, 4, 10), (16, 8, 1), (0.5, 0.2, 0.4, 1), name='Cinema')]),
-        stage_shot('Scene2Level4', (3, 1.7, -3), (0, 1.2, 1.5), "The driver, Mr. Dutt, staggers out. He has been drinking.",
+        street_shot('Scene2Level4', (3, 1.7, -3), (0, 1.2, 1.5), "The driver, Mr. Dutt, staggers out. He has been drinking.",
                    [car((-1.5, 0, 3), 30, BLUE, name='Hatchback'), person((0.5, 0, 1), CIV, name='Driver', anim={'times': [0, 1, 2, 3, 4], 'yaw': [0, 15, -15, 15, 0], 'loop': True})]),
-        stage_shot('Scene3Level4', (0, 2, -5), (0, 1, 1), 'Passers-by take his keys and keep him there until help comes.',
+        street_shot('Scene3Level4', (0, 2, -5), (0, 1, 1), 'Passers-by take his keys and keep him there until help comes.',
                    [person((0, 0, 1), CIV, name='Driver', yaw=180), person((-1.5, 0, 0.5), (0.3, 0.5, 0.3, 1), name='Helper1', yaw=120), person((1.5, 0, 0.5), (0.7, 0.7, 0.2, 1), name='Helper2', yaw=-120)]),
-        stage_shot('Scene4Level4', (2, 1.7, -3), (0, 1.3, 1), "A traffic warden calls it in: 'We're holding a drunk driver outside the cinema on West Avenue.'",
+        street_shot('Scene4Level4', (2, 1.7, -3), (0, 1.3, 1), "A traffic warden calls it in: 'We're holding a drunk driver outside the cinema on West Avenue.'",
                    [person((0, 0, 1), (0.9, 0.8, 0.2, 1), name='Warden', yaw=180), box((0.35, 1.6, 0.8), (0.08, 0.15, 0.02), (0.1, 0.1, 0.1, 1), name='Radio')]),
         control_room('Scene5Level4', "Control: 'Unit 7, pick up the drunk driver on West Avenue and bring him to Police Station 1.'"),
         call_panel('PoliceCalling4', 'Control calling Unit 7', 'A drunk driver is being held on West Avenue. Follow the checkpoints to collect him, then take him in through the gate of Police Station 1 on Central Street.', 'yes4', 'no4'),
         bike_start_shot('Scene111111Level1D', "'Copy that, Unit 7 heading for West Avenue.' The van will follow you to the station."),
         shot('Scene6Level4', (-40, 4, 38), (-50, 1, 58), 'You ride into Police Station 1 with the van and Mr. Dutt behind you.',
              [box((-46, 1.3, 44), (2.2, 2.6, 5), (0.9, 0.9, 0.95, 1), name='Van')]),
-        stage_shot('Scene7Level4', (2, 1.8, -3), (0, 1.2, 1.5), 'The duty sergeant books him in. He fails the breath test by a long way.',
-                   [box((0, 0.55, 1.5), (3, 1.1, 0.8), (0.4, 0.3, 0.2, 1), name='Counter'), person((0, 0, 2.5), COP, name='Sergeant', yaw=180), person((0, 0, 0.3), CIV, name='Driver')]),
-        stage_shot('Scene8Level4', (-5, 2.5, -5), (0, 1, 2), 'His licence is taken away and his car is towed to the pound.',
+        street_shot('Scene7Level4', (2, 1.8, -3), (0, 1.2, 1.5), 'The duty sergeant books him in. He fails the breath test by a long way.',
+                   ROOM + [box((0, 0.55, 1.5), (3, 1.1, 0.8), (0.4, 0.3, 0.2, 1), name='Counter'), person((0, 0, 2.5), COP, name='Sergeant', yaw=180), person((0, 0, 0.3), CIV, name='Driver')], ground=FLOOR),
+        street_shot('Scene8Level4', (-5, 2.5, -5), (0, 1, 2), 'His licence is taken away and his car is towed to the pound.',
                    [car((0, 0, 2), 30, BLUE, name='Hatchback', anim={'times': [0, 9], 'pos': [(0, 0, 2), (12, 0, 8)]}),
                     car((0, 0, 4.5), 30, (0.95, 0.85, 0.1, 1), name='Tow', anim={'times': [0, 9], 'pos': [(0, 0, 5), (12, 0, 11)]})]),
         aerial('Scene9Level4', (-50, 50), 'Nobody was hurt tonight, thanks to you. Shift over, officer.', dist=80, height=45, yaw=150),
@@ -211,10 +218,10 @@ def build_traffic():
     pts = [BIKE_START, (0, -100), (-100, -100), (-100, 100), (0, 100), (0, 0), (50, 0)]
     goals = [('Station2Gate', 'StationBarrier2', (50, -12)), ('Station2Reunion', 'CompleteTraffic5', (50, -52))]
     story = [
-        stage_shot('Scene1Level5', (6, 3, -8), (0, 1, 4), 'Half past three at North Street School. The children pour out of the gates.',
+        street_shot('Scene1Level5', (6, 3, -8), (0, 1, 4), 'Half past three at North Street School. The children pour out of the gates.',
                    [box((0, 4, 10), (20, 8, 1), (0.8, 0.6, 0.4, 1), name='School')] +
                    [person((x, 0, 4), (0.2 + 0.1 * k, 0.5, 0.8 - 0.1 * k, 1), name='Child%d' % k, anim={'times': [0, 8], 'pos': [(x, 0, 8), (x * 1.5, 0, -2)]}) for k, x in enumerate((-3, -1, 1, 3))]),
-        stage_shot('Scene2Level5', (-5, 2, -6), (0, 1.5, 3), 'Little Mia runs after her kite, and when it lands she cannot find her way back. Her mother is frantic.',
+        street_shot('Scene2Level5', (-5, 2, -6), (0, 1.5, 3), 'Little Mia runs after her kite, and when it lands she cannot find her way back. Her mother is frantic.',
                    [person((0, 0, 3), (0.9, 0.4, 0.6, 1), name='Mia', anim={'times': [0, 10, 19], 'pos': [(0, -0.6, 3), (10, -0.6, 12), (10, -0.6, 12)]}),
                     box((0, 4, 4), (1, 1, 0.1), (1, 0.2, 0.2, 1), name='Kite', yaw=45, anim={'times': [0, 10, 12], 'pos': [(0, 4, 4), (10, 5, 13), (11, 0.3, 14)]}),
                     person((-4, 0, 0), (0.4, 0.3, 0.6, 1), name='Mother', anim={'times': [0, 1, 2, 3], 'yaw': [0, 60, -60, 0], 'loop': True})]),
@@ -222,9 +229,9 @@ def build_traffic():
         bike_start_shot('Scene111111Level1D5', "'Unit 7, starting the search.' West, then all the way up West Avenue to North Street."),
         shot('Scene3Level5', (60, 3, -20), (50, 1, -40), 'You found Mia by the fountain and bring her to Police Station 2.',
              [person((48, -0.4, -42), (0.9, 0.4, 0.6, 1), name='Mia')]),
-        stage_shot('Scene4Level5', (3, 1.6, -4), (0, 1, 1.5), 'Her mother is waiting at the gate.',
+        street_shot('Scene4Level5', (3, 1.6, -4), (0, 1, 1.5), 'Her mother is waiting at the gate.',
                    [person((0, 0, 2), (0.4, 0.3, 0.6, 1), name='Mother', yaw=180, anim={'times': [0, 6], 'pos': [(0, 0, 4), (0, 0, 1)]}), person((0, -0.6, 0), (0.9, 0.4, 0.6, 1), name='Mia')]),
-        stage_shot('Scene5Level5', (2, 1.5, -3), (0, 1, 0.5), "Hugs and tears. 'Thank you, officer! We will never let go of her hand again.'",
+        street_shot('Scene5Level5', (2, 1.5, -3), (0, 1, 0.5), "Hugs and tears. 'Thank you, officer! We will never let go of her hand again.'",
                    [person((-0.4, 0, 0.5), (0.4, 0.3, 0.6, 1), name='Mother', yaw=90), person((0.3, -0.6, 0.5), (0.9, 0.4, 0.6, 1), name='Mia', yaw=-90), person((1.5, 0, 2), COP, name='Officer', yaw=-150)]),
         aerial('Scene6Level5', (0, 0), 'End of the shift. The city sleeps soundly tonight.', dist=160, height=90, yaw=30),
     ]

@@ -25,6 +25,9 @@ class Button : public Component {
 
   std::string label;
   std::vector<HandlerBinding> bindings;
+  // The picked one of a set of choices (a settings screen's), drawn as chosen. UI state only:
+  // no game code reads it, so it is not traced.
+  bool selected = false;
 
   bool interactable() const { return interactable_; }
   // Game-facing: traced.
