@@ -1,6 +1,7 @@
 #include "platform/core/Runtime.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <iostream>
 
@@ -157,6 +158,11 @@ void Runtime::destroy(GameObject& object) {
   if (object.removing_) return;
   object.removing_ = true;
   pendingRemoval_.push_back(object.ref());
+}
+
+std::size_t Runtime::newServiceSlot() {
+  static std::atomic<std::size_t> next{0};
+  return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 GameObject* Runtime::find(std::string_view pathOrName) const {

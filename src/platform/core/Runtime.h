@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <variant>
@@ -175,12 +176,14 @@ class Runtime {
   // Engine subsystems register themselves by type so components can find them.
   template <class T>
   void setService(T* service) {
-    services_[std::type_index(typeid(T))] = service;
+    const std::size_t slot = serviceSlot<std::remove_cv_t<T>>();
+    if (services_.size() <= slot) services_.resize(slot + 1, nullptr);
+    services_[slot] = service;
   }
   template <class T>
   T* service() const {
-    auto it = services_.find(std::type_index(typeid(T)));
-    return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+    const std::size_t slot = serviceSlot<std::remove_cv_t<T>>();
+    return slot < services_.size() ? static_cast<T*>(services_[slot]) : nullptr;
   }
 
   // ---- Trace ----------------------------------------------------------------------------
@@ -269,7 +272,14 @@ class Runtime {
   AdService* adBackend_ = nullptr;
   App app_{*this};
   AppServices* appBackend_ = nullptr;
-  std::unordered_map<std::type_index, void*> services_;
+  // By service type, each type numbered on first use (looked up every frame by many components).
+  template <class T>
+  static std::size_t serviceSlot() {
+    static const std::size_t slot = newServiceSlot();
+    return slot;
+  }
+  static std::size_t newServiceSlot();
+  std::vector<void*> services_;
   TraceSink* trace_ = nullptr;
 
   std::vector<Behaviour*> behaviours_;
