@@ -421,7 +421,7 @@ class CareerGamePlay : public Behaviour {
   void declineCall();
 };
 
-// Button handlers of the level scripts, added to the controller's registration.
+// The station entry handlers of the level scripts, added to the controller's registration.
 void registerTrafficHandlers(ComponentInfoBuilder<CareerGamePlay>& b);
 void registerForestHandlers(ComponentInfoBuilder<CareerGamePlay>& b);
 

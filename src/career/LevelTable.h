@@ -25,6 +25,13 @@ namespace levels {
 // A slot of the career controller (the scene binds them), and a sequence it runs.
 using Slot = ObjectSlot CareerGamePlay::*;
 using Script = Sequence (CareerGamePlay::*)();
+using Handler = void (CareerGamePlay::*)();
+
+// A button handler of the controller, under the name scene files bind it by.
+struct NamedHandler {
+  std::string_view name;
+  Handler handler;
+};
 
 // One shot of a cut-scene and how long it stays up before the transition.
 struct ShotRow {
@@ -51,11 +58,14 @@ struct Level {
   std::string_view acceptName;
   std::span<const ShotRow> accept;
   // The finale's shots, where the finale is a plain chain of shots (empty for a chase).
-  std::span<const ShotRow> finale;
+  std::span<const ShotRow> finale{};
   // The volumes of the level in the order the player reaches them (a station gate, the goal).
   std::span<const TriggerRow> triggers;
   // The fleeing target the player catches, if any.
-  std::span<const TriggerRow> catches;
+  std::span<const TriggerRow> catches{};
+  // The answers to the call: accept (starts `accept`) and decline.
+  NamedHandler yes;
+  NamedHandler no;
 };
 
 // Scripted levels per duty, by level index. Defined by the level files.

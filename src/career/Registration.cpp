@@ -1,6 +1,9 @@
 #include "career/Registration.h"
 
+#include <string>
+
 #include "career/CareerGamePlay.h"
+#include "career/LevelTable.h"
 #include "career/PlayerGamePlay.h"
 
 namespace patrol {
@@ -18,6 +21,10 @@ void registerCareerComponents(ComponentRegistry& registry) {
       .handler("steering", &CareerGamePlay::steering)
       .handler("buttons", &CareerGamePlay::buttons)
       .handler("hornsound1", &CareerGamePlay::hornsound1);
+  // Each level's answers to its call, under the names its table gives them.
+  for (const levels::Level* level : levels::allLevels())
+    career.handler(std::string(level->yes.name), level->yes.handler)
+        .handler(std::string(level->no.name), level->no.handler);
   registerTrafficHandlers(career);
   registerForestHandlers(career);
   registry.add<PlayerGamePlay>();

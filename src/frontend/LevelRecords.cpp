@@ -8,6 +8,7 @@
 #include "frontend/CityLevelSelect.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Settings.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/HudWidgets.h"
 #include "platform/ui/Label.h"
 
@@ -148,6 +149,13 @@ void LevelCard::start() {
   setText(gameObject().findChild("Best"),
           best ? "Best " + formatDriveTime(best->millis / 1000.0) : std::string("No record yet"));
   setStars(gameObject().findChild("Stars"), best ? best->stars : 0);
+}
+
+void LevelCard::update() {
+  auto* button = gameObject().getComponent<Button>();
+  if (!button || marker.empty()) return;
+  GameObject* shown = runtime().find(marker);
+  button->selected = shown && shown->activeInHierarchy();
 }
 
 }  // namespace patrol

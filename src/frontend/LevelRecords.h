@@ -99,21 +99,25 @@ class LevelRecord : public Behaviour {
 };
 
 // On a level button of the level selection: shows the level's best time on its "Best" label and
-// its stars on its "Stars" rating when the scene starts.
+// its stars on its "Stars" rating when the scene starts, and draws the card as chosen while the
+// object at `marker` (the selection's marker of this level) is shown.
 class LevelCard : public Behaviour {
  public:
   PATROL_COMPONENT(LevelCard)
 
   int duty = 1;  // 1 traffic, 2 forest, 3 village
   int index = 0;
+  std::string marker;  // object path
 
   void inspect(Inspector& in) override {
     PATROL_FIELD(in, duty);
     PATROL_FIELD(in, index);
+    PATROL_FIELD(in, marker);
   }
 
  protected:
   void start() override;
+  void update() override;
 };
 
 }  // namespace patrol

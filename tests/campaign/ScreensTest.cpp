@@ -111,7 +111,9 @@ void cutScene(const Runtime& rt, const test::Image& image, const UiFrame& ui) {
 }
 
 void drive(const Runtime& rt, const test::Image& image, const UiFrame&) {
-  EXPECT_GT(test::distinctColours(image, image.whole()), 300u);
+  // Shaded, grained and dithered surfaces under a sky, not flat fills (those held 3,000 to
+  // 10,000 colours).
+  EXPECT_GT(test::distinctColours(image, image.whole()), 20000u);
   const Camera* view = viewCamera(rt);
   ASSERT_NE(view, nullptr);
   // The sky above the street.

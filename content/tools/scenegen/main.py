@@ -9,6 +9,11 @@ village_roads = [Road('x', -60, -65, 65, VW), Road('x', 60, -65, 65, VW), Road('
 # What the driving pointer steers for once the route is done: the level's goal, or the fleeing target.
 GOALS = vocabulary.GOALS + vocabulary.CATCHES
 
+def icon_btn(b, shape, size=56):
+    """A button showing a drawn picture in the middle instead of a caption."""
+    b.add(O('Icon', comps=[C('UiRect', size=[size, size, 0], color=[0, 0, 0, 0]), C('Icon', shape=shape)]))
+    return b
+
 def vehicle_ui(prefix, canvas_name, ui_name, extra_buttons, ui_active=False, camera=None):
     """A canvas riding with a vehicle: the pause button (always there while the vehicle is) and
     the driving controls, which the level scripts show and hide."""
@@ -36,7 +41,7 @@ def vehicle_ui(prefix, canvas_name, ui_name, extra_buttons, ui_active=False, cam
                                               C('Minimap', driverCamera=P(camera), roads=['CityMode/Roads', 'ForestMode/ForestRoads', 'VillageMode/Lanes'],
                                                 pieces=['Road', 'Driveway', 'Junction', 'Lane'], targetTags=GOALS, range=110)]))
     canvas = O(canvas_name, template='Canvas', children=[
-        btn(prefix + 'PauseButton', 'II', ['CareerGamePlay.pause'], offset=(-20, 80), size=(96, 96), anchor=(1, 0)), ui])
+        icon_btn(btn(prefix + 'PauseButton', '', ['CareerGamePlay.pause'], offset=(-20, 80), size=(96, 96), anchor=(1, 0)), 'pause'), ui])
     return canvas
 
 def vehicle_sounds(engine, chased=()):
@@ -64,6 +69,7 @@ def bike():
                     C('PoliceBike', hornSound=P('BikePlayer/Horn'), wheelModels=[P('BikePlayer/Lean/FrontWheel'), P('BikePlayer/Lean/RearWheel')], leanModel=P('BikePlayer/Lean')),
                     C('PlayerGamePlay', manager=P('Manager')), C('HitCounter', ignoreTags=GOALS + ['Player'])],
              children=[O('Lean', children=bike_lean_parts()),
+                       O('Sparks', pos=(0, -0.2, 1.0), comps=[C('ParticleEmitter', effect='sparks', rate=30, spread=0.4)]),
                        O('Siren', pos=(0, 1.05, -0.85), scale=(0.3, 0.1, 0.1), comps=[C('PoliceSiren', sound=P('SirenControl/Wail')), C('MeshRenderer', color=[0.1, 0.3, 1, 1])]),
                        O('Horn', comps=[C('AudioSource', clip='horn', spatial=True)]),
                        *vehicle_sounds('bike', chased=['jeepchase']),
@@ -90,7 +96,11 @@ def forest_car():
     dog = O('Dog', active=False, pos=(0.3, 0.15, -0.95), rot=(0, 60, 0), scale=(0.85, 0.85, 0.85),
             comment='Rex the police dog rides on the back seat once the drive starts, looking out of the window.',
             children=dog_parts())
-    return police_car('playerCar', CAR_START, 0, 'CarCamera', canvas, extra_children=[dog], sky=FOREST_SKY,
+    # dust thrown up by the rear wheels on the dirt tracks, sparks when the car stops short
+    dust = [O('Dust' + side, pos=(x, -0.6, -1.5), comps=[C('ParticleEmitter', effect='dust', rate=24, size=0.9, spread=0.3)])
+            for side, x in (('L', -0.8), ('R', 0.8))]
+    sparks = O('Sparks', pos=(0, -0.2, 2.2), comps=[C('ParticleEmitter', effect='sparks', rate=40, spread=0.6)])
+    return police_car('playerCar', CAR_START, 0, 'CarCamera', canvas, extra_children=[dog] + dust + [sparks], sky=FOREST_SKY,
                       chased=['ChaseTiger', 'chaseMonkey'],
                       comment='The police car of the forest duty. It starts at the south end of the main forest road\nfor every forest level.')
 
@@ -166,6 +176,20 @@ def village_world():
             M('Awning', pos=(0, 2.75, 0.1), rot=(0, 90, 0), scale=(1.9, 0.5, 3.3), color=awning, shape='wedge')]))
         obstacles.append((x - 1.6, z - 0.8, x + 1.6, z + 0.8))
     w.add(houses)
+    # street lamps along the inner side of the lanes (no colliders: they stand off the road)
+    lamps = O('StreetLamps')
+    k = 0
+    for r in village_roads:
+        for t in range(-45, 46, 30):
+            k += 1
+            inward = -1 if r.c > 0 else 1
+            x, z = (t, r.c + inward * 6.5) if r.axis == 'x' else (r.c + inward * 6.5, t)
+            yaw = (0 if inward > 0 else 180) if r.axis == 'x' else (90 if inward > 0 else -90)
+            lamps.add(O('StreetLamp%d' % k, pos=(x, 0, z), rot=(0, yaw, 0), children=[
+                M('Pole', pos=(0, 2.5, 0), scale=(0.14, 5, 0.14), color=DARK, shape='cylinder', material='metal'),
+                M('Arm', pos=(0, 4.95, -0.6), scale=(0.08, 0.08, 1.3), color=DARK, material='metal'),
+                M('LampHead', pos=(0, 4.85, -1.2), scale=(0.45, 0.16, 0.3), color=(1, 0.86, 0.55, 1), material='lamp')]))
+    w.add(lamps)
     return w, obstacles
 
 # The village sun comes after the levels in the tree, so the night round's moon shines instead.

@@ -187,7 +187,7 @@ def barrier_parts(arm=(0.9, 0.15, 0.15, 1), stripe=(0.97, 0.97, 0.97, 1)):
 
 def bus_parts(paint=(0.95, 0.65, 0.1, 1)):
     """A city bus about its ground centre, 11 m long along z, the front at +z."""
-    out = [M('Shell', pos=(0, 1.8, 0), scale=(2.9, 2.9, 11), color=paint, shape='rounded', material='carpaint'),
+    out = [M('Shell', pos=(0, 1.8, 0), scale=(2.9, 2.9, 11), color=paint, material='carpaint'),
            M('Windows', pos=(0, 2.45, -0.3), scale=(2.95, 0.95, 9.6), color=GLASS),
            M('Windscreen', pos=(0, 2.1, 5.51), scale=(2.6, 1.6, 0.04), color=GLASS),
            M('Sign', pos=(0, 3.05, 5.52), scale=(1.8, 0.3, 0.04), color=(1, 0.6, 0.1, 1)),

@@ -30,16 +30,19 @@ constexpr TriggerRow kTriggers[] = {
 };
 }  // namespace
 
-const Level kForestLevel1{state::Duty::Forest,
-                          0,
-                          "cutscenelevel1F",
-                          kOpening,
-                          &CareerGamePlay::PoliceCalling1F,
-                          "Yes1F",
-                          kAccept,
-                          kFinale,
-                          kTriggers,
-                          {}};
+const Level kForestLevel1{
+    .duty = state::Duty::Forest,
+    .index = 0,
+    .openingName = "cutscenelevel1F",
+    .opening = kOpening,
+    .callPanel = &CareerGamePlay::PoliceCalling1F,
+    .acceptName = "Yes1F",
+    .accept = kAccept,
+    .finale = kFinale,
+    .triggers = kTriggers,
+    .yes = {"yes1F", &CareerGamePlay::yes1F},
+    .no = {"no1F", &CareerGamePlay::no1F},
+};
 
 }  // namespace levels
 

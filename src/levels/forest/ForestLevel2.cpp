@@ -25,16 +25,19 @@ constexpr TriggerRow kTriggers[] = {
 };
 }  // namespace
 
-const Level kForestLevel2{state::Duty::Forest,
-                          1,
-                          "cutscenelevel2F",
-                          kOpening,
-                          &CareerGamePlay::PoliceCalling2F,
-                          "Yes2F",
-                          kAccept,
-                          kFinale,
-                          kTriggers,
-                          {}};
+const Level kForestLevel2{
+    .duty = state::Duty::Forest,
+    .index = 1,
+    .openingName = "cutscenelevel2F",
+    .opening = kOpening,
+    .callPanel = &CareerGamePlay::PoliceCalling2F,
+    .acceptName = "Yes2F",
+    .accept = kAccept,
+    .finale = kFinale,
+    .triggers = kTriggers,
+    .yes = {"yes2F", &CareerGamePlay::yes2F},
+    .no = {"no2F", &CareerGamePlay::no2F},
+};
 
 }  // namespace levels
 

@@ -28,16 +28,19 @@ constexpr TriggerRow kCatches[] = {
 };
 }  // namespace
 
-const Level kForestLevel3{state::Duty::Forest,
-                          2,
-                          "cutscenelevel3F",
-                          kOpening,
-                          &CareerGamePlay::PoliceCalling3F,
-                          "Yes3F",
-                          kAccept,
-                          {},
-                          kTriggers,
-                          kCatches};
+const Level kForestLevel3{
+    .duty = state::Duty::Forest,
+    .index = 2,
+    .openingName = "cutscenelevel3F",
+    .opening = kOpening,
+    .callPanel = &CareerGamePlay::PoliceCalling3F,
+    .acceptName = "Yes3F",
+    .accept = kAccept,
+    .triggers = kTriggers,
+    .catches = kCatches,
+    .yes = {"yes3F", &CareerGamePlay::yes3F},
+    .no = {"no3F", &CareerGamePlay::no3F},
+};
 
 }  // namespace levels
 

@@ -29,16 +29,19 @@ constexpr TriggerRow kTriggers[] = {
 };
 }  // namespace
 
-const Level kForestLevel4{state::Duty::Forest,
-                          3,
-                          "cutscenelevel4F",
-                          kOpening,
-                          &CareerGamePlay::PoliceCalling4F,
-                          "Yes4F",
-                          kAccept,
-                          kFinale,
-                          kTriggers,
-                          {}};
+const Level kForestLevel4{
+    .duty = state::Duty::Forest,
+    .index = 3,
+    .openingName = "cutscenelevel4F",
+    .opening = kOpening,
+    .callPanel = &CareerGamePlay::PoliceCalling4F,
+    .acceptName = "Yes4F",
+    .accept = kAccept,
+    .finale = kFinale,
+    .triggers = kTriggers,
+    .yes = {"yes4F", &CareerGamePlay::yes4F},
+    .no = {"no4F", &CareerGamePlay::no4F},
+};
 
 }  // namespace levels
 

@@ -28,16 +28,19 @@ constexpr TriggerRow kCatches[] = {
 };
 }  // namespace
 
-const Level kForestLevel5{state::Duty::Forest,
-                          4,
-                          "cutscenelevel5F",
-                          kOpening,
-                          &CareerGamePlay::PoliceCalling5F,
-                          "Yes5F",
-                          kAccept,
-                          {},
-                          kTriggers,
-                          kCatches};
+const Level kForestLevel5{
+    .duty = state::Duty::Forest,
+    .index = 4,
+    .openingName = "cutscenelevel5F",
+    .opening = kOpening,
+    .callPanel = &CareerGamePlay::PoliceCalling5F,
+    .acceptName = "Yes5F",
+    .accept = kAccept,
+    .triggers = kTriggers,
+    .catches = kCatches,
+    .yes = {"yes5F", &CareerGamePlay::yes5F},
+    .no = {"no5F", &CareerGamePlay::no5F},
+};
 
 }  // namespace levels
 

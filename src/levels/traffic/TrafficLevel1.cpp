@@ -26,16 +26,19 @@ constexpr TriggerRow kTriggers[] = {
 };
 }  // namespace
 
-const Level kTrafficLevel1{state::Duty::Traffic,
-                           0,
-                           "cutscenelevel1",
-                           kOpening,
-                           &CareerGamePlay::PoliceCalling,
-                           "Yes1",
-                           kAccept,
-                           kFinale,
-                           kTriggers,
-                           {}};
+const Level kTrafficLevel1{
+    .duty = state::Duty::Traffic,
+    .index = 0,
+    .openingName = "cutscenelevel1",
+    .opening = kOpening,
+    .callPanel = &CareerGamePlay::PoliceCalling,
+    .acceptName = "Yes1",
+    .accept = kAccept,
+    .finale = kFinale,
+    .triggers = kTriggers,
+    .yes = {"yes1", &CareerGamePlay::yes1},
+    .no = {"no1", &CareerGamePlay::no1},
+};
 
 }  // namespace levels
 

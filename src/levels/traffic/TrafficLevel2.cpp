@@ -28,16 +28,19 @@ constexpr TriggerRow kCatches[] = {
 };
 }  // namespace
 
-const Level kTrafficLevel2{state::Duty::Traffic,
-                           1,
-                           "cutscenelevel2",
-                           kOpening,
-                           &CareerGamePlay::PoliceCalling2,
-                           "Yes2",
-                           kAccept,
-                           {},
-                           kTriggers,
-                           kCatches};
+const Level kTrafficLevel2{
+    .duty = state::Duty::Traffic,
+    .index = 1,
+    .openingName = "cutscenelevel2",
+    .opening = kOpening,
+    .callPanel = &CareerGamePlay::PoliceCalling2,
+    .acceptName = "Yes2",
+    .accept = kAccept,
+    .triggers = kTriggers,
+    .catches = kCatches,
+    .yes = {"yes2", &CareerGamePlay::yes2},
+    .no = {"no2", &CareerGamePlay::no2},
+};
 
 }  // namespace levels
 

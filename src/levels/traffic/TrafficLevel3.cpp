@@ -25,16 +25,19 @@ constexpr TriggerRow kTriggers[] = {
 };
 }  // namespace
 
-const Level kTrafficLevel3{state::Duty::Traffic,
-                           2,
-                           "cutscenelevel3",
-                           kOpening,
-                           &CareerGamePlay::PoliceCalling3,
-                           "Yes3",
-                           kAccept,
-                           kFinale,
-                           kTriggers,
-                           {}};
+const Level kTrafficLevel3{
+    .duty = state::Duty::Traffic,
+    .index = 2,
+    .openingName = "cutscenelevel3",
+    .opening = kOpening,
+    .callPanel = &CareerGamePlay::PoliceCalling3,
+    .acceptName = "Yes3",
+    .accept = kAccept,
+    .finale = kFinale,
+    .triggers = kTriggers,
+    .yes = {"yes3", &CareerGamePlay::yes3},
+    .no = {"no3", &CareerGamePlay::no3},
+};
 
 }  // namespace levels
 

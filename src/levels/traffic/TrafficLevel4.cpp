@@ -28,16 +28,19 @@ constexpr TriggerRow kTriggers[] = {
 };
 }  // namespace
 
-const Level kTrafficLevel4{state::Duty::Traffic,
-                           3,
-                           "cutscenelevel4",
-                           kOpening,
-                           &CareerGamePlay::PoliceCalling4,
-                           "Yes4",
-                           kAccept,
-                           kFinale,
-                           kTriggers,
-                           {}};
+const Level kTrafficLevel4{
+    .duty = state::Duty::Traffic,
+    .index = 3,
+    .openingName = "cutscenelevel4",
+    .opening = kOpening,
+    .callPanel = &CareerGamePlay::PoliceCalling4,
+    .acceptName = "Yes4",
+    .accept = kAccept,
+    .finale = kFinale,
+    .triggers = kTriggers,
+    .yes = {"yes4", &CareerGamePlay::yes4},
+    .no = {"no4", &CareerGamePlay::no4},
+};
 
 }  // namespace levels
 

@@ -26,16 +26,19 @@ constexpr TriggerRow kTriggers[] = {
 };
 }  // namespace
 
-const Level kTrafficLevel5{state::Duty::Traffic,
-                           4,
-                           "cutscenelevel5",
-                           kOpening,
-                           &CareerGamePlay::PoliceCalling5,
-                           "Yes5",
-                           kAccept,
-                           kFinale,
-                           kTriggers,
-                           {}};
+const Level kTrafficLevel5{
+    .duty = state::Duty::Traffic,
+    .index = 4,
+    .openingName = "cutscenelevel5",
+    .opening = kOpening,
+    .callPanel = &CareerGamePlay::PoliceCalling5,
+    .acceptName = "Yes5",
+    .accept = kAccept,
+    .finale = kFinale,
+    .triggers = kTriggers,
+    .yes = {"yes5", &CareerGamePlay::yes5},
+    .no = {"no5", &CareerGamePlay::no5},
+};
 
 }  // namespace levels
 

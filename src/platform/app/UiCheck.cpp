@@ -117,6 +117,7 @@ class StartCheck {
 
   void contrast(const UiFrame& ui, std::size_t textIndex, Color sky) {
     const UiDraw& d = ui.draws[textIndex];
+    if (d.fadingIn) return;  // a title card's line on its way in is judged once it is there
     // A dark outline round every glyph reads on any background.
     if (d.outline.a >= 0.8f && relativeLuminance(d.outline) < 0.1f) return;
     float cx = d.box.x + d.box.w / 2, cy = d.box.y + d.box.h / 2;

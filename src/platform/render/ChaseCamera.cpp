@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Camera.h"
 #include "platform/core/Runtime.h"
 
 namespace patrol {
@@ -45,9 +46,18 @@ Vec3 ChaseCamera::restingEye(Vec3 targetPosition, float yawDegrees) const {
   return targetPosition + back * distance + Vec3{0, height, 0};
 }
 
+void ChaseCamera::widen() {
+  auto* camera = gameObject().getComponent<Camera>();
+  if (!camera) return;
+  if (baseFieldOfView_ < 0) baseFieldOfView_ = camera->fieldOfView;
+  camera->fieldOfView = baseFieldOfView_ + speedWidening * std::min(speed_ / 30, 1.0f);
+}
+
 void ChaseCamera::snap() {
   GameObject* t = targetObject();
   if (!t) return;
+  speed_ = 0;
+  widen();
   Vec3 p = t->transform().position();
   yaw_ = yawGoal_ = headingOf(t->transform().forward(), yaw_);
   eye_ = eyeGoal_ = restingEye(p, yaw_);
@@ -64,8 +74,13 @@ void ChaseCamera::lateUpdate() {
     snap();
     return;
   }
-  lastTarget_ = p;
   auto dt = static_cast<float>(runtime().deltaTime());
+  if (dt > 0) {
+    float speed = (p - lastTarget_).length() / dt;
+    speed_ += (speed - speed_) * (1 - std::exp(-dt / 0.6f));
+    widen();
+  }
+  lastTarget_ = p;
   if (dt > 0) {
     float goal = unwrapNear(headingOf(t->transform().forward(), yawGoal_), yawGoal_);
     yaw_ = follow(yaw_, yawGoal_, goal, dt, turnLag);

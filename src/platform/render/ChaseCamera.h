@@ -13,7 +13,8 @@ namespace patrol {
 // catch up with their goals over `lag` and `turnLag` seconds of game time, so the view is the
 // same at any frame rate and stands still while the game is paused. It snaps into place when
 // enabled and when the target jumps further than `snapDistance` in one frame (a reset or a
-// teleport), and never goes below `groundHeight + clearance`.
+// teleport), and never goes below `groundHeight + clearance`. The Camera on its object widens its
+// view with the target's speed, by `speedWidening` degrees at 30 m/s.
 class ChaseCamera : public Behaviour {
  public:
   PATROL_COMPONENT(ChaseCamera)
@@ -27,6 +28,7 @@ class ChaseCamera : public Behaviour {
   float snapDistance = 10;  // a target jump longer than this in one frame snaps the camera
   float groundHeight = 0;   // the ground's level under the drive
   float clearance = 0.5f;   // the least height of the camera above the ground
+  float speedWidening = 8;  // degrees the camera's view widens by at 30 m/s (and more)
 
   void inspect(Inspector& in) override {
     PATROL_SLOT(in, target);
@@ -38,6 +40,7 @@ class ChaseCamera : public Behaviour {
     PATROL_FIELD(in, snapDistance);
     PATROL_FIELD(in, groundHeight);
     PATROL_FIELD(in, clearance);
+    PATROL_FIELD(in, speedWidening);
   }
 
   // Puts the camera at its resting place behind the target now, with no lag.
@@ -52,6 +55,7 @@ class ChaseCamera : public Behaviour {
  private:
   Vec3 restingEye(Vec3 targetPosition, float yawDegrees) const;
   void place(Vec3 targetPosition);
+  void widen();
 
   bool placed_ = false;
   Vec3 eye_;           // the smoothed eye, before the ground clamp
@@ -59,6 +63,8 @@ class ChaseCamera : public Behaviour {
   float yaw_ = 0;      // the smoothed heading, degrees (not wrapped)
   float yawGoal_ = 0;  // the heading goal of the last frame, unwrapped next to yaw_
   Vec3 lastTarget_;
+  float speed_ = 0;             // the target's smoothed speed, m/s
+  float baseFieldOfView_ = -1;  // the camera's own, before widening; -1: not yet read
 };
 
 }  // namespace patrol

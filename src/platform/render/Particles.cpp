@@ -59,15 +59,16 @@ void Particles::emit(Source& source, const EmitterView& view, int effect, float 
         p.velocity = {(random() - 0.5f) * 0.8f + 0.4f, 1.2f + random(), (random() - 0.5f) * 0.8f};
         p.life = 3 + random() * 2;
         p.size = e.size * (0.8f + random() * 0.5f);
-        p.grow = 0.9f;
+        p.grow = 0.35f;
         break;
       case kDust:
+        // thrown up at part of the vehicle's speed, then held back by the air
         p.velocity =
-            -view.forward * (0.8f + random()) +
+            view.forward * (source.speed * 0.6f) - view.forward * (0.8f + random()) +
             glm::vec3((random() - 0.5f) * 1.2f, 0.6f + random() * 0.8f, (random() - 0.5f) * 1.2f);
         p.life = 1.4f + random() * 1.2f;
         p.size = e.size * (0.6f + random() * 0.5f);
-        p.grow = 1.4f;
+        p.grow = 0.6f;
         break;
       default: {  // sparks
         float up = 0.2f + random() * 0.8f, b = random() * 6.2831853f;
@@ -85,15 +86,30 @@ void Particles::emit(Source& source, const EmitterView& view, int effect, float 
 }
 
 void Particles::update(const std::vector<EmitterView>& emitters, double now, float share) {
+  // Drawn after a gap (the first frame, a screenshot of a headless run): the flames and smoke
+  // that would be there by now are made first, the emitters standing where they are, so the
+  // picture is the one the window would show.
+  if (now_ < 0 || now - now_ > 0.25) {
+    for (auto& [object, source] : sources_)
+      source.placed = false;
+    for (int k = 0; k < 90; ++k)
+      step(emitters, 1.0f / 30, share, true);
+  }
   float dt = now_ < 0 ? 0 : static_cast<float>(std::clamp(now - now_, 0.0, 0.1));
   now_ = now;
+  step(emitters, dt, share, false);
+}
+
+void Particles::step(const std::vector<EmitterView>& emitters, float dt, float share,
+                     bool warming) {
   for (auto& [object, source] : sources_)
     source.seen = false;
   for (const EmitterView& view : emitters) {
     Source& source = sources_[view.object];
     source.seen = true;
     float speed = source.speed;
-    if (dt > 0) speed = source.placed ? glm::length(view.position - source.last) / dt : 0;
+    if (dt > 0 && !warming)
+      speed = source.placed ? glm::length(view.position - source.last) / dt : 0;
     float before = source.speed;
     source.last = view.position;
     source.placed = true;
@@ -126,8 +142,10 @@ void Particles::update(const std::vector<EmitterView>& emitters, double now, flo
         p.position += p.velocity * dt;
         if (p.effect == kSparks) {
           p.velocity.y -= 9.8f * dt;
-        } else if (p.effect == kSmoke || p.effect == kDust) {
+        } else if (p.effect == kSmoke) {
           p.velocity *= std::exp(-0.6f * dt);
+        } else if (p.effect == kDust) {
+          p.velocity *= std::exp(-2.2f * dt);
         }
         p.size = std::max(0.02f, p.size * (1 + p.grow * dt));
         p.spin += dt * (p.seed - 0.5f);
@@ -166,7 +184,7 @@ void Particles::instances(const glm::vec3& eye, std::vector<float>& out) const {
         break;
       }
       case kSmoke:
-        c = {glm::vec3(0.22f + 0.15f * t), 0.5f * std::min(t * 4, 1.0f) * (1 - t)};
+        c = {glm::vec3(0.22f + 0.15f * t), 0.42f * std::min(t * 4, 1.0f) * (1 - t)};
         break;
       case kDust:
         c = {0.62f, 0.53f, 0.4f, 0.45f * std::min(t * 5, 1.0f) * (1 - t)};

@@ -43,6 +43,8 @@ class Particles {
     float owed = 0;
     bool seen = false, placed = false;
   };
+  // Moves and emits over `dt`; `warming`: making up for a gap, the emitters standing still.
+  void step(const std::vector<EmitterView>& emitters, float dt, float share, bool warming);
   float random();
   void emit(Source& source, const EmitterView& view, int effect, float amount);
 

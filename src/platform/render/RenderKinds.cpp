@@ -27,6 +27,8 @@ void registerRenderComponents(ComponentRegistry& registry) {
   registry.add<TargetPointer>();
   registry.add<UiFlow>();
   registry.add<StarRating>();
+  registry.add<Icon>();
+  registry.add<UiTween>();
   registry.add<Speedometer>();
   registry.add<Minimap>();
   registry.add<SchemeChoice>();

@@ -836,8 +836,11 @@ void Renderer::drawWorld(const Runtime& runtime, int width, int height) {
       glow = t.glow;
     }
     if (*material == Material::Lamp && night > 0 && inView && distance < 70 && !underPlayer(&o))
-      lamps.push_back({distance, glm::vec4(centre, 1.2f), linear(tint)});
+      lamps.push_back({distance, glm::vec4(centre, 4.0f), linear(tint)});
     if (auto* lit = o.getComponent<ShapeTint>(); lit && lit->enabled() && lit->tint()) glow = 1;
+    // A house's windows are lit at night, most of them.
+    if (*material == Material::Glass && startsWith(o.name(), "Window"))
+      glow = seedOf(centre) < 0.7f ? 1.0f : 0.0f;
     float data[kInstanceFloats] = {m[0][0],
                                    m[0][1],
                                    m[0][2],

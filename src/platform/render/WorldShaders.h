@@ -98,6 +98,11 @@ uniform int uOccluderCount;
 uniform vec4 uOccluders[8];
 out vec4 fragColor;
 
+// A step of the 8-bit picture at most, each channel its own: smooth shading shows no bands.
+vec3 dither() {
+  vec2 p = gl_FragCoord.xy;
+  return (vec3(hash12(p), hash12(p + 17.31), hash12(p + 41.7)) - 0.5) * (2.0 / 255.0);
+}
 vec3 tone(vec3 x) {
   x *= uExposure;
   return x * (1.0 + x / 16.0) / (1.0 + x);
@@ -149,9 +154,9 @@ void main() {
 #ifdef DETAIL
 #if GROUP == 0
   // paint on a plain surface has a little unevenness; fur and cloth their grain
-  float grain = noiseAt(vLocal.xy * vec2(3.0, 9.0) + vLocal.z * 5.0).g;
+  float grain = noiseAt(vLocal.xy * vec2(3.0, 9.0) * (mat == 15 ? 3.0 : 1.0) + vLocal.z * 5.0).g;
   float uneven = noiseAt(vWorld.xz * 0.25 + vWorld.y * 0.3 + seed * 64.0).r;
-  albedo *= mat == 0 ? 0.93 + 0.12 * uneven : 0.82 + 0.34 * grain;
+  albedo *= mat == 0 ? 0.93 + 0.12 * uneven : mat == 14 ? 0.82 + 0.34 * grain : 0.93 + 0.14 * grain;
 #elif GROUP == 3
   // asphalt: patches, grain and stones; darker where the wheels run
   vec4 a = noiseAt(g + seed * 64.0);
@@ -239,6 +244,9 @@ void main() {
     shininess = 60.0;
   }
 #elif GROUP == 1
+#ifdef NIGHT
+  emit = vec3(1.0, 0.62, 0.3) * 0.9 * vParams.w * uNight;  // a lit window
+#endif
   gloss = mat == 10 ? 0.9 : mat == 11 ? 0.8 : 0.6;
   shininess = mat == 10 ? 90.0 : mat == 11 ? 50.0 : 70.0;
   mirror = mat == 10 ? 0.65 : mat == 11 ? 0.4 : 0.25;
@@ -249,6 +257,10 @@ void main() {
   gloss = 0.06;
 #endif
 
+#ifdef DETAIL
+  // Weathering: every surface drifts a little in hue from place to place.
+  albedo *= 1.0 + 0.1 * (noiseAt(vWorld.xz * 0.6 + vWorld.y * 0.45 + 9.0).rgb - 0.5);
+#endif
   albedo = clamp(albedo, 0.0, 1.0);
   vec3 a2 = albedo * albedo;
   vec3 l = -uLightDir;
@@ -297,7 +309,8 @@ void main() {
 #endif
   vec3 display = sqrt(tone(lit));
   float haze = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-  fragColor = vec4(mix(display, uFogColor, haze), vColor.a);
+  // Dithered by under a step of the 8-bit picture, so smooth shading and haze show no bands.
+  fragColor = vec4(mix(display, uFogColor, haze) + dither(), vColor.a);
 }
 )";
 
@@ -340,6 +353,11 @@ uniform vec3 uSunColor;
 uniform float uNight;
 uniform float uTime;
 out vec4 fragColor;
+// A step of the 8-bit picture at most, each channel its own: smooth shading shows no bands.
+vec3 dither() {
+  vec2 p = gl_FragCoord.xy;
+  return (vec3(hash12(p), hash12(p + 17.31), hash12(p + 41.7)) - 0.5) * (2.0 / 255.0);
+}
 void main() {
   vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
   vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
@@ -372,7 +390,8 @@ void main() {
 #endif
   vec3 discColor = mix(vec3(1.0, 0.97, 0.88), vec3(0.9, 0.92, 0.98), uNight);
   col = mix(col, discColor, disc * (1.0 - cover) * step(0.0, up));
-  fragColor = vec4(col, 1.0);
+  // the gradient dithered, so it shows no bands
+  fragColor = vec4(col + dither(), 1.0);
 }
 )";
 

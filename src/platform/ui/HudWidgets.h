@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Slots.h"
 
 namespace patrol {
@@ -29,6 +30,7 @@ class UiFlow : public Component {
 };
 
 // One to `outOf` stars in its UiRect, the first `count` lit.
+bool parentLocked(const GameObject& object);  // the button on its parent cannot be pressed
 class StarRating : public Component {
  public:
   PATROL_COMPONENT(StarRating)
@@ -36,11 +38,31 @@ class StarRating : public Component {
   int count = 0;
   int outOf = 3;
   Color color{1, 0.8f, 0.15f, 1};
+  bool hideWhenLocked = false;  // not drawn while the button on its parent cannot be pressed
 
   void inspect(Inspector& in) override {
     PATROL_FIELD(in, count);
     PATROL_FIELD(in, outOf);
     PATROL_FIELD(in, color);
+    PATROL_FIELD(in, hideWhenLocked);
+  }
+};
+
+// A small picture drawn from shapes in its UiRect: "lock", "siren", "pause", "sound", "mute",
+// "steering", "buttons" or "star". With `whenLocked`, shown only while the button on its parent
+// cannot be pressed (the lock on a level card that is not open yet).
+class Icon : public Component {
+ public:
+  PATROL_COMPONENT(Icon)
+
+  std::string shape = "star";
+  Color color{1, 1, 1, 1};
+  bool whenLocked = false;
+
+  void inspect(Inspector& in) override {
+    PATROL_FIELD(in, shape);
+    PATROL_FIELD(in, color);
+    PATROL_FIELD(in, whenLocked);
   }
 };
 
@@ -86,6 +108,43 @@ class Minimap : public Component {
     PATROL_FIELD(in, targetTags);
     PATROL_FIELD(in, range);
   }
+};
+
+// Brings its object's UI in: over `duration` seconds of game time after `delay` from when the
+// object is shown, the UiRect slides from `fromOffset` to its own offset and the object and its
+// children fade in. With `blinkPeriod` > 0 its fill then alternates between its own colour and
+// `blinkColor` (a police light bar). Only the drawing moves: nothing the game reads changes.
+class UiTween : public Behaviour {
+ public:
+  PATROL_COMPONENT(UiTween)
+
+  Vec3 fromOffset{0, 0, 0};
+  float delay = 0;
+  float duration = 1;
+  bool fade = true;
+  float blinkPeriod = 0;
+  Color blinkColor{1, 0.1f, 0.1f, 1};
+
+  // 0 before it starts, 1 once it is done, eased between.
+  float progress() const;
+  // True while the blink shows `blinkColor`.
+  bool blinkOn() const;
+
+  void inspect(Inspector& in) override {
+    PATROL_FIELD(in, fromOffset);
+    PATROL_FIELD(in, delay);
+    PATROL_FIELD(in, duration);
+    PATROL_FIELD(in, fade);
+    PATROL_FIELD(in, blinkPeriod);
+    PATROL_FIELD(in, blinkColor);
+  }
+
+ protected:
+  void onEnable() override { shownFor_ = 0; }
+  void update() override { shownFor_ += runtime().deltaTime(); }
+
+ private:
+  double shownFor_ = 0;
 };
 
 // True when `driverCamera` is bound and its Camera is the view.

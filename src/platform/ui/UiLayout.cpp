@@ -1,6 +1,7 @@
 #include "platform/ui/UiLayout.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -112,6 +113,25 @@ class Builder {
     const UiBox* boxForChildren = parentBox;
     UiBox own;
     auto* rect = object.getComponent<UiRect>();
+    auto* tween = object.getComponent<UiTween>();
+    if (tween && !tween->enabled()) tween = nullptr;
+    const std::size_t firstDraw = frame_.draws.size();
+    UiRect tweened;
+    if (rect && tween) {
+      // The drawing only: a copy of the rectangle, slid and recoloured as the tween stands.
+      float p = tween->progress();
+      tweened.anchor = rect->anchor;
+      tweened.size = rect->size;
+      tweened.color = tween->blinkOn() ? tween->blinkColor : rect->color;
+      tweened.blocksInput = rect->blocksInput;
+      tweened.tall = rect->tall;
+      tweened.tallAnchor = rect->tallAnchor;
+      tweened.tallOffset = rect->tallOffset;
+      tweened.offset = {tween->fromOffset.x + (rect->offset.x - tween->fromOffset.x) * p,
+                        tween->fromOffset.y + (rect->offset.y - tween->fromOffset.y) * p, 0};
+      tweened.setEnabledQuiet(rect->enabled());
+      rect = &tweened;
+    }
     if (rect) {
       own = placed ? *placed : place(*rect, parentBox ? *parentBox : canvas_);
       if (auto* button = object.getComponent<Button>(); button && button->enabled() && !placed)
@@ -120,8 +140,11 @@ class Builder {
       drawRect(object, *rect, own);
       if (auto* wheel = object.getComponent<SteeringWheel>(); wheel && wheel->enabled())
         drawWheel(*wheel, own);
-      if (auto* stars = object.getComponent<StarRating>(); stars && stars->enabled())
+      if (auto* stars = object.getComponent<StarRating>();
+          stars && stars->enabled() && !(stars->hideWhenLocked && parentLocked(object)))
         drawStars(*stars, own);
+      if (auto* icon = object.getComponent<Icon>(); icon && icon->enabled())
+        drawIcon(object, *icon, own);
       if (auto* speed = object.getComponent<Speedometer>(); speed && speed->enabled())
         drawSpeedometer(*speed, own);
       if (auto* map = object.getComponent<Minimap>(); map && map->enabled()) drawMinimap(*map, own);
@@ -144,10 +167,18 @@ class Builder {
         }
         visit(*child, boxForChildren, &boxes[i++]);
       }
-      return;
+    } else {
+      for (auto& child : object.children())
+        visit(*child, boxForChildren);
     }
-    for (auto& child : object.children())
-      visit(*child, boxForChildren);
+    if (tween && tween->fade) {
+      float p = tween->progress();
+      for (std::size_t i = firstDraw; i < frame_.draws.size(); ++i) {
+        frame_.draws[i].color.a *= p;
+        frame_.draws[i].outline.a *= p;
+        if (p < 1) frame_.draws[i].fadingIn = true;
+      }
+    }
   }
 
   // Subtitles lie beneath every panel: the pause panel, a dialog or the transition between two
@@ -318,6 +349,71 @@ class Builder {
     }
     frame_.draws.push_back(std::move(dark));
     frame_.draws.push_back(std::move(lit));
+  }
+
+  // Icons are drawn on a 20 x 20 grid centred in the largest square of the box.
+  void drawIcon(const GameObject& object, const Icon& icon, const UiBox& box) {
+    if (icon.whenLocked && !parentLocked(object)) return;
+    float side = std::min(box.w, box.h);
+    float u = side / 20, x0 = box.x + (box.w - side) / 2, y0 = box.y + (box.h - side) / 2;
+    UiDraw d{UiDraw::Kind::Shape, box, icon.color, {}, 0, {}, {}, {}, {}};
+    ShapeBuilder shape(d.points);
+    auto rect = [&](float x, float y, float w, float h) {
+      float ax = x0 + x * u, ay = y0 + y * u, bx = ax + w * u, by = ay + h * u;
+      shape.triangle(ax, ay, bx, ay, bx, by);
+      shape.triangle(ax, ay, bx, by, ax, by);
+    };
+    auto ring = [&](float cx, float cy, float outer, float inner) {
+      shape.ring(x0 + cx * u, y0 + cy * u, outer * u, inner * u, 32);
+    };
+    const std::string& s = icon.shape;
+    if (s == "lock") {
+      rect(4, 9, 12, 9);          // the body
+      ring(10, 9, 5, 3.2f);       // the shackle (its lower half hides in the body)
+      rect(4.8f, 9, 1.8f, 0.1f);  // keep the shackle's legs joined to the body
+      UiDraw hole{UiDraw::Kind::Shape, box, {0, 0, 0, 0.55f}, {}, 0, {}, {}, {}, {}};
+      ShapeBuilder(hole.points).ring(x0 + 10 * u, y0 + 12.8f * u, 1.4f * u, 0, 16);
+      frame_.draws.push_back(std::move(d));
+      frame_.draws.push_back(std::move(hole));
+      return;
+    }
+    if (s == "pause") {
+      rect(5, 4, 3.5f, 12);
+      rect(11.5f, 4, 3.5f, 12);
+    } else if (s == "siren") {
+      rect(4, 15, 12, 2.5f);                                  // the base
+      shape.ring(x0 + 10 * u, y0 + 12 * u, 5.5f * u, 0, 32);  // the dome
+      rect(4.5f, 12, 11, 3);                                  // its flat bottom
+      for (auto [ax, ay, bx, by] :
+           {std::array{10.f, 1.f, 10.f, 4.5f}, {2, 4, 4.2f, 6.2f}, {18, 4, 15.8f, 6.2f}})
+        shape.turned(x0 + (ax + bx) / 2 * u, y0 + (ay + by) / 2 * u, u,
+                     std::atan2(bx - ax, -(by - ay)) * kDegreesPerRadian,
+                     {-0.6f, -1.8f, 0.6f, -1.8f, 0.6f, 1.8f, -0.6f, 1.8f});
+    } else if (s == "sound" || s == "mute") {
+      rect(3, 7.5f, 4, 5);
+      shape.triangle(x0 + 6 * u, y0 + 7.5f * u, x0 + 11 * u, y0 + 3 * u, x0 + 11 * u, y0 + 17 * u);
+      shape.triangle(x0 + 6 * u, y0 + 7.5f * u, x0 + 11 * u, y0 + 17 * u, x0 + 6 * u,
+                     y0 + 12.5f * u);
+      if (s == "sound") {
+        rect(13, 8, 1.6f, 4);
+        rect(16, 6, 1.6f, 8);
+      } else {
+        shape.turned(x0 + 15.5f * u, y0 + 10 * u, u, 45, {-0.8f, -4, 0.8f, -4, 0.8f, 4, -0.8f, 4});
+        shape.turned(x0 + 15.5f * u, y0 + 10 * u, u, -45, {-0.8f, -4, 0.8f, -4, 0.8f, 4, -0.8f, 4});
+      }
+    } else if (s == "steering") {
+      ring(10, 10, 8, 6.2f);
+      ring(10, 10, 2, 0);
+      rect(3, 9.2f, 14, 1.6f);
+      rect(9.2f, 10, 1.6f, 7);
+    } else if (s == "buttons") {
+      rect(2, 7, 5, 6);
+      rect(8, 7, 5, 6);
+      rect(14, 4, 4, 12);
+    } else {
+      starShape(d.points, x0 + 10 * u, y0 + 10.5f * u, 9 * u);
+    }
+    frame_.draws.push_back(std::move(d));
   }
 
   static void starShape(std::vector<float>& points, float cx, float cy, float r) {

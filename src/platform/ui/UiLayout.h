@@ -53,6 +53,7 @@ struct UiDraw {
   std::vector<float> points;
   std::string image;  // a Fill's picture: a file under the content folder ("images/star.png")
   Color outline{0, 0, 0, 0};           // a Text's outline, drawn round every glyph when alpha > 0
+  bool fadingIn = false;               // still coming in (UiTween): faint for now on purpose
   const GameObject* object = nullptr;  // whose it is, for this frame only (checks name it)
 };
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Camera.h"
 #include "support/TestWorld.h"
 
 namespace patrol {
@@ -142,6 +143,20 @@ TEST(ChaseCamera, SnapsWhenEnabledAgainAndNeverGoesBelowTheGround) {
   f.chase->height = -2;
   f.chase->snap();
   EXPECT_NEAR(f.eyePos().y, f.chase->groundHeight + f.chase->clearance, 1e-4f);
+}
+
+TEST(ChaseCamera, TheViewWidensWithSpeedAndNarrowsAgainAtRest) {
+  ChaseFixture f;
+  Camera& camera = f.eye->addComponent<Camera>();
+  camera.fieldOfView = 60;
+  f.w.frames(1);
+  EXPECT_FLOAT_EQ(camera.fieldOfView, 60);
+  f.drive(30, 4);
+  EXPECT_NEAR(camera.fieldOfView, 60 + f.chase->speedWidening, 0.3f);
+  f.drive(45, 4);  // no wider past 30 m/s
+  EXPECT_NEAR(camera.fieldOfView, 60 + f.chase->speedWidening, 1e-3f);
+  f.drive(0, 6);
+  EXPECT_NEAR(camera.fieldOfView, 60, 0.1f);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ui/Button.h"
+#include "platform/ui/HudWidgets.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/SchemeChoice.h"
 #include "platform/ui/UiRect.h"
@@ -247,6 +248,70 @@ TEST(UiLayout, TheChosenControlSchemesButtonIsDrawnAsChosen) {
   scheme->SetControlScheme(ControlScheme::kSteeringWheel);
   EXPECT_LT(fillAt(840).r, 0.2f);
   EXPECT_GT(fillAt(440).r, 0.9f);
+}
+
+}  // namespace
+}  // namespace patrol
+
+namespace patrol {
+namespace {
+
+TEST(UiLayout, ATweenSlidesAndFadesTheDrawingInOverItsTimeAndThenBlinks) {
+  test::TestWorld w;
+  w.addScene("S", [](Scene& s) {
+    GameObject& bar = s.createObject("Bar");
+    UiRect& r = rect(bar, {0, 0, 0}, {100, 0, 0}, {50, 10, 0});
+    r.color = {0, 0, 1, 1};
+    auto& t = bar.addComponent<UiTween>();
+    t.fromOffset = {0, 0, 0};
+    t.delay = 1;
+    t.duration = 1;
+    t.blinkPeriod = 0.5f;
+    t.blinkColor = {1, 0, 0, 1};
+  });
+  w.load("S");
+  w.frames(1);
+  UiDraw before = layoutUi(w.rt, 1280, 720).draws.at(0);
+  EXPECT_NEAR(before.box.x, 0, 0.01f);
+  EXPECT_NEAR(before.color.a, 0, 0.01f);
+  EXPECT_TRUE(before.fadingIn);
+  w.untilTime(2.1);
+  UiDraw after = layoutUi(w.rt, 1280, 720).draws.at(0);
+  EXPECT_NEAR(after.box.x, 100, 0.01f);
+  EXPECT_NEAR(after.color.a, 1, 0.01f);
+  EXPECT_EQ(after.color.b, 1);  // its own colour first
+  w.untilTime(2.6);
+  EXPECT_EQ(layoutUi(w.rt, 1280, 720).draws.at(0).color.r, 1);  // then the blink colour
+}
+
+TEST(UiLayout, ALockedCardShowsItsLockInsteadOfItsStars) {
+  test::TestWorld w;
+  w.addScene("S", [](Scene& s) {
+    GameObject& card = s.createObject("Card");
+    rect(card, {0.5f, 0.5f, 0}, {}, {210, 160, 0});
+    card.addComponent<Button>();
+    GameObject& stars = card.addChild("Stars");
+    rect(stars, {0.5f, 1, 0}, {}, {150, 40, 0}).color = {0, 0, 0, 0};
+    stars.addComponent<StarRating>().hideWhenLocked = true;
+    GameObject& lock = card.addChild("Lock");
+    rect(lock, {0.5f, 1, 0}, {}, {48, 48, 0}).color = {0, 0, 0, 0};
+    auto& icon = lock.addComponent<Icon>();
+    icon.shape = "lock";
+    icon.color = {1, 0, 1, 1};
+    icon.whenLocked = true;
+  });
+  w.load("S");
+  // What is drawn: stars (gold) and the lock (magenta here).
+  auto drawn = [&](float r, float g) {
+    for (const UiDraw& d : layoutUi(w.rt, 1280, 720).draws)
+      if (d.kind == UiDraw::Kind::Shape && d.color.r == r && d.color.g == g) return true;
+    return false;
+  };
+  EXPECT_TRUE(drawn(1, 0.8f));
+  EXPECT_FALSE(drawn(1, 0));
+  w.object("Card").getComponent<Button>()->setInteractableQuiet(false);
+  EXPECT_FALSE(drawn(1, 0.8f));
+  EXPECT_TRUE(drawn(1, 0));
 }
 
 }  // namespace
