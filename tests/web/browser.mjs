@@ -16,6 +16,7 @@ const shot = path.resolve(process.argv[3] || path.join(site, '../browser-loading
 const server = await serve(site);
 const url = `http://127.0.0.1:${server.address().port}/`;
 const browser = await launch();
+const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'patrolshift-downloads-'));
 let failed = false;
 try {
   const page = await browser.newPage();
@@ -69,14 +70,12 @@ try {
 
   // F12: the screenshot comes as a download.
   const cdp = await browser.target().createCDPSession();
-  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'patrolshift-downloads-'));
   let offered = null;
   cdp.on('Browser.downloadWillBegin', (e) => { offered = e.suggestedFilename; });
   await cdp.send('Browser.setDownloadBehavior',
                  {behavior: 'allow', downloadPath: downloads, eventsEnabled: true});
   await page.keyboard.press('F12');
   await until('the screenshot download', () => offered, 10);
-  fs.rmSync(downloads, {recursive: true, force: true});
   if (!/^patrolshift-\d{8}-\d{6}(-\d+)?\.png$/.test(offered))
     throw new Error('the screenshot was offered as ' + offered);
   console.log(`F12: offered ${offered}`);
@@ -93,5 +92,6 @@ try {
 } finally {
   await browser.close();
   server.close();
+  fs.rmSync(downloads, {recursive: true, force: true, maxRetries: 5});
 }
 process.exit(failed ? 1 : 0);
