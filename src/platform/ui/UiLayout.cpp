@@ -577,7 +577,9 @@ class Builder {
       bool match = false;
       if (checkpoint) {
         for (auto& c : o.components())
-          if (c->enabled() && c->kind() == "CheckPoint") match = true;
+          if (c->enabled() && std::find(map.targetKinds.begin(), map.targetKinds.end(),
+                                        c->kind()) != map.targetKinds.end())
+            match = true;
       } else {
         match = std::find(map.targetTags.begin(), map.targetTags.end(), o.tag()) !=
                 map.targetTags.end();
