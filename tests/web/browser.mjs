@@ -35,6 +35,18 @@ try {
 
   await page.goto(url);
   await until('the main menu', () => g.buttonPoint('MainMenu.StartButton'), 90);
+  const bar = await page.evaluate(() => document.getElementById('fill').style.width);
+  if (bar !== '100%') throw new Error(`the loading bar stopped at ${bar}`);
+  const audioState = () => page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext &&
+                                                Module.SDL2.audioContext.state);
+  // Headless Chromium lets audio start unasked; a phone's browser holds it until a touch. Hold
+  // it here too, so that the first tap has to start it.
+  const audioBefore = await page.evaluate(async () => {
+    const context = Module.SDL2 && Module.SDL2.audioContext;
+    if (!context) return 'none';
+    await context.suspend();
+    return context.state;
+  });
   const canvas = await page.evaluate(() => ({w: Module.canvas.width, css: innerWidth}));
   console.log(`main menu: canvas ${canvas.w} px for ${canvas.css} CSS px`);
   if (canvas.w > canvas.css * 1.5 + 1) throw new Error('the pixel ratio is not capped');
@@ -44,9 +56,10 @@ try {
   await tap('MainMenu.setting');
   await tap('MainMenu.Soundoff');
   await until('sound off saved', async () => (await g.setting('sound')) === 0, 10);
-  const audio = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext &&
-                                          Module.SDL2.audioContext.state);
-  console.log(`sound ${soundBefore} -> 0 saved; audio after the first tap: ${audio || 'none'}`);
+  const audio = await audioState();
+  console.log(`sound ${soundBefore} -> 0 saved; audio ${audioBefore} before the first tap, ` +
+              `${audio} after it`);
+  if (audio !== 'running') throw new Error('the first tap did not start the audio');
   await page.reload();
   await until('the main menu after the reload', () => g.buttonPoint('MainMenu.StartButton'), 90);
   const soundAfter = await g.setting('sound');
