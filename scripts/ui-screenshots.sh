@@ -10,11 +10,14 @@ mkdir -p "$out"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 printf 'set setting mode 1\nset setting BestTimeLevel10 61400\nset setting BestStarsLevel10 2\nwait 1\n' >"$tmp/select.txt"
+printf 'wait 0.2\npress MainMenu.setting\nwait 0.2\npress SettingsScreen.open\npress SettingsScreen.graphics 2\nwait 0.5\n' >"$tmp/settings.txt"
 for shape in 16x9:1280x720 19.5x9:1560x720 4x3:960x720 portrait:720x1280; do
   name=${shape%%:*}
   size=${shape#*:}
   "$game" run --headless --data-dir "$tmp/menu-$name" --start-scene MainMenu --max-seconds 1 \
     --screenshot-size "$size" --screenshot 0.5 "$out/menu-$name.png" >/dev/null 2>&1
+  "$game" run --headless --data-dir "$tmp/settings-$name" --start-scene MainMenu \
+    --script "$tmp/settings.txt" --screenshot-size "$size" --screenshot 0.8 "$out/options-$name.png" >/dev/null 2>&1
   "$game" run --headless --data-dir "$tmp/select-$name" --start-scene CityLevelSelect \
     --script "$tmp/select.txt" --screenshot-size "$size" --screenshot 0.5 "$out/levels-$name.png" >/dev/null 2>&1
   "$game" run --headless --autoplay --data-dir "$tmp/drive-$name" --max-seconds 227 \
@@ -23,4 +26,10 @@ for shape in 16x9:1280x720 19.5x9:1560x720 4x3:960x720 portrait:720x1280; do
   # the bot's campaign is cut short on purpose; the shots must still be there
   [ -s "$out/complete-$name.png" ] || { cat "$tmp/log" >&2; exit 1; }
 done
+# Kept small in the repository: quantised to a palette where Debian's pngquant is installed.
+if command -v pngquant >/dev/null 2>&1; then
+  for f in "$out"/menu-*.png "$out"/options-*.png "$out"/levels-*.png "$out"/drive-*.png "$out"/complete-*.png; do
+    pngquant --force --quality 40-70 --skip-if-larger --output "$f" "$f" || :
+  done
+fi
 echo "screenshots in $out"

@@ -102,6 +102,8 @@ int main(int argc, char** argv) {
                   "TIME FILE: at TIME seconds of the run, save the frame as a PNG "
                   "(repeatable)")
       ->type_name("TIME FILE");
+  bool shotWorld = false;
+  run->add_flag("--screenshot-world", shotWorld, "Screenshots of the world alone, without the UI");
   std::string shotSize = "1280x720";
   run->add_option("--screenshot-size", shotSize, "WxH: the size of every --screenshot")
       ->capture_default_str();
@@ -190,6 +192,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     patrol::HeadlessScreenshots shooter(std::move(shots), contentDir, std::cerr, shotW, shotH);
+    shooter.setWorldOnly(shotWorld);
     if (!runShots.empty()) {
       if (!shooter.open()) return 1;
       hooks.draw = [&shooter](const patrol::Runtime& rt, double runTime) {

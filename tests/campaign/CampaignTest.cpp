@@ -74,7 +74,8 @@ TEST(Campaign, ThePlayerScriptsPass) {
     const char* args;
   } cases[] = {{"menu-settings.script", ""},
                {"career-opening.script", " --start-scene CareerGamePlay"},
-               {"career-reset.script", " --start-scene CareerGamePlay"}};
+               {"career-reset.script", " --start-scene CareerGamePlay"},
+               {"traffic-level-4-finale.script", " --start-scene CityLevelSelect"}};
   for (auto [script, args] : cases) {
     fs::path data = freshDir("player-script");
     RunResult r = runGame("run --headless --script " + std::string(PATROL_SOURCE_DIR) +

@@ -16,6 +16,7 @@ const shot = path.resolve(process.argv[3] || path.join(site, '../browser-loading
 const server = await serve(site);
 const url = `http://127.0.0.1:${server.address().port}/`;
 const browser = await launch();
+const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'patrolshift-downloads-'));
 let failed = false;
 try {
   const page = await browser.newPage();
@@ -34,6 +35,18 @@ try {
 
   await page.goto(url);
   await until('the main menu', () => g.buttonPoint('MainMenu.StartButton'), 90);
+  const bar = await page.evaluate(() => document.getElementById('fill').style.width);
+  if (bar !== '100%') throw new Error(`the loading bar stopped at ${bar}`);
+  const audioState = () => page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext &&
+                                                Module.SDL2.audioContext.state);
+  // Headless Chromium lets audio start unasked; a phone's browser holds it until a touch. Hold
+  // it here too, so that the first tap has to start it.
+  const audioBefore = await page.evaluate(async () => {
+    const context = Module.SDL2 && Module.SDL2.audioContext;
+    if (!context) return 'none';
+    await context.suspend();
+    return context.state;
+  });
   const canvas = await page.evaluate(() => ({w: Module.canvas.width, css: innerWidth}));
   console.log(`main menu: canvas ${canvas.w} px for ${canvas.css} CSS px`);
   if (canvas.w > canvas.css * 1.5 + 1) throw new Error('the pixel ratio is not capped');
@@ -43,9 +56,10 @@ try {
   await tap('MainMenu.setting');
   await tap('MainMenu.Soundoff');
   await until('sound off saved', async () => (await g.setting('sound')) === 0, 10);
-  const audio = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext &&
-                                          Module.SDL2.audioContext.state);
-  console.log(`sound ${soundBefore} -> 0 saved; audio after the first tap: ${audio || 'none'}`);
+  const audio = await audioState();
+  console.log(`sound ${soundBefore} -> 0 saved; audio ${audioBefore} before the first tap, ` +
+              `${audio} after it`);
+  if (audio !== 'running') throw new Error('the first tap did not start the audio');
   await page.reload();
   await until('the main menu after the reload', () => g.buttonPoint('MainMenu.StartButton'), 90);
   const soundAfter = await g.setting('sound');
@@ -69,14 +83,12 @@ try {
 
   // F12: the screenshot comes as a download.
   const cdp = await browser.target().createCDPSession();
-  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'patrolshift-downloads-'));
   let offered = null;
   cdp.on('Browser.downloadWillBegin', (e) => { offered = e.suggestedFilename; });
   await cdp.send('Browser.setDownloadBehavior',
                  {behavior: 'allow', downloadPath: downloads, eventsEnabled: true});
   await page.keyboard.press('F12');
   await until('the screenshot download', () => offered, 10);
-  fs.rmSync(downloads, {recursive: true, force: true});
   if (!/^patrolshift-\d{8}-\d{6}(-\d+)?\.png$/.test(offered))
     throw new Error('the screenshot was offered as ' + offered);
   console.log(`F12: offered ${offered}`);
@@ -93,5 +105,6 @@ try {
 } finally {
   await browser.close();
   server.close();
+  fs.rmSync(downloads, {recursive: true, force: true, maxRetries: 5});
 }
 process.exit(failed ? 1 : 0);

@@ -38,6 +38,7 @@ def prop_obj(pr, frame, idx):
         kw = {'times': an['times']}
         if 'pos' in an: kw['positions'] = [list(frame.point(p)) for p in an['pos']]
         if 'yaw' in an: kw['rotations'] = [list(frame.rotation((0, y, 0))) for y in an['yaw']]
+        if 'rot' in an: kw['rotations'] = [list(frame.rotation(r)) for r in an['rot']]
         if an.get('loop'): kw['loop'] = True
     if pr.get('template'):
         o = O(name, template=pr['template'], pos=lp, rot=lr, scale=pr.get('scale'))

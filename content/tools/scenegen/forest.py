@@ -110,9 +110,13 @@ def ranger_station(name, said):
                        person((0, 0, 2.6), RANGER, name='Ranger', yaw=180), box((0.4, 1.65, 2.3), (0.08, 0.15, 0.02), (0.1, 0.1, 0.1, 1), name='Radio')],
                       ground=(0.22, 0.38, 0.18, 1))
 
-def forest_aerial(name, target, said, dist=90, height=50, yaw=200):
+def forest_aerial(name, target, said, dist=90, height=50, yaw=200, props=()):
     e = (target[0] + dist * math.sin(math.radians(yaw)), height, target[1] + dist * math.cos(math.radians(yaw)))
-    return shot(name, e, (target[0], 0, target[1]), said)
+    return shot(name, e, (target[0], 0, target[1]), said, props)
+
+# The forest fire on the east ridge, seen from the air: flames with their smoke.
+RIDGE_FIRE = [box((x, 1, z), (6, 4, 6), (1, 0.4, 0.05, 1), name='FireRidge%d' % k, shape='cone')
+              for k, (x, z) in enumerate([(118, 18), (124, 30), (114, 36)])]
 
 def tree_props(spots):
     out = []
@@ -205,7 +209,7 @@ def build_forest():
     pts = [CAR_START, (0, -60), (100, -60), (100, 80)]
     goals = [('ForestStation2Gate', 'StationBarrier2F', (110, 80)), ('FamilySafe', 'CompleteForest4', (140, 80))]
     story = [
-        forest_aerial('Scene1Level4F', (110, 20), 'Smoke rises over the east ridge of the forest.', dist=120, height=60, yaw=250),
+        forest_aerial('Scene1Level4F', (110, 20), 'Smoke rises over the east ridge of the forest.', dist=120, height=60, yaw=250, props=RIDGE_FIRE),
         stage_shot('Scene2Level4F', (3, 1.5, -5), (0, 0.8, 2), 'A campfire left burning has set the dry grass alight.',
                    [box((0, 0.5, 2), (1.2, 1, 1.2), (1, 0.45, 0.05, 1), name='Flames', shape='cone', anim={'times': [0, 12], 'pos': [(0, 0.5, 2), (0, 0.5, 2)]}),
                     box((3, 0.8, 4), (3, 1.6, 3), (1, 0.35, 0.05, 1), name='Spread', shape='cone', anim={'times': [0, 6, 12], 'pos': [(3, -2, 4), (3, 0.8, 4), (3, 0.8, 4)]})] + tree_props([(-4, 6), (5, 8)]), ground=(0.5, 0.45, 0.2, 1)),
@@ -218,7 +222,7 @@ def build_forest():
         dog_shot('Scene44Level14F', 'Rex barks at the smell of smoke.'),
         shot('Scene5Level4F', (128, 4, 92), (140, 1, 80), 'You drive the family through the smoke into Forest Station 2.',
              [person((143, 0, 84), (0.6, 0.3, 0.3, 1), name='Father'), person((144, 0, 86), (0.3, 0.3, 0.6, 1), name='Mother')]),
-        forest_aerial('Scene6Level4F', (110, 40), 'Fire crews and rangers fight the blaze from the station all afternoon.', dist=100, height=55, yaw=290),
+        forest_aerial('Scene6Level4F', (110, 40), 'Fire crews and rangers fight the blaze from the station all afternoon.', dist=100, height=55, yaw=290, props=RIDGE_FIRE),
         stage_shot('Scene7Level14F', (3, 1.6, -4), (0, 1, 1.5), 'By evening the fire is out, and everyone is safe.',
                    [person((-1, 0, 1.5), (0.6, 0.3, 0.3, 1), name='Father', yaw=180), person((0, 0, 1.5), (0.3, 0.3, 0.6, 1), name='Mother', yaw=180),
                     person((1, -0.6, 1.5), (0.9, 0.8, 0.2, 1), name='Boy', yaw=180)], ground=(0.45, 0.35, 0.25, 1)),

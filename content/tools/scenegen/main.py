@@ -9,9 +9,13 @@ village_roads = [Road('x', -60, -65, 65, VW), Road('x', 60, -65, 65, VW), Road('
 # What the driving pointer steers for once the route is done: the level's goal, or the fleeing target.
 GOALS = vocabulary.GOALS + vocabulary.CATCHES
 
-def icon_btn(b, shape, size=56):
-    """A button showing a drawn picture in the middle instead of a caption."""
-    b.add(O('Icon', comps=[C('UiRect', size=[size, size, 0], color=[0, 0, 0, 0]), C('Icon', shape=shape)]))
+def icon_btn(b, shape, size=56, caption=None):
+    """A button showing a drawn picture: in the middle instead of a caption, or above `caption`."""
+    if caption is None:
+        b.add(O('Icon', comps=[C('UiRect', size=[size, size, 0], color=[0, 0, 0, 0]), C('Icon', shape=shape)]))
+        return b
+    b.comps.append(C('Label', text=caption, size=24, color=[1, 1, 1, 1], alignment='bottom'))
+    b.add(O('Icon', comps=[C('UiRect', anchor=[0.5, 0, 0], offset=[0, 10, 0], size=[44, 44, 0], color=[0, 0, 0, 0]), C('Icon', shape=shape)]))
     return b
 
 def vehicle_ui(prefix, canvas_name, ui_name, extra_buttons, ui_active=False, camera=None):
@@ -56,9 +60,9 @@ def vehicle_sounds(engine, chased=()):
     return out
 
 def bike():
-    horn_btn = btn('BikeHornButton', 'Horn', ['CareerGamePlay.hornsound1'], offset=(-40, -200), size=(140, 96), anchor=(1, 1))
-    siren_on = btn('SirenOnButton', 'Siren', ['AlarmManager.alarmplay'], offset=(20, 110), size=(140, 96), anchor=(0, 0))
-    siren_off = btn('SirenOffButton', 'Siren off', ['AlarmManager.AlarmStop'], offset=(170, 110), size=(140, 96), anchor=(0, 0))
+    horn_btn = icon_btn(btn('BikeHornButton', 'Horn', ['CareerGamePlay.hornsound1'], offset=(-40, -200), size=(140, 96), anchor=(1, 1)), 'sound', caption='Horn')
+    siren_on = icon_btn(btn('SirenOnButton', 'Siren', ['AlarmManager.alarmplay'], offset=(20, 110), size=(140, 96), anchor=(0, 0)), 'siren', caption='Siren')
+    siren_off = icon_btn(btn('SirenOffButton', 'Siren off', ['AlarmManager.AlarmStop'], offset=(170, 110), size=(140, 96), anchor=(0, 0)), 'mute', caption='Siren off')
     tow = btn('TowButton', 'Call tow truck', ['jeepenable.jeepstart'], offset=(20, 216), size=(290, 96), anchor=(0, 0))
     canvas = vehicle_ui('Bike', 'BikeCanvas', 'BikeUI', [horn_btn, siren_on, siren_off, tow], camera='BikePlayer/MainCamera')
     x, z = BIKE_START
@@ -91,7 +95,7 @@ def police_car(name, pos, yaw, camera_name, canvas, extra_children=(), manager=T
              + [camera] + list(extra_children) + [canvas])
 
 def forest_car():
-    horn_btn = btn('CarHornButton', 'Horn', ['CareerGamePlay.hornsound1'], offset=(-40, -200), size=(140, 96), anchor=(1, 1))
+    horn_btn = icon_btn(btn('CarHornButton', 'Horn', ['CareerGamePlay.hornsound1'], offset=(-40, -200), size=(140, 96), anchor=(1, 1)), 'sound', caption='Horn')
     canvas = vehicle_ui('Car', 'CarCanvas', 'CarUI', [horn_btn], camera='playerCar/CarCamera')
     dog = O('Dog', active=False, pos=(0.3, 0.15, -0.95), rot=(0, 60, 0), scale=(0.85, 0.85, 0.85),
             comment='Rex the police dog rides on the back seat once the drive starts, looking out of the window.',
@@ -111,7 +115,7 @@ def village_level(i, start, pts_after, story_lines):
                                    loop=True, playOnEnable=True, volume=0.8)]))
     carname = 'VillageCar%d' % i
     ui = vehicle_ui('Village%d' % i, 'VillageCanvas%d' % i, 'VillageUI%d' % i,
-                    [btn('Village%dHornButton' % i, 'Horn', ['CareerGamePlay.hornsound1'], offset=(-40, -200), size=(140, 96), anchor=(1, 1))], ui_active=True,
+                    [icon_btn(btn('Village%dHornButton' % i, 'Horn', ['CareerGamePlay.hornsound1'], offset=(-40, -200), size=(140, 96), anchor=(1, 1)), 'sound', caption='Horn')], ui_active=True,
                     camera='%s/VillageCamera%d' % (carname, i))
     night = i == 2
     carobj = police_car(carname, start, 0, 'VillageCamera%d' % i, ui, sky=NIGHT_SKY if night else VILLAGE_SKY)
@@ -245,8 +249,8 @@ def hud():
             btn('ResumeButton', 'Resume', ['CareerGamePlay.resume'], size=(280, 96), color=(0.05, 0.45, 0.15, 1)),
             btn('PauseRestartButton', 'Restart level', ['CareerGamePlay.restart'], size=(280, 96)),
             btn('PauseHomeButton', 'Main menu', ['CareerGamePlay.home'], size=(280, 96)),
-            btn('SteeringButton', 'Controls: wheel', ['CareerGamePlay.steering'], size=(280, 96), extra=[C('SchemeChoice', scheme=2)]),
-            btn('ButtonsButton', 'Controls: buttons', ['CareerGamePlay.buttons'], size=(280, 96), extra=[C('SchemeChoice', scheme=0)])], top=160, height=340)],
+            icon_btn(btn('SteeringButton', 'Controls: wheel', ['CareerGamePlay.steering'], size=(280, 96), extra=[C('SchemeChoice', scheme=2)]), 'steering', caption='Steering wheel'),
+            icon_btn(btn('ButtonsButton', 'Controls: buttons', ['CareerGamePlay.buttons'], size=(280, 96), extra=[C('SchemeChoice', scheme=0)]), 'buttons', caption='Buttons')], top=160, height=340)],
         comps=[C('AdsController')]))
     v1, v2 = 'VillageMode/VillageLevel1/', 'VillageMode/VillageLevel2/'
     # Drive times within these seconds (a little over a steady drive's) keep the third star.

@@ -35,21 +35,11 @@ def market_stalls():
     return out
 
 def flames_and_smoke(x, z, prefix, shown_at=0):
-    """Fire on a wreck: tongues of flame in two colours and smoke rising above them."""
-    hide = lambda p: (p[0], -8, p[2])
-    out = []
-    for k, (dx, dz, h, c) in enumerate([(0, 0, 1.6, (1, 0.45, 0.05, 1)), (0.6, 0.4, 1.1, (1, 0.75, 0.1, 1)), (-0.5, -0.3, 1.2, (1, 0.3, 0.05, 1))]):
-        at = (x + dx, 1.2 + h / 2, z + dz)
-        d = box(at, (0.9, h, 0.9), c, name='%sFlame%d' % (prefix, k), shape='cone')
-        if shown_at: d['anim'] = {'times': [0, shown_at, shown_at + 0.1], 'pos': [hide(at), hide(at), at]}
-        out.append(d)
-    for k in range(4):
-        lo, hi = (x + 0.2 * k, 2.2 + 0.5 * k, z), (x + 0.6 + 0.4 * k, 3.5 + 1.2 * k, z + 0.4 * k)
-        times = [0, shown_at, shown_at + 0.1, shown_at + 8] if shown_at else [0, 8]
-        pos = [hide(lo), hide(lo), lo, hi] if shown_at else [lo, hi]
-        out.append(box(lo, (1.6 + 0.5 * k, 1.3 + 0.4 * k, 1.6 + 0.5 * k), (0.42, 0.42, 0.45, 1), name='%sSmoke%d' % (prefix, k),
-                       shape='sphere', anim={'times': times, 'pos': pos}))
-    return out
+    """Fire on a wreck (flames with their smoke), lit at `shown_at` seconds into the shot."""
+    at = (x, 1.2, z)
+    d = box(at, (2, 2, 2), (1, 0.45, 0.05, 1), name='Fire%s' % prefix, shape='cone')
+    if shown_at: d['anim'] = {'times': [0, shown_at, shown_at + 0.1], 'pos': [(x, -8, z), (x, -8, z), at]}
+    return [d]
 
 def bike_start_shot(name, said):
     # the rider at the start line, seen from the kerb

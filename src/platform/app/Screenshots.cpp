@@ -34,6 +34,7 @@ HeadlessScreenshots::~HeadlessScreenshots() = default;
 
 bool HeadlessScreenshots::open() {
   if (!view_) view_ = std::make_unique<OffscreenView>(contentDir_);
+  view_->setWorldOnly(worldOnly_);
   if (view_->ok()) return true;
   log_ << "patrolshift: cannot take screenshots: " << view_->error() << '\n';
   return false;

@@ -29,6 +29,8 @@ class HeadlessScreenshots {
   // Opens the offscreen view; false, with the reason logged, if none can be had. Open it before
   // the run, so a run that cannot take its shots fails at once rather than at the first shot.
   bool open();
+  // Shots of the world alone, without the UI and ads; set before `open`.
+  void setWorldOnly(bool on) { worldOnly_ = on; }
   // For HeadlessHooks::draw: writes the frame as each shot whose time has come (the first frame
   // that ends at or after it). False, with the reason logged, if one cannot be made.
   bool draw(const Runtime& runtime, double runTime);
@@ -43,6 +45,7 @@ class HeadlessScreenshots {
   int width_, height_;
   double lastTime_ = 0;
   std::unique_ptr<OffscreenView> view_;
+  bool worldOnly_ = false;
 };
 
 }  // namespace patrol

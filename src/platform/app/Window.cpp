@@ -595,10 +595,15 @@ bool OffscreenView::draw(const Runtime& rt, int width, int height, std::string* 
     if (error) *error = impl_->error;
     return false;
   }
-  UiFrame ui = layoutUi(rt, width, height);
-  if (auto* ads = dynamic_cast<ScreenAds*>(rt.adBackend())) {
-    AdOverlay overlay(*ads);
-    overlay.append(ui);
+  UiFrame ui;
+  ui.width = width;
+  ui.height = height;
+  if (!worldOnly_) {
+    ui = layoutUi(rt, width, height);
+    if (auto* ads = dynamic_cast<ScreenAds*>(rt.adBackend())) {
+      AdOverlay overlay(*ads);
+      overlay.append(ui);
+    }
   }
   DriverAllocations driver;
   impl_->window->makeCurrent();

@@ -71,6 +71,7 @@ class WindowSession {
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
+  bool worldOnly_ = false;
 };
 
 // The session's frames, one after another, until it is over; returns 0.
@@ -97,6 +98,8 @@ class OffscreenView {
   // Draws the runtime's current state (its UI and any on-screen ads on top) as the window would,
   // into the view's framebuffer, and reads nothing back. The drawing may still be under way.
   bool draw(const Runtime& runtime, int width, int height, std::string* error);
+  // Draws the world alone from now on, without the UI and ads (a level card's still).
+  void setWorldOnly(bool on) { worldOnly_ = on; }
   // Waits for the drawing given so far.
   void finish();
   // What the last drawing cost the driver (draw calls, shapes drawn and left out).
@@ -108,6 +111,7 @@ class OffscreenView {
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
+  bool worldOnly_ = false;
 };
 
 // Renders the runtime's current state once, offscreen (a hidden window; SDL's offscreen

@@ -6,6 +6,8 @@
 #include <charconv>
 #include <sstream>
 
+#include "platform/core/Numbers.h"
+
 namespace patrol::content {
 
 namespace {
@@ -483,7 +485,7 @@ bool decodeDouble(YNode n, double& out) {
   const std::string& s = n.Scalar();
   if (plainDecimal(s, true)) {
     double v = 0;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    auto [p, ec] = doubleFromChars(s.data(), s.data() + s.size(), v);
     if (ec == std::errc() && p == s.data() + s.size()) {
       out = v;
       return true;

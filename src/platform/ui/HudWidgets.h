@@ -98,6 +98,7 @@ class Minimap : public Component {
   std::vector<std::string> roads;  // object paths of road groups
   std::vector<std::string>
       pieces;  // only children named with one of these beginnings; all if empty
+  std::vector<std::string> targetKinds{"CheckPoint"};  // what the next checkpoint carries
   std::vector<std::string> targetTags;
   float range = 120;  // metres from the centre to the edge
 
@@ -105,6 +106,7 @@ class Minimap : public Component {
     PATROL_SLOT(in, driverCamera);
     PATROL_FIELD(in, roads);
     PATROL_FIELD(in, pieces);
+    PATROL_FIELD(in, targetKinds);
     PATROL_FIELD(in, targetTags);
     PATROL_FIELD(in, range);
   }

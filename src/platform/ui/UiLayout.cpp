@@ -152,7 +152,8 @@ class Builder {
     if (auto* pointer = object.getComponent<TargetPointer>(); pointer && pointer->enabled())
       drawPointer(*pointer, rect ? &own : nullptr);
     if (auto* label = object.getComponent<Label>(); label && label->enabled())
-      drawLabel(*label, boxForChildren);
+      drawLabel(*label, boxForChildren,
+                rect && object.getComponent<Button>() && isChosenScheme(object));
     for (std::size_t i = owned_; i < frame_.draws.size(); ++i)
       frame_.draws[i].object = &object;
     owned_ = frame_.draws.size();
@@ -357,6 +358,10 @@ class Builder {
     float side = std::min(box.w, box.h);
     float u = side / 20, x0 = box.x + (box.w - side) / 2, y0 = box.y + (box.h - side) / 2;
     UiDraw d{UiDraw::Kind::Shape, box, icon.color, {}, 0, {}, {}, {}, {}};
+    // On a button drawn as chosen (amber) the picture goes dark, as its caption does.
+    if (const GameObject* parent = object.parent();
+        parent && parent->getComponent<Button>() && isChosenScheme(*parent))
+      d.color = {0.1f, 0.1f, 0.1f, icon.color.a};
     ShapeBuilder shape(d.points);
     auto rect = [&](float x, float y, float w, float h) {
       float ax = x0 + x * u, ay = y0 + y * u, bx = ax + w * u, by = ay + h * u;
@@ -577,7 +582,9 @@ class Builder {
       bool match = false;
       if (checkpoint) {
         for (auto& c : o.components())
-          if (c->enabled() && c->kind() == "CheckPoint") match = true;
+          if (c->enabled() && std::find(map.targetKinds.begin(), map.targetKinds.end(),
+                                        c->kind()) != map.targetKinds.end())
+            match = true;
       } else {
         match = std::find(map.targetTags.begin(), map.targetTags.end(), o.tag()) !=
                 map.targetTags.end();
@@ -721,7 +728,8 @@ class Builder {
       frame_.draws.push_back({UiDraw::Kind::Fill, edge, {1, 1, 1, 1}, {}, 0, {}, {}, {}, {}});
   }
 
-  void drawLabel(const Label& label, const UiBox* box) {
+  // `onChosen`: the label of a button drawn as chosen (amber), kept dark to be read on it.
+  void drawLabel(const Label& label, const UiBox* box, bool onChosen = false) {
     if (label.text.empty()) return;
     UiDraw d{UiDraw::Kind::Text,
              {},
@@ -733,6 +741,7 @@ class Builder {
              {},
              {}};
     parseAlignment(label.alignment, d.halign, d.valign);
+    if (onChosen) d.color = {0.1f, 0.1f, 0.1f, label.color.a};
     if (box) {
       d.box = *box;
       frame_.draws.push_back(std::move(d));
