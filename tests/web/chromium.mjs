@@ -12,7 +12,6 @@ export async function launch() {
     `--user-data-dir=${profile}`,
     // WebGL 2 without a GPU: the software renderer.
     '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-    
   ];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // root has no sandbox
   const browser = await puppeteer.launch({

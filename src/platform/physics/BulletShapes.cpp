@@ -6,8 +6,7 @@
 
 namespace patrol::physics {
 
-namespace {
-int baseMaskOf(int group) {
+int maskOf(int group) {
   switch (group) {
     case kStatic:
       return kDynamic | kBodyTrigger;
@@ -17,19 +16,9 @@ int baseMaskOf(int group) {
       return kStatic | kTrigger | kDynamic | kKinematic | kBodyTrigger;
     case kKinematic:
       return kTrigger | kDynamic | kBodyTrigger;
-    case kGridTrigger:
-      return kDynamic | kKinematic | kBodyTrigger;
     default:  // kBodyTrigger
       return kStatic | kTrigger | kDynamic | kKinematic | kBodyTrigger;
   }
-}
-}  // namespace
-
-int maskOf(int group) {
-  int mask = baseMaskOf(group & ~kBoxed);
-  // Whatever meets static triggers meets those in the grid, in Bullet unless it is boxed.
-  if ((mask & kTrigger) && !(group & kBoxed)) mask |= kGridTrigger;
-  return mask;
 }
 
 namespace {

@@ -25,11 +25,6 @@ constexpr int kTrigger = 1 << 7;
 constexpr int kDynamic = 1 << 8;
 constexpr int kKinematic = 1 << 9;
 constexpr int kBodyTrigger = 1 << 10;  // a trigger carried by a body
-// A static box trigger: Bullet pairs it only with movers that are not made of boxes alone; those
-// that are find it in the contact tracker's grid instead.
-constexpr int kGridTrigger = 1 << 11;
-// Added to the group of a moving object made of boxes alone.
-constexpr int kBoxed = 1 << 12;
 
 int maskOf(int group);
 

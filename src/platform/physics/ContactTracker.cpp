@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 
 namespace patrol::physics {
 
@@ -44,138 +43,24 @@ bool ContactTracker::testTriggerBoxes(btBroadphasePair& pair, btCollisionDispatc
   if (!(o0->getCollisionFlags() & kTriggerFlag) && !(o1->getCollisionFlags() & kTriggerFlag))
     return false;
   if (o0->getUserIndex2() != kBoxesOnly || o1->getUserIndex2() != kBoxesOnly) return false;
-  testBoxPair(*pair.m_pProxy0, *pair.m_pProxy1, d);
-  return true;
-}
-
-// p0 is the proxy with the lower id, as in a pair Bullet makes.
-void ContactTracker::testBoxPair(const btBroadphaseProxy& p0, const btBroadphaseProxy& p1,
-                                 btCollisionDispatcher& d) {
-  auto* o0 = static_cast<btCollisionObject*>(p0.m_clientObject);
-  auto* o1 = static_cast<btCollisionObject*>(p1.m_clientObject);
   // The tree files moving bodies under bounds that reach ahead of them; most pairs it offers
   // are not even near by their real bounds.
   const btVector3 keep(kKeepDistance, kKeepDistance, kKeepDistance);
-  if (!TestAabbAgainstAabb2(p0.m_aabbMin - keep, p0.m_aabbMax + keep, p1.m_aabbMin, p1.m_aabbMax))
-    return;
-  if (!d.needsCollision(o0, o1)) return;
-  std::array<BoxPart, kMaxBoxParts> parts0, parts1;
+  if (!TestAabbAgainstAabb2(pair.m_pProxy0->m_aabbMin - keep, pair.m_pProxy0->m_aabbMax + keep,
+                            pair.m_pProxy1->m_aabbMin, pair.m_pProxy1->m_aabbMax))
+    return true;
+  if (!d.needsCollision(o0, o1)) return true;
+  std::array<BoxPart, kMaxBoxParts> p0, p1;
   int n0 = 0, n1 = 0;
-  if (!boxParts(*o0, parts0, n0) || !boxParts(*o1, parts1, n1)) return;
+  if (!boxParts(*o0, p0, n0) || !boxParts(*o1, p1, n1)) return true;
   for (int i = 0; i < n0; ++i)
     for (int j = 0; j < n1; ++j) {
-      const BoxPart& a = parts0[static_cast<std::size_t>(i)];
-      const BoxPart& b = parts1[static_cast<std::size_t>(j)];
+      const BoxPart& a = p0[static_cast<std::size_t>(i)];
+      const BoxPart& b = p1[static_cast<std::size_t>(j)];
       float separation = boxSeparation(a.pose, a.half, b.pose, b.half);
       if (separation <= kKeepDistance) triggerTouches_.push_back({a.rec, b.rec, separation});
     }
-}
-
-void ContactTracker::addGridTrigger(const btCollisionObject& trigger) {
-  if (!trigger.getBroadphaseHandle() || gridIndex_.count(&trigger)) return;
-  std::uint32_t at;
-  if (!freeGrid_.empty()) {
-    at = freeGrid_.back();
-    freeGrid_.pop_back();
-  } else {
-    at = static_cast<std::uint32_t>(grid_.size());
-    grid_.emplace_back();
-  }
-  grid_[at].object = &trigger;
-  gridIndex_.emplace(&trigger, at);
-  gridStale_ = true;
-}
-
-void ContactTracker::removeGridTrigger(const btCollisionObject& trigger) {
-  auto it = gridIndex_.find(&trigger);
-  if (it == gridIndex_.end()) return;
-  grid_[it->second].object = nullptr;
-  freeGrid_.push_back(it->second);
-  gridIndex_.erase(it);
-  gridStale_ = true;
-}
-
-int ContactTracker::cellX(float x) const {
-  return static_cast<int>(std::floor((x - gridOrigin_.x()) / cell_));
-}
-
-int ContactTracker::cellZ(float z) const {
-  return static_cast<int>(std::floor((z - gridOrigin_.z()) / cell_));
-}
-
-void ContactTracker::rebuildGrid() {
-  gridStale_ = false;
-  cellStart_.clear();
-  cellEntries_.clear();
-  cellsX_ = cellsZ_ = 0;
-  btVector3 lo(BT_LARGE_FLOAT, 0, BT_LARGE_FLOAT), hi(-BT_LARGE_FLOAT, 0, -BT_LARGE_FLOAT);
-  for (const GridTrigger& g : grid_) {
-    if (!g.object) continue;
-    const btBroadphaseProxy& p = *g.object->getBroadphaseHandle();
-    lo.setMin(p.m_aabbMin);
-    hi.setMax(p.m_aabbMax);
-  }
-  if (lo.x() > hi.x()) return;
-  // Cells of 8 m, or larger where the triggers spread so far that the grid would be huge.
-  gridOrigin_ = lo;
-  cell_ = 8;
-  auto span = [&](float extent) { return std::floor(static_cast<double>(extent) / cell_) + 1; };
-  while (span(hi.x() - lo.x()) * span(hi.z() - lo.z()) > double(1 << 20))
-    cell_ *= 2;
-  cellsX_ = static_cast<int>(span(hi.x() - lo.x()));
-  cellsZ_ = static_cast<int>(span(hi.z() - lo.z()));
-  auto each = [&](auto&& fn) {
-    for (std::uint32_t at = 0; at < grid_.size(); ++at) {
-      if (!grid_[at].object) continue;
-      const btBroadphaseProxy& p = *grid_[at].object->getBroadphaseHandle();
-      const int x0 = std::max(cellX(p.m_aabbMin.x()), 0);
-      const int x1 = std::min(cellX(p.m_aabbMax.x()), cellsX_ - 1);
-      const int z0 = std::max(cellZ(p.m_aabbMin.z()), 0);
-      const int z1 = std::min(cellZ(p.m_aabbMax.z()), cellsZ_ - 1);
-      for (int x = x0; x <= x1; ++x)
-        for (int z = z0; z <= z1; ++z)
-          fn(static_cast<std::size_t>(x) * static_cast<std::size_t>(cellsZ_) +
-                 static_cast<std::size_t>(z),
-             CellEntry{p.m_aabbMin, p.m_aabbMax, at, x0, z0});
-    }
-  };
-  std::vector<std::uint32_t> next(
-      static_cast<std::size_t>(cellsX_) * static_cast<std::size_t>(cellsZ_) + 1, 0);
-  each([&](std::size_t cell, const CellEntry&) { ++next[cell + 1]; });
-  for (std::size_t i = 1; i < next.size(); ++i)
-    next[i] += next[i - 1];
-  cellStart_ = next;
-  cellEntries_.resize(cellStart_.back());
-  each([&](std::size_t cell, const CellEntry& e) { cellEntries_[next[cell]++] = e; });
-}
-
-void ContactTracker::testGridTriggers(const btCollisionObject& mover, btCollisionDispatcher& d) {
-  const btBroadphaseProxy* pm = mover.getBroadphaseHandle();
-  if (!pm) return;
-  if (gridStale_) rebuildGrid();
-  if (cellsX_ == 0) return;
-  // Every trigger the pair test could let through lies within this reach of the mover's bounds.
-  const float reach = 2 * kKeepDistance;
-  const btVector3 lo = pm->m_aabbMin - btVector3(reach, reach, reach);
-  const btVector3 hi = pm->m_aabbMax + btVector3(reach, reach, reach);
-  const int x0 = std::max(cellX(lo.x()), 0), x1 = std::min(cellX(hi.x()), cellsX_ - 1);
-  const int z0 = std::max(cellZ(lo.z()), 0), z1 = std::min(cellZ(hi.z()), cellsZ_ - 1);
-  for (int x = x0; x <= x1; ++x)
-    for (int z = z0; z <= z1; ++z) {
-      const std::size_t cell = static_cast<std::size_t>(x) * static_cast<std::size_t>(cellsZ_) +
-                               static_cast<std::size_t>(z);
-      for (std::uint32_t i = cellStart_[cell]; i < cellStart_[cell + 1]; ++i) {
-        const CellEntry& e = cellEntries_[i];
-        // Met once: in the first cell the trigger and the reach share.
-        if (std::max(e.x0, x0) != x || std::max(e.z0, z0) != z) continue;
-        if (!TestAabbAgainstAabb2(lo, hi, e.min, e.max)) continue;
-        const btBroadphaseProxy* pt = grid_[e.trigger].object->getBroadphaseHandle();
-        if (pm->m_uniqueId < pt->m_uniqueId)
-          testBoxPair(*pm, *pt, d);
-        else
-          testBoxPair(*pt, *pm, d);
-      }
-    }
+  return true;
 }
 
 std::vector<ContactEvent> ContactTracker::findEvents(btCollisionDispatcher& dispatcher) {

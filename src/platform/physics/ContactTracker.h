@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -45,14 +44,6 @@ class ContactTracker {
   // keeps contacts at, exactly and without contact manifolds (a city of gates and traffic needs
   // to know who is inside what, not where). False leaves the pair to Bullet.
   bool testTriggerBoxes(btBroadphasePair& pair, btCollisionDispatcher& d);
-  // Static box triggers (group kGridTrigger) are filed here once they are in Bullet's world, and
-  // taken out before they leave it.
-  void addGridTrigger(const btCollisionObject& trigger);
-  void removeGridTrigger(const btCollisionObject& trigger);
-  bool hasGridTriggers() const { return !gridIndex_.empty(); }
-  // Tests a boxed mover against the grid's triggers near it, exactly as testTriggerBoxes tests a
-  // pair the broadphase offers (call after Bullet's collision detection, before it moves bodies).
-  void testGridTriggers(const btCollisionObject& mover, btCollisionDispatcher& d);
   // Forgets the trigger boxes found in the last step (call before stepping).
   void beginStep() { triggerTouches_.clear(); }
   // The pairs that started and ended in the step just run, in delivery order.
@@ -89,8 +80,6 @@ class ContactTracker {
     float separation;
   };
 
-  void testBoxPair(const btBroadphaseProxy& p0, const btBroadphaseProxy& p1,
-                   btCollisionDispatcher& d);
   void eraseTriggerContact(std::size_t i);
   bool isTouching(std::uint64_t a, std::uint64_t b) const;
   const btCollisionObject* objectOf(const Ref<ShapeCollider>& c) const;
@@ -106,30 +95,6 @@ class ContactTracker {
   std::vector<Linger> lingering_;  // solid contacts without points, not yet far apart
   std::vector<Push> pushes_;
   std::vector<TriggerTouch> triggerTouches_;  // found during the last step
-
-  // The grid: square cells on the ground plan, each listing the triggers whose bounds reach it,
-  // laid out flat (made again when a trigger comes or goes).
-  struct GridTrigger {
-    const btCollisionObject* object = nullptr;  // nullptr: a free place
-  };
-  struct CellEntry {
-    btVector3 min, max;  // the trigger's bounds
-    std::uint32_t trigger;
-    int x0, z0;  // its first cell
-  };
-  void rebuildGrid();
-  int cellX(float x) const;
-  int cellZ(float z) const;
-
-  std::vector<GridTrigger> grid_;
-  std::vector<std::uint32_t> freeGrid_;
-  std::unordered_map<const btCollisionObject*, std::uint32_t> gridIndex_;
-  bool gridStale_ = false;
-  float cell_ = 8;  // metres
-  btVector3 gridOrigin_{0, 0, 0};
-  int cellsX_ = 0, cellsZ_ = 0;
-  std::vector<std::uint32_t> cellStart_;  // cellsX_ * cellsZ_ + 1 offsets into cellEntries_
-  std::vector<CellEntry> cellEntries_;
 };
 
 }  // namespace patrol::physics

@@ -56,19 +56,7 @@ struct PhysicsWorld::Impl {
   Dispatcher dispatcher{&config, this};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  // Bullet's world, which meets the grid's triggers right after its own collision detection,
-  // while the bodies still stand where that saw them.
-  struct World : btDiscreteDynamicsWorld {
-    World(Impl* owner, btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s,
-          btCollisionConfiguration* c)
-        : btDiscreteDynamicsWorld(d, b, s, c), impl(owner) {}
-    void performDiscreteCollisionDetection() override {
-      btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
-      impl->testGridTriggers();
-    }
-    Impl* impl;
-  };
-  World world{this, &dispatcher, &broadphase, &solver, &config};
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
   RecMap recs;
   std::unordered_map<const Component*, std::unique_ptr<Actor>> actors;
@@ -115,7 +103,6 @@ struct PhysicsWorld::Impl {
         world.addRigidBody(static_cast<btRigidBody*>(p.object), p.group, maskOf(p.group));
       else
         world.addCollisionObject(p.object, p.group, maskOf(p.group));
-      if (p.group == kGridTrigger) contacts.addGridTrigger(*p.object);
     };
     if (n < kBulkAdd) {
       for (const PendingAdd& p : pendingAdds)
@@ -137,29 +124,10 @@ struct PhysicsWorld::Impl {
     pendingAdds.clear();
   }
 
-  void removeObject(btCollisionObject& o) {
-    contacts.removeGridTrigger(o);
-    world.removeCollisionObject(&o);
-  }
-
-  // Boxed movers against the grid's triggers (see World).
-  void testGridTriggers() {
-    if (!contacts.hasGridTriggers()) return;
-    auto boxed = [](const btCollisionObject& o) {
-      const btBroadphaseProxy* p = o.getBroadphaseHandle();
-      return p && (p->m_collisionFilterGroup & kBoxed);
-    };
-    for (Actor* a : moving) {
-      if (a->solid && boxed(*a->solid)) contacts.testGridTriggers(*a->solid, dispatcher);
-      for (Rec* r : a->triggers)
-        if (r->triggerObject && boxed(*r->triggerObject))
-          contacts.testGridTriggers(*r->triggerObject, dispatcher);
-    }
-  }
-
   void removeFromWorld(Actor& a) {
     for (Rec* r : a.triggers)
-      if (r->triggerObject && !unqueue(r->triggerObject.get())) removeObject(*r->triggerObject);
+      if (r->triggerObject && !unqueue(r->triggerObject.get()))
+        world.removeCollisionObject(r->triggerObject.get());
     if (a.solid && !unqueue(a.solid.get())) world.removeRigidBody(a.solid.get());
   }
 
@@ -197,8 +165,6 @@ struct PhysicsWorld::Impl {
   }
 
   void addTriggerObject(Actor& a, Rec& r, std::size_t index, int group, bool isStatic) {
-    if (r.isBox && group == kBodyTrigger) group |= kBoxed;
-    if (r.isBox && isStatic && group == kTrigger) group = kGridTrigger;
     auto obj = std::make_unique<btCollisionObject>();
     obj->setCollisionShape(r.shape.get());
     obj->setWorldTransform(a.pose() * r.local);
@@ -248,7 +214,7 @@ struct PhysicsWorld::Impl {
       a.solid->setUserPointer(&a);
       a.solid->setUserIndex2(r.isBox ? kBoxesOnly : 0);
       a.solids.push_back(&r);
-      int group = c.isStatic ? kStatic : kKinematic | (r.isBox ? kBoxed : 0);
+      int group = c.isStatic ? kStatic : kKinematic;
       addToWorld(*a.solid, group, true);
     }
     if (a.motion != Motion::Static) moving.push_back(&a);
@@ -337,7 +303,7 @@ struct PhysicsWorld::Impl {
         b.setCcdSweptSphereRadius(smallest * 0.8f);
       }
     }
-    int group = (dynamic ? kDynamic : kKinematic) | (boxes ? kBoxed : 0);
+    int group = dynamic ? kDynamic : kKinematic;
     addToWorld(b, group, true);
     if (!rb.useGravity) b.setGravity(btVector3(0, 0, 0));
     a.lastVelocity = rb.velocity;

@@ -169,6 +169,8 @@ struct Renderer::Gathered {
     const GameObject* object;
     const MeshRenderer* mesh;
     glm::mat4 world;
+    Color tint;  // as shapeColor gives it
+    bool lit;    // a shape tint (a light bar) is showing its light
   };
   struct Board {
     unsigned texture;
@@ -217,6 +219,11 @@ Renderer::~Renderer() {
     gl_.DeleteTextures(1, &shadow_.depth);
     gl_.DeleteFramebuffers(1, &shadow_.fbo);
   }
+  if (plain_.fbo) {
+    gl_.DeleteTextures(1, &plain_.color);
+    gl_.DeleteRenderbuffers(1, &plain_.depth);
+    gl_.DeleteFramebuffers(1, &plain_.fbo);
+  }
   for (auto& m : meshes_) {
     gl_.DeleteBuffers(1, &m.vbo);
     gl_.DeleteBuffers(1, &m.ibo);
@@ -238,7 +245,8 @@ Renderer::~Renderer() {
     if (texture) gl_.DeleteTextures(1, &texture);
   for (auto& [key, w] : worldPrograms_)
     gl_.DeleteProgram(w.id);
-  for (unsigned p : {shadowProgram_, skyProgram_, skyPlainProgram_, particleProgram_})
+  for (unsigned p :
+       {shadowProgram_, skyProgram_, skyPlainProgram_, particleProgram_, smoothProgram_})
     gl_.DeleteProgram(p);
   gl_.DeleteProgram(uiProgram_);
 }
@@ -294,7 +302,7 @@ const Renderer::WorldProgram* Renderer::worldProgram(int group, bool detail, boo
   WorldProgram& w = worldPrograms_[key];
   std::string defines = "#define GROUP " + std::to_string(group) + "\n";
   if (detail) defines += "#define DETAIL\n";
-  if (shadows) defines += "#define SHADOWS\n";
+  if (shadows) defines += software_ ? "#define SHADOWS\n#define ONE_TAP\n" : "#define SHADOWS\n";
   if (night) defines += "#define NIGHT\n";
   std::string why;
   w.id = compile(shaders::kWorldVertex, shaders::kWorldFragment, &why, defines);
@@ -350,6 +358,8 @@ bool Renderer::init(Gl::Loader loader, const std::string& fontFile, std::string*
   if (!skyPlainProgram_) return false;
   particleProgram_ = compile(shaders::kParticleVertex, shaders::kParticleFragment, error);
   if (!particleProgram_) return false;
+  smoothProgram_ = compile(shaders::kSmoothVertex, shaders::kSmoothFragment, error);
+  if (!smoothProgram_) return false;
   uiProgram_ = compile(kUiVertex, kUiFragment, error);
   if (!uiProgram_) return false;
   billboardProgram_ = compile(kBillboardVertex, kBillboardFragment, error);
@@ -564,6 +574,46 @@ bool Renderer::ensureMultisample(int width, int height, int samples) {
   return ok;
 }
 
+bool Renderer::ensureUnsmoothed(int width, int height) {
+  if (plain_.failed) return false;
+  if (plain_.fbo && plain_.width == width && plain_.height == height) return true;
+  if (plain_.fbo) {
+    gl_.DeleteTextures(1, &plain_.color);
+    gl_.DeleteRenderbuffers(1, &plain_.depth);
+    gl_.DeleteFramebuffers(1, &plain_.fbo);
+    plain_ = {};
+  }
+  GLint previous = 0;
+  gl_.GetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+  gl_.GenTextures(1, &plain_.color);
+  gl_.BindTexture(GL_TEXTURE_2D, plain_.color);
+  gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  gl_.GenFramebuffers(1, &plain_.fbo);
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, plain_.fbo);
+  gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, plain_.color, 0);
+  gl_.GenRenderbuffers(1, &plain_.depth);
+  gl_.BindRenderbuffer(GL_RENDERBUFFER, plain_.depth);
+  gl_.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+  gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              plain_.depth);
+  bool ok = gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+  plain_.width = width;
+  plain_.height = height;
+  if (!ok) {
+    gl_.DeleteTextures(1, &plain_.color);
+    gl_.DeleteRenderbuffers(1, &plain_.depth);
+    gl_.DeleteFramebuffers(1, &plain_.fbo);
+    plain_ = {};
+    plain_.failed = true;
+  }
+  return ok;
+}
+
 bool Renderer::ensureShadowMap(int size) {
   if (shadow_.fbo && shadow_.size == size) return true;
   if (shadow_.fbo) {
@@ -602,8 +652,15 @@ bool Renderer::ensureShadowMap(int size) {
 }
 
 GraphicsQuality Renderer::quality(const Runtime& runtime) const {
-  return forcedQuality_ ? graphicsQuality(forcedQuality_)
-                        : graphicsQuality(runtime.settingsStore());
+  GraphicsQuality q =
+      forcedQuality_ ? graphicsQuality(forcedQuality_) : graphicsQuality(runtime.settingsStore());
+  // On the CPU every shadow texel costs: a software renderer draws the sun's map at most
+  // 1024 texels a side, over 50 m.
+  if (software_) {
+    q.shadowSize = std::min(q.shadowSize, 1024);
+    q.shadowDistance = std::min(q.shadowDistance, 50.0f);
+  }
+  return q;
 }
 
 void Renderer::render(const Runtime& runtime, int width, int height, const UiFrame& ui) {
@@ -617,6 +674,28 @@ void Renderer::render(const Runtime& runtime, int width, int height, const UiFra
   // A software renderer shades every sample of a multisampled picture: four times the work, so
   // it draws without.
   bool smooth = q.samples > 0 && !software_ && ensureMultisample(width, height, q.samples);
+  if (!smooth && q.samples > 0 && software_ && ensureUnsmoothed(width, height)) {
+    // The world into a picture of its own, smoothed along its edges into the target, the UI
+    // over it (text is drawn smooth already).
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, plain_.fbo);
+    gl_.Viewport(0, 0, width, height);
+    drawWorld(runtime, width, height);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    gl_.Disable(GL_DEPTH_TEST);
+    gl_.Disable(GL_BLEND);
+    gl_.UseProgram(smoothProgram_);
+    gl_.Uniform1i(gl_.GetUniformLocation(smoothProgram_, "uImage"), 0);
+    gl_.Uniform2f(gl_.GetUniformLocation(smoothProgram_, "uTexel"),
+                  1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
+    gl_.ActiveTexture(GL_TEXTURE0);
+    gl_.BindTexture(GL_TEXTURE_2D, plain_.color);
+    gl_.BindVertexArray(skyVao_);
+    gl_.DrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+    gl_.Enable(GL_DEPTH_TEST);
+    drawUi(ui);
+    return;
+  }
   if (smooth) gl_.BindFramebuffer(GL_FRAMEBUFFER, msaa_.fbo);
   gl_.Viewport(0, 0, width, height);
   drawWorld(runtime, width, height);
@@ -640,50 +719,86 @@ void Renderer::render(const Runtime& runtime, int width, int height, const UiFra
 
 namespace {
 
-void walk(GameObject& o, const glm::mat4& parent, std::vector<GameObject*>& objects,
-          std::vector<glm::mat4>& worlds) {
+struct Walked {
+  std::vector<GameObject*> objects;
+  std::vector<glm::mat4> worlds;
+  std::vector<int> parents;  // index of each object's parent; -1 for a root
+};
+
+void walk(GameObject& o, const glm::mat4& parent, int parentIndex, Walked& w) {
   if (!o.activeInHierarchy()) return;
   glm::mat4 world = parent * localMatrix(o.transform());
-  objects.push_back(&o);
-  worlds.push_back(world);
+  int index = static_cast<int>(w.objects.size());
+  w.objects.push_back(&o);
+  w.worlds.push_back(world);
+  w.parents.push_back(parentIndex);
   for (auto& child : o.children())
-    walk(*child, world, objects, worlds);
+    walk(*child, world, index, w);
 }
 
 }  // namespace
 
 void Renderer::gather(const Runtime& runtime, Gathered& g) {
-  std::vector<GameObject*> objects;
-  std::vector<glm::mat4> worlds;
-  objects.reserve(4096);
-  worlds.reserve(4096);
+  Walked w;
+  w.objects.reserve(4096);
+  w.worlds.reserve(4096);
+  w.parents.reserve(4096);
   glm::mat4 identity(1.0f);
   if (Scene* scene = runtime.scene())
     for (auto& root : scene->roots())
-      walk(*root, identity, objects, worlds);
+      walk(*root, identity, -1, w);
   for (auto& root : runtime.persistentObjects())
-    walk(*root, identity, objects, worlds);
-  for (std::size_t i = 0; i < objects.size(); ++i) {
-    GameObject& o = *objects[i];
+    walk(*root, identity, -1, w);
+  // Each object's first sprite (whose tint colours its shapes and its children's, as worldTint
+  // says) and shape tint, found while its components are looked at anyway.
+  std::vector<const Sprite*> sprites(w.objects.size(), nullptr);
+  for (std::size_t i = 0; i < w.objects.size(); ++i) {
+    GameObject& o = *w.objects[i];
+    const ShapeTint* shapeTint = nullptr;
+    std::size_t firstItem = g.items.size();
     for (auto& c : o.components()) {
       std::string_view kind = c->kind();
       if (kind == MeshRenderer::kKind) {
         auto* mesh = static_cast<MeshRenderer*>(c.get());
-        if (mesh->enabled()) g.items.push_back({&o, mesh, worlds[i]});
+        if (mesh->enabled()) g.items.push_back({&o, mesh, w.worlds[i], mesh->color, false});
       } else if (kind == "Rigidbody" || kind == "PathFollower") {
-        g.movers.emplace_back(worlds[i][3]);
-      } else if (auto* cam = dynamic_cast<Camera*>(c.get())) {
-        if (cam->enabled() && (!g.camera || cam->depth >= g.camera->depth)) g.camera = cam;
-      } else if (auto* light = dynamic_cast<Light*>(c.get())) {
-        if (light->enabled() && !g.light) g.light = light;
-      } else if (auto* sprite = dynamic_cast<Sprite*>(c.get())) {
+        g.movers.emplace_back(w.worlds[i][3]);
+      } else if (kind == Sprite::kKind) {
+        auto* sprite = static_cast<Sprite*>(c.get());
+        if (!sprites[i]) sprites[i] = sprite;
         if (sprite->enabled() && !sprite->image.empty() && sprite->color.a > 0 &&
             !o.getComponent<UiRect>())
           g.sprites.push_back(&o);
-      } else if (auto* emitter = dynamic_cast<ParticleEmitter*>(c.get())) {
+      } else if (kind == Camera::kKind) {
+        auto* cam = static_cast<Camera*>(c.get());
+        if (cam->enabled() && (!g.camera || cam->depth >= g.camera->depth)) g.camera = cam;
+      } else if (kind == Light::kKind) {
+        auto* light = static_cast<Light*>(c.get());
+        if (light->enabled() && !g.light) g.light = light;
+      } else if (kind == ParticleEmitter::kKind) {
+        auto* emitter = static_cast<ParticleEmitter*>(c.get());
         if (emitter->enabled())
-          g.emitters.push_back({&o, emitter, glm::vec3(worlds[i][3]),
-                                glm::normalize(glm::vec3(worlds[i][2]) + glm::vec3(1e-6f))});
+          g.emitters.push_back({&o, emitter, glm::vec3(w.worlds[i][3]),
+                                glm::normalize(glm::vec3(w.worlds[i][2]) + glm::vec3(1e-6f))});
+      } else if (auto* t = dynamic_cast<const ShapeTint*>(c.get()); t && !shapeTint) {
+        shapeTint = t;
+      }
+    }
+    if (firstItem == g.items.size()) continue;
+    const Sprite* tintBy = sprites[i] && sprites[i]->enabled() ? sprites[i] : nullptr;
+    if (!tintBy && w.parents[i] >= 0) {
+      const Sprite* up = sprites[static_cast<std::size_t>(w.parents[i])];
+      if (up && up->enabled()) tintBy = up;
+    }
+    std::optional<Color> lit;
+    if (!tintBy && shapeTint && shapeTint->enabled()) lit = shapeTint->tint();
+    for (std::size_t k = firstItem; k < g.items.size(); ++k) {
+      Gathered::Item& item = g.items[k];
+      if (tintBy) {
+        item.tint = tintBy->color;
+      } else if (lit) {
+        item.tint = {lit->r, lit->g, lit->b, item.mesh->color.a};
+        item.lit = true;
       }
     }
   }
@@ -774,7 +889,7 @@ void Renderer::drawWorld(const Runtime& runtime, int width, int height) {
   for (const Gathered::Item& item : g.items) {
     const GameObject& o = *item.object;
     const MeshRenderer& mesh = *item.mesh;
-    Color tint = shapeColor(o, mesh);
+    Color tint = item.tint;
     if (tint.a <= 0) continue;
     auto shape = parseMeshShape(mesh.shape);
     if (!shape) {
@@ -802,8 +917,11 @@ void Renderer::drawWorld(const Runtime& runtime, int width, int height) {
     bool inView = volume.mayShow({centre.x, centre.y, centre.z}, radius) &&
                   radius >= distance * kSmallestShare;
     bool opaqueShape = tint.a >= 1;
+    // The ground itself (a box of grass under everything) and what lies flat on it cast no
+    // shadow worth its texels.
+    int group = groupOf(*material);
     bool castsShadow = shadows && opaqueShape && *shape != MeshShape::Plane &&
-                       *material != Material::Lamp && radius > 0.12f;
+                       *material != Material::Lamp && !(group >= 3 && group <= 7) && radius > 0.12f;
     glm::vec3 ls;
     if (castsShadow) {
       ls = glm::vec3(lightView * glm::vec4(centre, 1));
@@ -837,7 +955,7 @@ void Renderer::drawWorld(const Runtime& runtime, int width, int height) {
     }
     if (*material == Material::Lamp && night > 0 && inView && distance < 70 && !underPlayer(&o))
       lamps.push_back({distance, glm::vec4(centre, 4.0f), linear(tint)});
-    if (auto* lit = o.getComponent<ShapeTint>(); lit && lit->enabled() && lit->tint()) glow = 1;
+    if (item.lit) glow = 1;
     // A house's windows are lit at night, most of them.
     if (*material == Material::Glass && startsWith(o.name(), "Window"))
       glow = seedOf(centre) < 0.7f ? 1.0f : 0.0f;
@@ -867,7 +985,7 @@ void Renderer::drawWorld(const Runtime& runtime, int width, int height) {
     // Round shapes far away, or small on screen, with fewer sides; casters always so.
     bool coarse = distance > 40 || radius < distance * 0.01f;
     std::size_t k = s + (coarse ? kMeshShapeCount : 0);
-    std::size_t bucket = static_cast<std::size_t>(groupOf(*material)) * kMeshes + k;
+    std::size_t bucket = static_cast<std::size_t>(group) * kMeshes + k;
     if (inView) {
       ++stats_.shapes;
       (opaqueShape ? opaque : clear)[bucket].push_back({distance, at});

@@ -120,6 +120,14 @@ class Renderer {
     int width = 0, height = 0, samples = 0;
     bool failed = false;
   } msaa_;
+  // The picture before edge smoothing (software renderers at high quality).
+  struct Unsmoothed {
+    unsigned fbo = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+    bool failed = false;
+  } plain_;
+  unsigned smoothProgram_ = 0;
+  bool ensureUnsmoothed(int width, int height);
   int forcedQuality_ = 0;
   bool software_ = false;  // the driver draws on the CPU (Mesa's llvmpipe, say)
   RenderStats stats_;

@@ -116,11 +116,16 @@ vec4 noiseAt(vec2 metres) { return texture(uNoise, metres * (1.0 / 32.0)); }
 float sunShadow() {
   vec3 p = vShadow.xyz / vShadow.w;
   if (p.x <= 0.001 || p.x >= 0.999 || p.y <= 0.001 || p.y >= 0.999 || p.z >= 1.0) return 1.0;
-  float t = uShadowInfo.x;
-  float s = texture(uShadow, vec3(p.xy + vec2(-0.5, -0.25) * t, p.z));
-  s += texture(uShadow, vec3(p.xy + vec2(0.5, 0.25) * t, p.z));
   float fade = smoothstep(0.75, 1.0, length(vWorld.xz - uShadowInfo.yz) / uShadowInfo.w);
-  return mix(s * 0.5, 1.0, fade);
+#ifdef ONE_TAP
+  // one filtered lookup: a 2 x 2 percentage-closer filter
+  float s = texture(uShadow, p);
+#else
+  float t = uShadowInfo.x;
+  float s = 0.5 * (texture(uShadow, vec3(p.xy + vec2(-0.5, -0.25) * t, p.z)) +
+                   texture(uShadow, vec3(p.xy + vec2(0.5, 0.25) * t, p.z)));
+#endif
+  return mix(s, 1.0, fade);
 }
 
 // A box mask of [a, b] along x, soft over about a pixel.
@@ -440,6 +445,43 @@ void main() {
   vec3 c = mix(vColor.rgb, uFogColor, haze);
   // vMore.y: how much of it covers (1) rather than adds its light (0)
   fragColor = vec4(c * a, a * vMore.y);
+}
+)";
+
+// Edge smoothing after the picture is drawn, where multisampling costs too much (a software
+// renderer): along an edge found from the brightness of the neighbours, the picture is blended
+// across it, as multisampling would have covered the pixel.
+inline constexpr const char* kSmoothVertex = R"(
+out vec2 vUv;
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vUv = p * 0.5 + 0.5;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSmoothFragment = R"(
+in vec2 vUv;
+uniform mediump sampler2D uImage;
+uniform vec2 uTexel;
+out vec4 fragColor;
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+  vec3 m = texture(uImage, vUv).rgb;
+  float nw = luma(texture(uImage, vUv + vec2(-1.0, -1.0) * uTexel).rgb);
+  float ne = luma(texture(uImage, vUv + vec2(1.0, -1.0) * uTexel).rgb);
+  float sw = luma(texture(uImage, vUv + vec2(-1.0, 1.0) * uTexel).rgb);
+  float se = luma(texture(uImage, vUv + vec2(1.0, 1.0) * uTexel).rgb);
+  float lm = luma(m);
+  float lo = min(lm, min(min(nw, ne), min(sw, se)));
+  float hi = max(lm, max(max(nw, ne), max(sw, se)));
+  vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
+  float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
+  float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+  dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * uTexel;
+  vec3 c = 0.5 * (texture(uImage, vUv - dir / 6.0).rgb + texture(uImage, vUv + dir / 6.0).rgb);
+  // flat areas keep their own pixel (and its dither)
+  fragColor = vec4(hi - lo < 0.05 ? m : c, 1.0);
 }
 )";
 

@@ -159,10 +159,11 @@ TEST(PhysicsKinematic, PathDrivenCarsMeetTriggerVolumesWithOrWithoutABody) {
   }
 }
 
-// Movers made of boxes alone meet static volumes apart from Bullet's pairs: each drives beside a
-// twin that carries a small sphere too (so Bullet tests it), and the two enter in the same frames,
-// also through a turned volume and one switched off and on while they are inside.
-TEST(PhysicsKinematic, StaticVolumesMeetBoxesAsBulletsPairsDo) {
+// Movers made of boxes alone are tested against trigger boxes exactly, not through Bullet's
+// contact points: each drives beside a twin that carries a small sphere too (so Bullet tests it),
+// and the two enter in the same frames, also through a turned volume and one switched off and on
+// while they are inside.
+TEST(PhysicsKinematic, StaticVolumesMeetBoxesAsBulletsContactsDo) {
   for (float turn : {0.0f, 35.0f}) {
     SCOPED_TRACE(turn);
     test::PhysicsTestWorld pw;
