@@ -32,7 +32,8 @@ run() {  # NAME ARGS...: one headless run with the bot at the wheel, stopped aft
   grep -q "screenshot" "$work/$name.log" || { echo "gallery: the $name run made no picture:" >&2; cat "$work/$name.log" >&2; return 1; }
 }
 pids=()
-run campaign --max-seconds 227 --screenshot 9 "$out/menu.png" --screenshot 40 "$out/station.png" \
+# The menu shows from 7.0 s until the bot presses Career at 7.37 s (the loading panel follows).
+run campaign --max-seconds 227 --screenshot 7.2 "$out/menu.png" --screenshot 40 "$out/station.png" \
   --screenshot 150 "$out/traffic.png" --screenshot 226.5 "$out/complete.png" & pids+=($!)
 from() { echo --script "$work/$1.script" --start-scene CityLevelSelect; }
 run jeep $(from jeep) --max-seconds 81 --screenshot 80 "$out/chase.png" & pids+=($!)

@@ -10,31 +10,15 @@
 
 #include "platform/app/FileSettings.h"
 #include "platform/core/Settings.h"
+#include "support/RunGame.h"
 #include "support/ScreenCheck.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int status = -1;
-  std::string output;
-};
-
-// Runs patrolshift with `args`; standard output and error together.
-RunResult runGame(const std::string& args) {
-  std::string command =
-      std::string(PATROL_BINARY) + " --content " + PATROL_CONTENT_DIR + " " + args + " 2>&1";
-  RunResult r;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return r;
-  char buf[4096];
-  while (std::fgets(buf, sizeof buf, pipe))
-    r.output += buf;
-  int raw = ::pclose(pipe);
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return r;
-}
+using patrol::test::runGame;
+using patrol::test::RunResult;
 
 fs::path freshDir(const std::string& name) {
   fs::path dir =

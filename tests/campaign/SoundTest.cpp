@@ -11,25 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "support/RunGame.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr int kRate = 44100;
-
-int runGame(const std::string& args, std::string* output = nullptr) {
-  std::string command =
-      std::string(PATROL_BINARY) + " --content " + PATROL_CONTENT_DIR + " " + args + " 2>&1";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return -1;
-  char buf[4096];
-  std::string out;
-  while (std::fgets(buf, sizeof buf, pipe))
-    out += buf;
-  int raw = ::pclose(pipe);
-  if (output) *output = out;
-  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-}
 
 std::string readFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -91,10 +79,12 @@ Recorded record(const std::string& name, const std::string& script, bool withSou
   fs::create_directories(dir);
   std::ofstream(dir / "run.script") << script;
   Recorded r;
-  r.status = runGame("run --headless --script " + (dir / "run.script").string() + " --data-dir " +
-                         (dir / "data").string() + " --trace " + (dir / "trace.jsonl").string() +
-                         (withSound ? " --audio-out " + (dir / "out.wav").string() : "") + extra,
-                     &r.output);
+  patrol::test::RunResult run = patrol::test::runGame(
+      "run --headless --script " + (dir / "run.script").string() + " --data-dir " +
+      (dir / "data").string() + " --trace " + (dir / "trace.jsonl").string() +
+      (withSound ? " --audio-out " + (dir / "out.wav").string() : "") + extra);
+  r.status = run.status;
+  r.output = run.output;
   r.trace = readFile(dir / "trace.jsonl");
   if (withSound) {
     r.wav = readFile(dir / "out.wav");

@@ -152,11 +152,13 @@ class Builder {
     if (auto* pointer = object.getComponent<TargetPointer>(); pointer && pointer->enabled())
       drawPointer(*pointer, rect ? &own : nullptr);
     if (auto* label = object.getComponent<Label>(); label && label->enabled())
-      drawLabel(*label, boxForChildren,
-                rect && object.getComponent<Button>() && isChosenScheme(object));
+      drawLabel(*label, boxForChildren, onChosen_ || (rect && chosenButton(object)));
     for (std::size_t i = owned_; i < frame_.draws.size(); ++i)
       frame_.draws[i].object = &object;
     owned_ = frame_.draws.size();
+    // What a chosen (amber) button holds is drawn dark on it.
+    const bool chosenBefore = onChosen_;
+    if (rect && chosenButton(object)) onChosen_ = true;
     auto* flow = rect ? object.getComponent<UiFlow>() : nullptr;
     if (flow && flow->enabled()) {
       std::vector<UiBox> boxes = flowChildren(object, *flow, own);
@@ -172,6 +174,7 @@ class Builder {
       for (auto& child : object.children())
         visit(*child, boxForChildren);
     }
+    onChosen_ = chosenBefore;
     if (tween && tween->fade) {
       float p = tween->progress();
       for (std::size_t i = firstDraw; i < frame_.draws.size(); ++i) {
@@ -359,9 +362,7 @@ class Builder {
     float u = side / 20, x0 = box.x + (box.w - side) / 2, y0 = box.y + (box.h - side) / 2;
     UiDraw d{UiDraw::Kind::Shape, box, icon.color, {}, 0, {}, {}, {}, {}};
     // On a button drawn as chosen (amber) the picture goes dark, as its caption does.
-    if (const GameObject* parent = object.parent();
-        parent && parent->getComponent<Button>() && isChosenScheme(*parent))
-      d.color = {0.1f, 0.1f, 0.1f, icon.color.a};
+    if (onChosen_) d.color = {0.1f, 0.1f, 0.1f, icon.color.a};
     ShapeBuilder shape(d.points);
     auto rect = [&](float x, float y, float w, float h) {
       float ax = x0 + x * u, ay = y0 + y * u, bx = ax + w * u, by = ay + h * u;
@@ -713,6 +714,11 @@ class Builder {
   // The selected one of a choice of control schemes: amber with a white frame.
   static constexpr Color kChosenColor{0.98f, 0.76f, 0.15f, 1};
 
+  bool chosenButton(const GameObject& object) const {
+    auto* button = object.getComponent<Button>();
+    return button && button->enabled() && isChosenScheme(object);
+  }
+
   bool isChosenScheme(const GameObject& object) const {
     if (auto* button = object.getComponent<Button>(); button && button->selected) return true;
     auto* choice = object.getComponent<SchemeChoice>();
@@ -768,6 +774,7 @@ class Builder {
   std::size_t owned_ = 0;                // draws before this one have their object set
   UiBox canvas_;
   bool showsWheel_ = false;
+  bool onChosen_ = false;  // inside a button drawn as chosen
   std::vector<UiDraw> subtitles_;
 };
 
