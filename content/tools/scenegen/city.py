@@ -179,7 +179,7 @@ def city_world():
         C('PathFollower', enabled=False, path=P('TowPath'), speed=5, loop=False),
         C('Rotatewheels', FL=P('TowTruck/FL'), BL=P('TowTruck/BL'), FR=P('TowTruck/FR'), BR=P('TowTruck/BR'), speed=300)],
         children=[O('Body', comps=[C('MeshRenderer', color=[0.95, 0.85, 0.1, 1])]), O('Roof', comps=[C('MeshRenderer', color=[0.95, 0.85, 0.1, 1])]),
-                  M('Beacon', pos=(0, 1.72, -0.3), scale=(0.5, 0.15, 0.2), color=(1, 0.55, 0.05, 1)),
+                  beacon(M('Beacon', pos=(0, 1.72, -0.3), scale=(0.5, 0.15, 0.2), color=(1, 0.55, 0.05, 1)), 0, period=0.8),
                   O('Crane', pos=(0, 2.2, -1.8), rot=(-30, 0, 0), scale=(0.3, 0.3, 3), comps=[C('MeshRenderer', color=[0.2, 0.2, 0.2, 1])]),
                   O('Engine', comps=[C('EngineSound', engine='bus')])]))
     crash.add(O('TowDispatch', comps=[C('jeepenable', jeep=P('TowTruck'))]))

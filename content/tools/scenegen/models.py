@@ -39,6 +39,12 @@ def made_of(parts, material, keep=()):
         made_of(p.children, material, keep)
     return parts
 
+def beacon(part, phase, period=0.6):
+    """The part flashes its own colour (drawing only; the game never sees it)."""
+    mesh = part.comps[0].fields
+    part.comps.append(C('Beacon', color=list(mesh['color']), period=period, phase=phase))
+    return part
+
 def wheel_parts(radius, width):
     d = radius * 2
     return [M('Tyre', rot=(0, 0, 90), scale=(d, width, d), color=TYRE, shape='cylinder'),
@@ -61,8 +67,8 @@ def police_car_parts(wheel_names):
              M('Cabin', pos=(0, 0.88, -0.35), scale=(1.62, 0.5, 2.0), color=TINTED, shape='rounded'),
              M('Roof', pos=(0, 1.16, -0.4), scale=(1.66, 0.07, 1.75), color=white, shape='rounded', material='carpaint'),
              M('LightBar', pos=(0, 1.25, -0.3), scale=(1.2, 0.1, 0.3), color=DARK, children=[
-                 M('LightRed', pos=(-0.27, 0.9, 0), scale=(0.44, 1.2, 0.9), color=(0.95, 0.1, 0.1, 1)),
-                 M('LightBlue', pos=(0.27, 0.9, 0), scale=(0.44, 1.2, 0.9), color=(0.1, 0.35, 1, 1))]),
+                 beacon(M('LightRed', pos=(-0.27, 0.9, 0), scale=(0.44, 1.2, 0.9), color=(0.95, 0.1, 0.1, 1)), 0),
+                 beacon(M('LightBlue', pos=(0.27, 0.9, 0), scale=(0.44, 1.2, 0.9), color=(0.1, 0.35, 1, 1)), 0.3)]),
              M('BumperF', pos=(0, 0.02, 2.18), scale=(1.9, 0.24, 0.16), color=DARK),
              M('BumperR', pos=(0, 0.02, -2.18), scale=(1.9, 0.24, 0.16), color=DARK),
              M('Grille', pos=(0, 0.25, 2.16), scale=(0.9, 0.2, 0.04), color=DARK)] + lamps(2.16, -2.16, 0.38, 0.62)

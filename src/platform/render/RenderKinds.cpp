@@ -1,4 +1,5 @@
 #include "platform/core/Registry.h"
+#include "platform/render/Beacon.h"
 #include "platform/render/ChaseCamera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
@@ -19,6 +20,7 @@ void registerRenderComponents(ComponentRegistry& registry) {
   registry.add<MeshRenderer>();
   registry.add<Light>();
   registry.add<ParticleEmitter>();
+  registry.add<Beacon>();
   registry.add<ChaseCamera>();
   registry.add<UiRect>();
   registry.add<Label>();

@@ -12,6 +12,7 @@
 #include "platform/app/Window.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Settings.h"
+#include "platform/render/Beacon.h"
 #include "platform/render/DriverAllocations.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/Image.h"
@@ -210,6 +211,32 @@ TEST(RenderTint, ASirensLightBarFlashesRedAndBlueWhileOnAndKeepsItsColourWhenOff
   EXPECT_LT(second.r, 0.2f);
   siren->SetSiren(false);
   EXPECT_EQ(shapeColor(o, *bar), bar->color);
+}
+
+TEST(RenderTint, ABeaconBlinksItsShapesOnTheGameClock) {
+  test::TestWorld w;
+  Beacon* beacon = nullptr;
+  MeshRenderer* lamp = nullptr;
+  w.addScene("S", [&](Scene& s) {
+    GameObject& o = s.createObject("LightBlue");
+    lamp = &o.addComponent<MeshRenderer>();
+    lamp->color = {0.1f, 0.3f, 1, 0.8f};
+    beacon = &o.addComponent<Beacon>();
+    beacon->color = lamp->color;
+    beacon->period = 0.5f;
+  });
+  w.load("S");
+  GameObject& o = w.object("LightBlue");
+  Color lit = shapeColor(o, *lamp);
+  w.seconds(0.3);  // into the dark half
+  Color dim = shapeColor(o, *lamp);
+  EXPECT_GT(lit.b, 0.9f);
+  EXPECT_LT(dim.b, 0.5f);
+  EXPECT_FLOAT_EQ(dim.a, 0.8f);  // the mesh's own alpha stays
+  w.seconds(0.25);
+  EXPECT_GT(shapeColor(o, *lamp).b, 0.9f);
+  beacon->setEnabledQuiet(false);  // off: the shape's own colour
+  EXPECT_EQ(shapeColor(o, *lamp), lamp->color);
 }
 
 #if PATROL_ASAN
