@@ -459,6 +459,9 @@ bool Renderer::init(Gl::Loader loader, const std::string& fontFile, std::string*
   gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, aw, ah, 0, GL_RED, GL_UNSIGNED_BYTE, pixels.data());
   // Glyphs are baked large and mipmapped, so both titles and small print stay crisp. Fills
   // sample the solid texel with no change of coordinates across them, so at full detail.
+  // Only as many levels as the gap between glyphs keeps apart (smaller ones would blend each
+  // glyph's edge with its neighbours').
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, font_.loaded() ? Font::kMipLevels : 0);
   gl_.GenerateMipmap(GL_TEXTURE_2D);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
