@@ -38,7 +38,7 @@ run campaign --max-seconds 227 --screenshot 7.2 "$out/menu.png" --screenshot 40 
 from() { echo --script "$work/$1.script" --start-scene CityLevelSelect; }
 run jeep $(from jeep) --max-seconds 81 --screenshot 80 "$out/chase.png" & pids+=($!)
 run bus $(from bus) --max-seconds 111 --screenshot 110 "$out/bus-crash.png" & pids+=($!)
-run forest $(from forest) --max-seconds 71 --screenshot 70 "$out/forest.png" & pids+=($!)
+run forest $(from forest) --max-seconds 76 --screenshot 75 "$out/forest.png" & pids+=($!)
 run night $(from night) --max-seconds 36 --screenshot 35 "$out/village-night.png" & pids+=($!)
 status=0
 for pid in "${pids[@]}"; do wait "$pid" || status=1; done

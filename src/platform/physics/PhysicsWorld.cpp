@@ -455,6 +455,7 @@ void adopt(GameObject& o, PhysicsWorld& world) {
 PhysicsWorld::PhysicsWorld(Runtime& runtime) : runtime_(runtime), impl_(std::make_unique<Impl>()) {
   runtime_.setFixedStepSystem(this);
   runtime_.setService<PhysicsWorld>(this);
+  runtime_.setService<SightLine>(this);
   if (Scene* scene = runtime_.scene())
     for (auto& root : scene->roots())
       adopt(*root, *this);
@@ -466,6 +467,9 @@ PhysicsWorld::~PhysicsWorld() {
   if (runtime_.service<PhysicsWorld>() == this) {
     runtime_.setService<PhysicsWorld>(nullptr);
     runtime_.setFixedStepSystem(nullptr);
+  }
+  if (runtime_.service<SightLine>() == this) {
+    runtime_.setService<SightLine>(nullptr);
   }
 }
 

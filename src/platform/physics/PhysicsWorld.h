@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include "platform/core/SightLine.h"
 
 #include "platform/core/Math.h"
 #include "platform/core/Runtime.h"
@@ -30,7 +31,7 @@ struct RayHit {
 // of collider id: trigger exits, then trigger entries and collision starts. A solid contact
 // lasts until the two are a quarter metre apart, so pressing on against a body that gives way
 // starts one collision, not one per bump. The world must not outlive its runtime.
-class PhysicsWorld final : public FixedStepSystem {
+class PhysicsWorld final : public FixedStepSystem, public SightLine {
  public:
   // Work done around every step by something that drives bodies (the vehicles).
   class StepListener {
@@ -59,6 +60,10 @@ class PhysicsWorld final : public FixedStepSystem {
   // The closest solid collider along the segment (triggers are skipped), ignoring the body or
   // static colliders of `ignore`.
   std::optional<RayHit> raycast(Vec3 from, Vec3 to, const GameObject* ignore = nullptr) const;
+  std::optional<Vec3> firstBlock(Vec3 from, Vec3 to, const GameObject* ignore) const override {
+    if (auto hit = raycast(from, to, ignore)) return hit->point;
+    return std::nullopt;
+  }
   // Puts an object carrying a Rigidbody at a pose now, at rest.
   void teleport(GameObject& object, Vec3 position, Quat rotation);
   // True if, after the last step, `object` was pressed against a dynamic body lying in

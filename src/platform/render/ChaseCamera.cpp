@@ -5,6 +5,7 @@
 
 #include "platform/core/Camera.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/SightLine.h"
 
 namespace patrol {
 
@@ -95,7 +96,15 @@ void ChaseCamera::lateUpdate() {
 void ChaseCamera::place(Vec3 targetPosition) {
   Vec3 eye = eye_;
   eye.y = std::max(eye.y, groundHeight + clearance);
-  Vec3 look = targetPosition + Vec3{0, lookHeight, 0} - eye;
+  Vec3 focus = targetPosition + Vec3{0, lookHeight, 0};
+  // A tree or a wall between the target and the camera: the camera comes in front of it.
+  if (auto* sight = runtime().service<SightLine>())
+    if (auto block = sight->firstBlock(focus, eye, targetObject())) {
+      Vec3 back = eye - focus;
+      float reach = (*block - focus).length();
+      if (back.length() > 1e-3f) eye = focus + back.normalized() * std::max(reach - 0.4f, 0.5f);
+    }
+  Vec3 look = focus - eye;
   float flat = std::sqrt(look.x * look.x + look.z * look.z);
   float yaw = flat > 1e-4f ? radToDeg(std::atan2(look.x, look.z)) : yaw_;
   float pitch = radToDeg(std::atan2(-look.y, std::max(flat, 1e-4f)));

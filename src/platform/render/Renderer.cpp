@@ -921,7 +921,7 @@ void Renderer::drawWorld(const Runtime& runtime, int width, int height) {
     // shadow worth its texels.
     int group = groupOf(*material);
     bool castsShadow = shadows && opaqueShape && *shape != MeshShape::Plane &&
-                       *material != Material::Lamp && !(group >= 3 && group <= 7) && radius > 0.12f;
+                       *material != Material::Lamp && !(group >= 3 && group <= 7) && radius > 0.3f;
     glm::vec3 ls;
     if (castsShadow) {
       ls = glm::vec3(lightView * glm::vec4(centre, 1));

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/core/Camera.h"
+#include "platform/core/SightLine.h"
 #include "support/TestWorld.h"
 
 namespace patrol {
@@ -157,6 +158,30 @@ TEST(ChaseCamera, TheViewWidensWithSpeedAndNarrowsAgainAtRest) {
   EXPECT_NEAR(camera.fieldOfView, 60 + f.chase->speedWidening, 1e-3f);
   f.drive(0, 6);
   EXPECT_NEAR(camera.fieldOfView, 60, 0.1f);
+}
+
+// A wall across the world at z = `wallZ`, as the physics would report it.
+struct Wall final : SightLine {
+  float wallZ = 0;
+  std::optional<Vec3> firstBlock(Vec3 from, Vec3 to, const GameObject*) const override {
+    if ((from.z - wallZ) * (to.z - wallZ) > 0) return std::nullopt;
+    float t = (wallZ - from.z) / (to.z - from.z);
+    return from + (to - from) * t;
+  }
+};
+
+TEST(ChaseCamera, ComesInFrontOfAWallBetweenItAndTheTarget) {
+  ChaseFixture f;
+  Wall wall;
+  f.w.rt.setService<SightLine>(&wall);
+  wall.wallZ = -40;  // far behind: the camera rests where it would
+  f.w.frames(1);
+  expectNear(f.eyePos(), f.resting(), 1e-3f);
+  wall.wallZ = -24;  // 4 m behind the bike, nearer than the camera's 7 m
+  f.w.frames(1);
+  EXPECT_GT(f.eyePos().z, -24);
+  EXPECT_LT(f.eyePos().z, -20);
+  f.w.rt.setService<SightLine>(nullptr);
 }
 
 }  // namespace
