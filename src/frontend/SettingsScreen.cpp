@@ -17,9 +17,8 @@ namespace {
 
 constexpr int kGraphicsLevels[] = {1, 2, 3};
 constexpr int kTextSizes[] = {100, 115, 130};
-// The letters a driving action may move to, in the order a press of its button walks them.
-constexpr char kKeyChoices[] = "WSADHRQEFGIJKLTUYZXCVBNMOP ";
-
+constexpr const char* kKeysHint =
+    "Press an action, then its new key (Escape keeps it). Arrows always drive.";
 std::string keyName(char c) {
   return c == ' ' ? std::string("Space") : std::string(1, c);
 }
@@ -90,6 +89,8 @@ void writeScreenSettings(SettingsStore& store, const ScreenSettings& v) {
 }
 
 void SettingsScreen::open() {
+  stopWaiting();
+  hint_.clear();
   values_ = readScreenSettings(runtime().settingsStore(), std::cerr);
   show(DrivingKeys, false);
   show(Options, true);
@@ -97,12 +98,16 @@ void SettingsScreen::open() {
 }
 
 void SettingsScreen::save() {
+  stopWaiting();
+  hint_.clear();
   writeScreenSettings(runtime().settingsStore(), values_);
   show(DrivingKeys, false);
   show(Options, false);
 }
 
 void SettingsScreen::cancel() {
+  stopWaiting();
+  hint_.clear();
   show(DrivingKeys, false);
   show(Options, false);
 }
@@ -128,26 +133,68 @@ void SettingsScreen::textSize(int percent) {
 }
 
 void SettingsScreen::keys() {
+  stopWaiting();
+  hint_.clear();
   show(DrivingKeys, true);
+  refresh();
 }
 
 void SettingsScreen::keysBack() {
+  stopWaiting();
+  hint_.clear();
   show(DrivingKeys, false);
+  refresh();
 }
 
 void SettingsScreen::remap(int action) {
   if (action < 0 || static_cast<std::size_t>(action) >= values_.keys.size()) return;
-  char& mine = values_.keys[static_cast<std::size_t>(action)];
-  std::string_view order(kKeyChoices);
-  std::size_t at = order.find(mine);
-  for (std::size_t step = 1; step <= order.size(); ++step) {
-    char next = order[(at == std::string_view::npos ? 0 : at + step) % order.size()];
-    if (std::find(values_.keys.begin(), values_.keys.end(), next) == values_.keys.end()) {
-      mine = next;
-      break;
-    }
+  if (waiting_ == action) {  // its button pressed again: the old key stays
+    stopWaiting();
+    hint_ = std::string(KeyBindings::kActions[action]) + " stays on " +
+            keyName(values_.keys[static_cast<std::size_t>(action)]) + ".";
+  } else {
+    waiting_ = action;
+    hint_ = std::string("Press a key for ") + KeyBindings::kActions[action] + ". Escape keeps " +
+            keyName(values_.keys[static_cast<std::size_t>(action)]) + ".";
+    runtime().setService<KeyCapture>(&capture_);
   }
   refresh();
+}
+
+bool SettingsScreen::takeKey(Key key) {
+  if (waiting_ < 0) return false;
+  const auto action = static_cast<std::size_t>(waiting_);
+  char& mine = values_.keys[action];
+  std::string name = KeyBindings::kActions[action];
+  char c = charOfKey(key);
+  if (key == Key::Escape || key == Key::Back) {
+    stopWaiting();
+    hint_ = name + " stays on " + keyName(mine) + ".";
+  } else if (key == Key::Up || key == Key::Down || key == Key::Left || key == Key::Right) {
+    hint_ = "The arrow keys always drive. Press a letter or Space, or Escape.";
+  } else if (c == 0) {
+    return false;  // Enter presses the focused button, F12 takes a screenshot
+  } else {
+    stopWaiting();
+    auto other = std::find(values_.keys.begin(), values_.keys.end(), c);
+    if (other != values_.keys.end() && &*other != &mine) {
+      // The other action takes this one's old key: the two swap.
+      *other = mine;
+      hint_ = name + " is on " + keyName(c) + " now, " +
+              KeyBindings::kActions[other - values_.keys.begin()] + " on " + keyName(mine) + ".";
+    } else {
+      hint_ = name + " is on " + keyName(c) + " now.";
+    }
+    mine = c;
+  }
+  refresh();
+  return true;
+}
+
+void SettingsScreen::stopWaiting() {
+  if (waiting_ < 0) return;
+  waiting_ = -1;
+  if (runtime().service<KeyCapture>() == &capture_) runtime().setService<KeyCapture>(nullptr);
 }
 
 void SettingsScreen::refresh() {
@@ -162,7 +209,11 @@ void SettingsScreen::refresh() {
                                                std::begin(kTextSizes)));
   for (std::size_t i = 0; i < keyButtons.size() && i < values_.keys.size(); ++i)
     caption(keyButtons.items()[i],
-            std::string(KeyBindings::kActions[i]) + ":  " + keyName(values_.keys[i]));
+            std::string(KeyBindings::kActions[i]) + ":  " +
+                (waiting_ == static_cast<int>(i) ? std::string("Press a key...")
+                                                 : keyName(values_.keys[i])));
+  select(keyButtons, waiting_ < 0 ? keyButtons.size() : static_cast<std::size_t>(waiting_));
+  caption(KeyHint, hint_.empty() ? std::string(kKeysHint) : hint_);
 }
 
 }  // namespace patrol

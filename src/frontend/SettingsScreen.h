@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <string>
 
+#include "platform/app/InputMap.h"
 #include "platform/core/Component.h"
 #include "platform/core/Slots.h"
 
@@ -46,6 +47,7 @@ class SettingsScreen : public Behaviour {
   ObjectListSlot graphicsChoices;  // buttons for low, medium, high
   ObjectListSlot textChoices;      // buttons for 100, 115, 130 %
   ObjectListSlot keyButtons;       // one per driving action, captioned with its key
+  ObjectSlot KeyHint;              // Label on the keys page: what to do, or what just happened
 
   void open();
   void save();
@@ -56,9 +58,14 @@ class SettingsScreen : public Behaviour {
   void textSize(int percent);
   void keys();  // the page of driving keys
   void keysBack();
-  void remap(int action);  // the action's key becomes the next letter no other action has
+  // The action's button says "Press a key..." and the next key down becomes its key: a letter or
+  // Space. Escape (or pressing the button again) keeps the old one; an arrow, which always
+  // drives, is refused with a word on the page and the wait goes on; a key another action has
+  // swaps the two. Shown at once, stored with the rest on save.
+  void remap(int action);
 
   const ScreenSettings& shown() const { return values_; }
+  int waitingAction() const { return waiting_; }  // -1 when no action waits for a key
 
   void inspect(Inspector& in) override {
     PATROL_SLOT(in, Options);
@@ -68,12 +75,32 @@ class SettingsScreen : public Behaviour {
     PATROL_SLOT(in, graphicsChoices);
     PATROL_SLOT(in, textChoices);
     PATROL_SLOT(in, keyButtons);
+    PATROL_SLOT(in, KeyHint);
   }
+
+ protected:
+  void onDisable() override { stopWaiting(); }
+  void onDestroy() override { stopWaiting(); }
 
  private:
   void refresh();
+  bool takeKey(Key key);
+  void stopWaiting();
+
+  // What waits for the next key while an action's button says "Press a key...".
+  class Capture final : public KeyCapture {
+   public:
+    explicit Capture(SettingsScreen& screen) : screen_(screen) {}
+    bool capture(Key key) override { return screen_.takeKey(key); }
+
+   private:
+    SettingsScreen& screen_;
+  };
 
   ScreenSettings values_;
+  Capture capture_{*this};
+  int waiting_ = -1;
+  std::string hint_;
 };
 
 }  // namespace patrol

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ostream>
 
+#include "platform/core/Runtime.h"
 #include "platform/core/Settings.h"
 #include "platform/ui/AdOverlay.h"
 #include "platform/ui/Button.h"
@@ -67,6 +68,11 @@ KeyBindings keyBindingsFrom(const SettingsStore& store, std::ostream& warn,
          << '\n';
   }
   return keys;
+}
+
+bool offerToCapture(Runtime& rt, Key key) {
+  KeyCapture* waiting = rt.service<KeyCapture>();
+  return waiting && waiting->capture(key);
 }
 
 VehicleInput drivingInput(const HeldInput& held, const KeyBindings& keys) {

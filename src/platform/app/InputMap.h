@@ -18,6 +18,7 @@ namespace patrol {
 class AdOverlay;
 class Button;
 class PointerInput;
+class Runtime;
 class SettingsStore;
 
 // The keys the game reads. The window names them by position (scancodes), so WASD sits under
@@ -86,6 +87,19 @@ struct KeyBindings {
 // once, as `warned` remembers) and the rest stay.
 KeyBindings keyBindingsFrom(const SettingsStore& store, std::ostream& warn,
                             std::set<std::string>* warned = nullptr);
+
+// Something on screen waiting for the next key, such as the driving-keys page taking an action's
+// new key. Set as the runtime's service while it waits; the window and scripts offer it each key
+// going down before the key asks anything else.
+class KeyCapture {
+ public:
+  virtual ~KeyCapture() = default;
+  // True if the key was taken: it then neither moves the focus, presses a button nor pauses.
+  virtual bool capture(Key key) = 0;
+};
+
+// Offers a key going down to the runtime's KeyCapture, if one waits; true if it took the key.
+bool offerToCapture(Runtime& rt, Key key);
 
 // One gamepad as it is held this frame: the left stick across (-1 left .. 1 right), the
 // triggers (0..1) and the face buttons the game reads.

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <iomanip>
+#include <iostream>
 #include <sstream>
 
 #include "platform/app/FingerPress.h"
@@ -81,10 +82,7 @@ constexpr std::pair<const char*, Key> kKeyNames[] = {
     {"Enter", Key::Enter}};
 
 std::string unknownKey(const std::string& name) {
-  std::string known;
-  for (auto [n, k] : kKeyNames)
-    known += std::string(known.empty() ? "" : ", ") + n;
-  return "unknown key \"" + name + "\" (keys: " + known + ")";
+  return "unknown key \"" + name + "\" (keys: Up, Down, Left, Right, A to Z, Space, Escape, Enter)";
 }
 
 // A finger's id for script presses and taps, apart from the mouse's.
@@ -123,6 +121,8 @@ std::optional<std::string> checkWords(const ScriptCommand& c) {
 std::optional<Key> scriptKey(const std::string& name) {
   for (auto [n, k] : kKeyNames)
     if (name == n) return k;
+  // Every capital letter, for the player's own driving keys.
+  if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') return keyForChar(name[0]);
   return std::nullopt;
 }
 
@@ -218,22 +218,27 @@ void ScriptPlayer::keyDown(Key key, long long frames) {
   }
   std::erase_if(holds_, [&](const Hold& h) { return h.key == key; });
   bool wasDown = keys_.held(key);
+  // A page waiting for a key (a new driving key) takes it, and it does nothing else.
+  if (!wasDown && offerToCapture(runtime_, key)) return;
   holds_.push_back({key, frames});
   keys_.hold(key);
-  vehicleInput_ = drivingInput(keys_);
+  vehicleInput_ = drive();
   // A key going down asks what it asks of the window (Escape: the pause button on screen).
   if (!wasDown) {
-    UiFrame ui =
-        layoutUi(runtime_, static_cast<int>(kCanvasWidth), static_cast<int>(kCanvasHeight));
-    PointerInput pointer(ui, nullptr);
-    GameInput(ui, pointer, nullptr).key(key);
+    keyUi_ = layoutUi(runtime_, static_cast<int>(kCanvasWidth), static_cast<int>(kCanvasHeight));
+    keyInput_.key(key);
   }
 }
 
 void ScriptPlayer::keyUp(Key key) {
   std::erase_if(holds_, [&](const Hold& h) { return h.key == key; });
   keys_.keys.reset(static_cast<std::size_t>(key));
-  vehicleInput_ = drivingInput(keys_);
+  vehicleInput_ = drive();
+}
+
+VehicleInput ScriptPlayer::drive() {
+  // The player's own driving keys, as they are stored now, exactly as the window reads them.
+  return drivingInput(keys_, keyBindingsFrom(runtime_.settingsStore(), std::cerr, &warnedKeys_));
 }
 
 std::optional<std::string> ScriptPlayer::press(const std::string& handler, std::optional<int> arg) {

@@ -14,11 +14,14 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/app/InputMap.h"
 #include "platform/core/Runtime.h"
+#include "platform/ui/PointerInput.h"
+#include "platform/ui/UiLayout.h"
 
 namespace patrol {
 
@@ -75,6 +78,7 @@ class ScriptPlayer {
   void runFrames(long long frames);
   void keyDown(Key key, long long frames);  // frames < 0: until `key up`
   void keyUp(Key key);
+  VehicleInput drive();  // what the held keys ask of the vehicle under the stored driving keys
   std::optional<std::string> press(const std::string& handler, std::optional<int> arg);
   void tap(float x, float y);
 
@@ -89,7 +93,12 @@ class ScriptPlayer {
   HeldInput keys_;
   std::vector<Hold> holds_;
   VehicleInput vehicleInput_;
-  bool drivesVehicle_ = false;  // the vehicle reads our input once a key was used
+  bool drivesVehicle_ = false;        // the vehicle reads our input once a key was used
+  std::set<std::string> warnedKeys_;  // bad stored driving keys, each warned of once
+  // The keyboard's menu focus lives on from one key to the next, as in the window.
+  UiFrame keyUi_;
+  PointerInput keyPointer_{keyUi_, nullptr};
+  GameInput keyInput_{keyUi_, keyPointer_, nullptr};
 };
 
 // The key a script names ("Up", "Space", "Escape"...), if the keyboard map has it.

@@ -398,7 +398,8 @@ void WindowSession::Impl::pollEvents() {
         break;
       case SDL_KEYDOWN:
         if (e.key.repeat) break;
-        if (auto key = keyOf(e.key.keysym.scancode)) play->input.key(*key);
+        if (auto key = keyOf(e.key.keysym.scancode))
+          if (!offerToCapture(rt, *key)) play->input.key(*key);
         break;
       case SDL_CONTROLLERDEVICEADDED:
       case SDL_CONTROLLERDEVICEREMOVED:
