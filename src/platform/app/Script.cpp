@@ -225,10 +225,8 @@ void ScriptPlayer::keyDown(Key key, long long frames) {
   vehicleInput_ = drive();
   // A key going down asks what it asks of the window (Escape: the pause button on screen).
   if (!wasDown) {
-    UiFrame ui =
-        layoutUi(runtime_, static_cast<int>(kCanvasWidth), static_cast<int>(kCanvasHeight));
-    PointerInput pointer(ui, nullptr);
-    GameInput(ui, pointer, nullptr).key(key);
+    keyUi_ = layoutUi(runtime_, static_cast<int>(kCanvasWidth), static_cast<int>(kCanvasHeight));
+    keyInput_.key(key);
   }
 }
 

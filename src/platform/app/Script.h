@@ -20,6 +20,8 @@
 
 #include "platform/app/InputMap.h"
 #include "platform/core/Runtime.h"
+#include "platform/ui/PointerInput.h"
+#include "platform/ui/UiLayout.h"
 
 namespace patrol {
 
@@ -93,6 +95,10 @@ class ScriptPlayer {
   VehicleInput vehicleInput_;
   bool drivesVehicle_ = false;        // the vehicle reads our input once a key was used
   std::set<std::string> warnedKeys_;  // bad stored driving keys, each warned of once
+  // The keyboard's menu focus lives on from one key to the next, as in the window.
+  UiFrame keyUi_;
+  PointerInput keyPointer_{keyUi_, nullptr};
+  GameInput keyInput_{keyUi_, keyPointer_, nullptr};
 };
 
 // The key a script names ("Up", "Space", "Escape"...), if the keyboard map has it.

@@ -63,16 +63,24 @@ bool Font::load(const std::string& file, std::string* error) {
     if (error) *error = "not a TrueType font: " + file;
     return false;
   }
+  // Glyphs stand kGlyphGap texels apart: a title drawn from the smaller mipmap levels samples a
+  // block of texels around each glyph's edge, and a closer neighbour would show there as a line.
   std::vector<unsigned char> atlas(static_cast<std::size_t>(kAtlasWidth) * kAtlasHeight);
-  std::vector<stbtt_bakedchar> baked(kCount);
-  if (stbtt_BakeFontBitmap(ttf.data(), 0, kBakeSize, atlas.data(), kAtlasWidth, kAtlasHeight,
-                           kFirst, kCount, baked.data()) == 0) {
+  std::vector<stbtt_packedchar> packed(kCount);
+  stbtt_pack_context pack;
+  bool fits =
+      stbtt_PackBegin(&pack, atlas.data(), kAtlasWidth, kAtlasHeight, 0, kGlyphGap, nullptr) != 0;
+  if (fits) {
+    fits = stbtt_PackFontRange(&pack, ttf.data(), 0, kBakeSize, kFirst, kCount, packed.data()) != 0;
+    stbtt_PackEnd(&pack);
+  }
+  if (!fits) {
     if (error) *error = "the font " + file + " does not fit its glyph atlas";
     return false;
   }
-  atlas[0] = 255;  // the solid texel (baking leaves row 0 and column 0 empty)
+  atlas[0] = 255;  // the solid texel (every glyph lies at least kGlyphGap from the edges)
   glyphs_.clear();
-  for (auto& b : baked)
+  for (auto& b : packed)
     glyphs_.push_back({b.x0, b.y0, b.x1, b.y1, b.xoff, b.yoff, b.xadvance});
   int ascent = 0, descent = 0, gap = 0;
   stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);

@@ -12,6 +12,10 @@ class Font {
   static constexpr int kAtlasWidth = 1024;
   static constexpr int kAtlasHeight = 1024;
   static constexpr float kBakeSize = 72;  // pixel height the glyphs are baked at (mipmapped)
+  // Empty texels between neighbouring glyphs (and the atlas's edges): wide enough for the
+  // mipmap levels up to kMipLevels, whose texels span 2^level of the baked ones.
+  static constexpr int kGlyphGap = 16;
+  static constexpr int kMipLevels = 3;
 
   struct Quad {
     float x0, y0, x1, y1;  // window pixels

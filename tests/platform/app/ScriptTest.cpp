@@ -171,6 +171,19 @@ TEST_F(ScriptFixture, EscapePressesThePauseButtonOnScreen) {
   EXPECT_EQ(pauses, 2);  // a key already down does not go down again
 }
 
+// Arrows move a focus between the buttons a finger could reach and Enter presses it, as on the
+// keyboard: the focus stays from one key to the next.
+TEST_F(ScriptFixture, ArrowsAndEnterPressTheFocusedButtonAsTheKeyboardDoes) {
+  EXPECT_EQ(run("key down Enter\nkey up Enter\n"  // shows the focus: the top button, Pause
+                "key down Enter\nkey up Enter\nframes 1\n"  // presses it
+                "key down Left\nkey up Left\n"              // left towards the middle ...
+                "key down Down\nkey up Down\n"              // ... and down to Go
+                "key down Enter\nkey up Enter\nframes 1\n"),
+            std::nullopt);
+  EXPECT_EQ(pauses, 1);
+  EXPECT_EQ(presses, 1);
+}
+
 // A bad key or point is reported with its line before anything runs.
 TEST_F(ScriptFixture, BadKeysAndPointsStopTheScriptAtTheirLine) {
   struct Case {

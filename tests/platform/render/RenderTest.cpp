@@ -310,6 +310,51 @@ TEST(RenderOffscreen, AFrameShowsTheSceneAndItsUi) {
   }
 }
 
+// A large letter drawn from the atlas's smaller mipmap levels shows nothing of its neighbours
+// in the atlas beside it: on a plain panel every row through an "L" (whose neighbour is the
+// straight stem of the M) crosses one run of ink, not a second thin one at the edge of its quad.
+TEST(RenderOffscreen, ALargeLetterHasNoHairlineBesideIt) {
+  headlessVideo();
+  test::TestWorld w;
+  w.addScene("S", [](Scene& s) {
+    GameObject& panel = s.createObject("Panel");
+    auto& r = panel.addComponent<UiRect>();
+    r.size = {0, 0, 0};  // the whole canvas
+    r.color = {0.1f, 0.15f, 0.35f, 1};
+    auto& label = panel.addComponent<Label>();
+    label.text = "L";
+    label.size = 96;
+    label.color = {1, 1, 1, 1};
+  });
+  w.load("S");
+  for (auto [width, height] :
+       {std::pair{640, 360}, std::pair{427, 240}, std::pair{320, 180}, std::pair{1280, 720}}) {
+    std::vector<std::uint8_t> rgba;
+    std::string error;
+    bool captured = false;
+    {
+      DriverAllocations driver;
+      captured = captureFrame(w.rt, width, height, rgba, &error, PATROL_CONTENT_DIR);
+    }
+    PATROL_NEED_GL(captured, error);
+    const std::uint8_t* bg = &rgba[0];
+    auto ink = [&](int x, int y) {
+      const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+      return std::abs(p[0] - bg[0]) + std::abs(p[1] - bg[1]) + std::abs(p[2] - bg[2]) > 12;
+    };
+    int inked = 0, doubled = 0;
+    for (int y = 0; y < height; ++y) {
+      int runs = 0;
+      for (int x = 0; x < width; ++x)
+        if (ink(x, y) && (x == 0 || !ink(x - 1, y))) ++runs;
+      if (runs > 0) ++inked;
+      if (runs > 1) ++doubled;
+    }
+    EXPECT_GT(inked, height / 15) << width << "x" << height;
+    EXPECT_EQ(doubled, 0) << width << "x" << height;
+  }
+}
+
 // Phones and browsers offer OpenGL ES 3.0 only: the same shaders build and draw the same frame
 // on such a context.
 TEST(RenderOffscreen, TheShadersBuildAndDrawOnOpenGlEs3) {
