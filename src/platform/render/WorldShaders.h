@@ -315,7 +315,11 @@ void main() {
   vec3 display = sqrt(tone(lit));
   float haze = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
   // Dithered by under a step of the 8-bit picture, so smooth shading and haze show no bands.
+#ifdef DETAIL
   fragColor = vec4(mix(display, uFogColor, haze) + dither(), vColor.a);
+#else
+  fragColor = vec4(mix(display, uFogColor, haze), vColor.a);
+#endif
 }
 )";
 
@@ -396,7 +400,11 @@ void main() {
   vec3 discColor = mix(vec3(1.0, 0.97, 0.88), vec3(0.9, 0.92, 0.98), uNight);
   col = mix(col, discColor, disc * (1.0 - cover) * step(0.0, up));
   // the gradient dithered, so it shows no bands
+#ifdef CLOUDS
   fragColor = vec4(col + dither(), 1.0);
+#else
+  fragColor = vec4(col, 1.0);
+#endif
 }
 )";
 
