@@ -327,8 +327,10 @@ TEST(RenderOffscreen, ALargeLetterHasNoHairlineBesideIt) {
     label.color = {1, 1, 1, 1};
   });
   w.load("S");
-  for (auto [width, height] :
+  for (auto size :
        {std::pair{640, 360}, std::pair{427, 240}, std::pair{320, 180}, std::pair{1280, 720}}) {
+    // Plain names, not a structured binding: Clang 14 cannot capture those in the lambda below.
+    const int width = size.first, height = size.second;
     std::vector<std::uint8_t> rgba;
     std::string error;
     bool captured = false;
