@@ -1,5 +1,6 @@
 #include "vehicles/Registration.h"
 
+#include "vehicles/LightBarLamp.h"
 #include "vehicles/PoliceBike.h"
 #include "vehicles/PoliceCar.h"
 #include "vehicles/PoliceSiren.h"
@@ -10,6 +11,7 @@ void registerVehicleComponents(ComponentRegistry& registry) {
   registry.add<PoliceCar>();
   registry.add<PoliceBike>();
   registry.add<PoliceSiren>();
+  registry.add<LightBarLamp>();
 }
 
 }  // namespace patrol

@@ -90,7 +90,7 @@ def police_car(name, pos, yaw, camera_name, canvas, extra_children=(), manager=T
         C('Camera', depth=0, fieldOfView=62, **(sky or {})),
         C('ChaseCamera', target=P(name), distance=7, height=2.6, lookHeight=1)])
     return O(name, tag='Player', active=False, pos=(pos[0], 0.7, pos[1]), rot=(0, yaw, 0), comment=comment, comps=comps,
-             children=police_car_parts(['WheelFL', 'WheelFR', 'WheelRL', 'WheelRR'])
+             children=police_car_parts(['WheelFL', 'WheelFR', 'WheelRL', 'WheelRR'], siren=name + '/ChaseWail' if chased else None)
              + [O('Horn', comps=[C('AudioSource', clip='horn', spatial=True)])] + vehicle_sounds('car', chased)
              + [camera] + list(extra_children) + [canvas])
 

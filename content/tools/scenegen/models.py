@@ -45,6 +45,16 @@ def beacon(part, phase, period=0.6):
     part.comps.append(C('Beacon', color=list(mesh['color']), period=period, phase=phase))
     return part
 
+def light_bar_lamp(part, phase, siren, period=0.5):
+    """The part is one lamp of a light bar: dark, flashing its own colour while `siren` sounds;
+    without a siren, a dark lamp for good."""
+    mesh = part.comps[0].fields
+    if not siren:
+        mesh['color'] = [round(c * 0.2, 3) for c in mesh['color'][:3]] + mesh['color'][3:]
+        return part
+    part.comps.append(C('LightBarLamp', color=list(mesh['color']), period=period, phase=phase, siren=path(siren)))
+    return part
+
 def wheel_parts(radius, width):
     d = radius * 2
     return [M('Tyre', rot=(0, 0, 90), scale=(d, width, d), color=TYRE, shape='cylinder'),
@@ -57,9 +67,10 @@ def lamps(front_z, back_z, y, x):
             M('TailR', pos=(x, y, back_z), scale=(0.34, 0.14, 0.04), color=TAIL)]
 
 # ---------------------------------------------------------------- the player's vehicles
-def police_car_parts(wheel_names):
+def police_car_parts(wheel_names, siren=None):
     """The police car about its physics origin (0.7 m above the ground): white with a blue
-    stripe, tinted windows, a red and blue light bar. Wheel pivots are named as given."""
+    stripe, tinted windows, a red and blue light bar that flashes while the chase siren at path
+    `siren` sounds (dark without one). Wheel pivots are named as given."""
     white = (0.95, 0.95, 0.97, 1); blue = (0.1, 0.25, 0.7, 1)
     parts = [M('Body', pos=(0, 0.28, 0), scale=(1.85, 0.62, 4.3), color=white, shape='rounded', material='carpaint'),
              M('Hood', pos=(0, 0.62, 1.45), rot=(4, 0, 0), scale=(1.8, 0.08, 1.35), color=white, material='carpaint'),
@@ -67,8 +78,8 @@ def police_car_parts(wheel_names):
              M('Cabin', pos=(0, 0.88, -0.35), scale=(1.62, 0.5, 2.0), color=TINTED, shape='rounded'),
              M('Roof', pos=(0, 1.16, -0.4), scale=(1.66, 0.07, 1.75), color=white, shape='rounded', material='carpaint'),
              M('LightBar', pos=(0, 1.25, -0.3), scale=(1.2, 0.1, 0.3), color=DARK, children=[
-                 beacon(M('LightRed', pos=(-0.27, 0.9, 0), scale=(0.44, 1.2, 0.9), color=(0.95, 0.1, 0.1, 1)), 0),
-                 beacon(M('LightBlue', pos=(0.27, 0.9, 0), scale=(0.44, 1.2, 0.9), color=(0.1, 0.35, 1, 1)), 0.3)]),
+                 light_bar_lamp(M('LightRed', pos=(-0.27, 0.9, 0), scale=(0.44, 1.2, 0.9), color=(0.95, 0.1, 0.1, 1)), 0, siren),
+                 light_bar_lamp(M('LightBlue', pos=(0.27, 0.9, 0), scale=(0.44, 1.2, 0.9), color=(0.1, 0.35, 1, 1)), 0.25, siren)]),
              M('BumperF', pos=(0, 0.02, 2.18), scale=(1.9, 0.24, 0.16), color=DARK),
              M('BumperR', pos=(0, 0.02, -2.18), scale=(1.9, 0.24, 0.16), color=DARK),
              M('Grille', pos=(0, 0.25, 2.16), scale=(0.9, 0.2, 0.04), color=DARK)] + lamps(2.16, -2.16, 0.38, 0.62)

@@ -12,6 +12,7 @@
 #include "platform/app/Window.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Settings.h"
+#include "platform/paths/PathFollower.h"
 #include "platform/render/Beacon.h"
 #include "platform/render/DriverAllocations.h"
 #include "platform/render/Graphics.h"
@@ -26,6 +27,7 @@
 #include "platform/ui/UiRect.h"
 #include "support/ScreenCheck.h"
 #include "support/TestWorld.h"
+#include "vehicles/LightBarLamp.h"
 #include "vehicles/PoliceSiren.h"
 
 namespace patrol {
@@ -237,6 +239,44 @@ TEST(RenderTint, ABeaconBlinksItsShapesOnTheGameClock) {
   EXPECT_GT(shapeColor(o, *lamp).b, 0.9f);
   beacon->setEnabledQuiet(false);  // off: the shape's own colour
   EXPECT_EQ(shapeColor(o, *lamp), lamp->color);
+}
+
+TEST(RenderTint, ACarsLightBarIsDarkUntilItsChaseSirenSoundsThenFlashes) {
+  test::TestWorld w;
+  LightBarLamp* lamp = nullptr;
+  MeshRenderer* mesh = nullptr;
+  PathFollower* flee = nullptr;
+  w.addScene("S", [&](Scene& s) {
+    GameObject& car = s.createObject("Car");
+    auto& wail = car.addChild("ChaseWail").addComponent<ChaseSiren>();
+    GameObject& red = car.addChild("LightRed");
+    mesh = &red.addComponent<MeshRenderer>();
+    mesh->color = {0.95f, 0.1f, 0.1f, 1};
+    lamp = &red.addComponent<LightBarLamp>();
+    lamp->color = mesh->color;
+    lamp->period = 0.5f;
+    GameObject& jeep = s.createObject("Jeep");
+    flee = &jeep.addComponent<PathFollower>();
+    flee->setEnabledQuiet(false);
+    wail.chased.resize(1);
+    wail.chased.items()[0].bind(&jeep);
+  });
+  w.load("S");
+  GameObject& red = w.object("Car/LightRed");
+  Color dark = shapeColor(red, *mesh);
+  EXPECT_LT(dark.r, 0.3f);  // no siren to follow: dark, even in the lit half of a flash
+  lamp->siren.bind(w.object("Car/ChaseWail").getComponent<ChaseSiren>());
+  EXPECT_EQ(shapeColor(red, *mesh), dark);  // no chase yet
+  flee->setEnabledQuiet(true);              // the chase is on
+  Color lit = shapeColor(red, *mesh);
+  EXPECT_GT(lit.r, 0.9f);
+  EXPECT_NE(lit, dark);
+  w.seconds(0.3);  // into the dark half of the flash
+  EXPECT_EQ(shapeColor(red, *mesh), dark);
+  w.seconds(0.25);
+  EXPECT_EQ(shapeColor(red, *mesh), lit);
+  w.object("Jeep").setActiveQuiet(false);  // caught
+  EXPECT_EQ(shapeColor(red, *mesh), dark);
 }
 
 #if PATROL_ASAN
