@@ -4,6 +4,7 @@
 #include "props/AlarmManager.h"
 #include "props/CheckPoint.h"
 #include "props/Rotatewheels.h"
+#include "props/TrafficLamp.h"
 #include "props/TrafficStop.h"
 #include "props/jeepenable.h"
 #include "props/policestop.h"
@@ -13,6 +14,7 @@ namespace patrol {
 void registerPropsComponents(ComponentRegistry& registry) {
   registry.add<CheckPoint>();
   registry.add<TrafficStop>();
+  registry.add<TrafficLamp>();
   registry.add<policestop>();
   registry.add<AccidentRacers>();
   registry.add<AlarmManager>()

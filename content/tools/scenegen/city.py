@@ -146,7 +146,7 @@ def city_world():
             C('TrafficStop'),
             C('Animation', times=[0, 5 + i, 5.05 + i, 12 + i, 12.05 + i], positions=[here, here, away, away, here], loop=True)]))
         traffic.add(O('Light%d' % (i + 1), pos=(x + 4 * math.cos(math.radians(yaw)), 0, z - 4 * math.sin(math.radians(yaw))),
-                      rot=(0, yaw + 180, 0), children=traffic_light_parts()))
+                      rot=(0, yaw + 180, 0), children=traffic_light_parts('StopZone%d' % (i + 1), 5 + i, 10 + i)))
     w.add(traffic)
 
     # The crash site: a bus broken down at the east end of North Street; two racers crash into it.

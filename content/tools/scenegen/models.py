@@ -218,13 +218,20 @@ def bus_parts(paint=(0.95, 0.65, 0.1, 1)):
         out.append(O('Wheel%d' % (k + 1), pos=(x, 0.5, z), children=wheel_parts(0.5, 0.32)))
     return out
 
-def traffic_light_parts():
-    """A traffic light about its foot, its lamps facing +z: pole, head, red, amber and green."""
+def traffic_light_parts(cycle, green_from, amber_from):
+    """A traffic light about its foot, its lamps facing +z: pole, head, red, amber and green.
+    The lamps take turns with the loop of the animation at path `cycle` (drawing only): red from
+    its start, green from `green_from` seconds, amber from `amber_from` to its end."""
+    def lamp(name, y, color):
+        part = M(name, pos=(0, y, 0.16), scale=(0.24, 0.24, 0.06), color=color, shape='cylinder', rot=(90, 0, 0))
+        part.comps.append(C('TrafficLamp', lamp=name.lower(), color=list(color), greenFrom=green_from,
+                            amberFrom=amber_from, cycle=path(cycle)))
+        return part
     return [M('Pole', pos=(0, 2, 0), scale=(0.16, 4, 0.16), color=DARK, shape='cylinder'),
             M('Head', pos=(0, 4.5, 0), scale=(0.42, 1.2, 0.3), color=(0.12, 0.12, 0.12, 1)),
-            M('Red', pos=(0, 4.88, 0.16), scale=(0.24, 0.24, 0.06), color=(0.9, 0.1, 0.08, 1), shape='cylinder', rot=(90, 0, 0)),
-            M('Amber', pos=(0, 4.5, 0.16), scale=(0.24, 0.24, 0.06), color=(0.45, 0.32, 0.05, 1), shape='cylinder', rot=(90, 0, 0)),
-            M('Green', pos=(0, 4.12, 0.16), scale=(0.24, 0.24, 0.06), color=(0.06, 0.3, 0.1, 1), shape='cylinder', rot=(90, 0, 0))]
+            lamp('Red', 4.88, (0.95, 0.1, 0.08, 1)),
+            lamp('Amber', 4.5, (1, 0.62, 0.08, 1)),
+            lamp('Green', 4.12, (0.1, 0.9, 0.3, 1))]
 
 def jeep_parts():
     """What makes a car body a jeep: a canvas top, a spare wheel at the back, a bull bar."""
