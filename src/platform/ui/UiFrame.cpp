@@ -110,7 +110,10 @@ Button* UiFrame::nextFocus(const Button* from, int dx, int dy) const {
     Button* b = h.button.get();
     if (!b) continue;
     auto [cx, cy] = centre(h.box);
-    if (hit(cx, cy) != b) continue;  // greyed, covered or off screen
+    // Off the screen (hit() does not look at the screen's edges), greyed or covered.
+    bool onScreen =
+        cx >= 0 && cy >= 0 && cx < static_cast<float>(width) && cy < static_cast<float>(height);
+    if (!onScreen || hit(cx, cy) != b) continue;
     if (b == from) current = &h;
     reachable.push_back(&h);
   }

@@ -178,10 +178,12 @@ TEST_F(ScriptFixture, ArrowsAndEnterPressTheFocusedButtonAsTheKeyboardDoes) {
                 "key down Enter\nkey up Enter\nframes 1\n"  // presses it
                 "key down Left\nkey up Left\n"              // left towards the middle ...
                 "key down Down\nkey up Down\n"              // ... and down to Go
+                "key down Enter\nkey up Enter\nframes 1\n"
+                "key down Right\nkey up Right\n"  // back up to Pause: Away is off the screen
                 "key down Enter\nkey up Enter\nframes 1\n"),
             std::nullopt);
-  EXPECT_EQ(pauses, 1);
   EXPECT_EQ(presses, 1);
+  EXPECT_EQ(pauses, 2);
 }
 
 // A bad key or point is reported with its line before anything runs.
