@@ -68,8 +68,14 @@ bool Game::init(const GameOptions& options, std::ostream& err) {
       err << "patrolshift: " << dataLock_.why() << "; this run plays on without saving progress\n";
       access = SettingsAccess::ReadOnly;
     }
-    // Unavailable: the folder cannot be written at all, and the store says why on its first
-    // write.
+    // Unavailable with the folder in place: the lock itself failed (a file system without
+    // locks, a lock file that cannot be opened). The run still saves, but another run on the
+    // folder could write at the same time, so say so once. Without the folder the store says
+    // why on its first write.
+    std::error_code ec;
+    if (dataLock_.state() == DataFolderLock::State::Unavailable && fs::is_directory(data, ec))
+      err << "patrolshift: " << dataLock_.why()
+          << "; progress is saved without the data folder's lock\n";
     runtime_.setSettingsStore(std::make_unique<FileSettings>(data, "settings.txt", access));
   }
   return true;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -41,6 +42,26 @@ TEST(Game, ASecondRunOnOneDataFolderSaysSoOnceAndSavesNothing) {
   EXPECT_EQ(err.str(), "");
   later.runtime().settingsStore().setInt("mode", 1);
   EXPECT_EQ(FileSettings(data).getInt("mode"), 1);
+  fs::remove_all(data);
+}
+
+// A lock that cannot be had for another reason than a second run is said once, and progress is
+// still saved.
+TEST(Game, ALockThatCannotBeTakenIsSaidOnceAndProgressIsStillSaved) {
+  fs::path data =
+      fs::temp_directory_path() / ("patrolshift-game-nolock-" + std::to_string(::getpid()));
+  fs::remove_all(data);
+  fs::create_directories(data / "patrolshift.lock");  // a folder where the lock file belongs
+  GameOptions options{PATROL_CONTENT_DIR, data, false, std::chrono::milliseconds(0)};
+  Game game;
+  std::ostringstream err;
+  ASSERT_TRUE(game.init(options, err)) << err.str();
+  const std::string said = err.str();
+  EXPECT_NE(said.find("patrolshift.lock"), std::string::npos) << said;
+  EXPECT_NE(said.find("saved without the data folder's lock"), std::string::npos) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  game.runtime().settingsStore().setInt("mode", 2);
+  EXPECT_EQ(FileSettings(data).getInt("mode"), 2);
   fs::remove_all(data);
 }
 
