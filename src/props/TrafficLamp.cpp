@@ -20,8 +20,7 @@ TrafficLamp::Aspect TrafficLamp::aspect() const {
 
 std::optional<Color> TrafficLamp::tint() const {
   Aspect mine = lamp == "green" ? Aspect::Green : lamp == "amber" ? Aspect::Amber : Aspect::Red;
-  if (aspect() == mine) return color;
-  return Color{color.r * 0.15f, color.g * 0.15f, color.b * 0.15f, color.a};
+  return aspect() == mine ? color : dimmed(color, 0.15f);
 }
 
 }  // namespace patrol

@@ -2,7 +2,6 @@
 // dim one, on the game clock (a police car's light bar, a tow truck's beacon).
 #pragma once
 
-#include <cmath>
 #include <optional>
 
 #include "platform/core/Runtime.h"
@@ -26,10 +25,7 @@ class Beacon : public ShapeTint {
   }
 
   std::optional<Color> tint() const override {
-    if (period <= 0) return color;
-    double t = std::fmod(runtime().time() + phase, static_cast<double>(period)) / period;
-    if (t < 0.5) return color;
-    return Color{color.r * 0.2f, color.g * 0.2f, color.b * 0.2f, color.a};
+    return flashLit(runtime().time(), period, phase) ? color : dimmed(color, 0.2f);
   }
 };
 
