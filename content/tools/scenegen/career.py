@@ -226,10 +226,12 @@ def gate(name, tag, p, frm, active=None, color=(0.95, 0.75, 0.1, 1)):
              children=[O('Beacon', pos=(0, 5, 0), scale=(1.2, 10, 1.2),
                          comps=[C('MeshRenderer', shape='cylinder', color=list(color))])])
 
-def route_of(name, prefix, pts, goals, roads, fail_pts=None):
+def route_of(name, prefix, pts, goals, roads, fail_pts=None, blocked=()):
     """A level's route: the checkpoint chain, then its goals (each reached on the line from the
     one before; all but the first active from the start), and "fail" volumes beside the roads
-    it leaves. Returns the route object, every point of it, and the fail spots."""
+    it leaves. `blocked`: the spots where something stands in the middle of the road (a broken-
+    down bus); a fail volume there leaves its tape out where it would run through it. Returns the
+    route object, every point of it, and the fail spots."""
     route = O(name)
     if len(goals) == 1:
         cps, names = cp_chain(prefix, pts, goals[0][0], goals[0][0])
@@ -249,9 +251,16 @@ def route_of(name, prefix, pts, goals, roads, fail_pts=None):
         route.add(finale)
     full = list(pts) + [g[2] for g in goals]
     spots = fail_spots(fail_pts or full, roads)
-    route.add(*fails(prefix, spots))
+    route.add(*fails(prefix, spots, blocked))
     return route, full, spots
 
-def fails(prefix, spots):
-    return [O('%sFail%d' % (prefix, i + 1), template='FailVolume', pos=(p[0], 0, p[1]),
-              rot=(0, yaw, 0)) for i, (p, yaw) in enumerate(spots)]
+def fails(prefix, spots, blocked=()):
+    out = []
+    for i, (p, yaw) in enumerate(spots):
+        o = O('%sFail%d' % (prefix, i + 1), template='FailVolume', pos=(p[0], 0, p[1]), rot=(0, yaw, 0))
+        if any(math.dist(p, b) < 1 for b in blocked):
+            # the tape from each kerb up to the obstacle, 4 m left out in the middle
+            o.children = [O('Tape', pos=(-4.5, 1, 0), scale=(5, 0.25, 0.25)),
+                          O('TapeFar', pos=(4.5, 1, 0), scale=(5, 0.25, 0.25), comps=[C('MeshRenderer', shape='box', color=[0.9, 0.1, 0.1, 1])])]
+        out.append(o)
+    return out

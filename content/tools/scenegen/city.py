@@ -18,6 +18,7 @@ route_roads = city_roads + [drive1, drive2]   # the ring is for computer traffic
 all_city_roads = city_roads + ring_roads + [drive1, drive2]
 
 BIKE_START = (0, -115)
+BUS_AT = (124, 100)  # the bus broken down at the east end of North Street, along the road
 
 def city_world():
     w = O('CityMode', active=False, comment='The city: a grid of avenues and streets inside a ring road for the traffic.')
@@ -151,7 +152,7 @@ def city_world():
 
     # The crash site: a bus broken down at the east end of North Street; two racers crash into it.
     crash = O('CrashSite')
-    crash.add(O('Bus', tag='Bus', pos=(124, 0, 100), rot=(0, 90, 0), comps=[
+    crash.add(O('Bus', tag='Bus', pos=(BUS_AT[0], 0, BUS_AT[1]), rot=(0, 90, 0), comps=[
         C('BoxCollider', isStatic=True, size=[3, 3.4, 11], center=[0, 1.7, 0])],
         children=bus_parts()))
     obstacles.append((118, 98, 130, 102))

@@ -68,7 +68,7 @@ def aerial(name, target, said, dist=90, height=60, yaw=200):
 def traffic_level(i, pts, goals, extra_fails_pts=None, story=None, stuff=()):
     """Builds TrafficLevel<i>: route (checkpoints, goals, fail volumes) and its story objects."""
     lvl = O('TrafficLevel%d' % i, active=False)
-    route, full, spots = route_of('Route%d' % i, 'T%d' % i, pts, goals, route_roads, extra_fails_pts)
+    route, full, spots = route_of('Route%d' % i, 'T%d' % i, pts, goals, route_roads, extra_fails_pts, blocked=[BUS_AT])
     lvl.add(route)
     for s in stuff: lvl.add(s)
     lvl.add(O('Story%d' % i, children=story or []))
@@ -171,7 +171,7 @@ def build_traffic():
     pts = [BIKE_START, (0, 0), (100, 0), (100, 100)]
     goals = [('CrashScene', 'CompleteTraffic3', (110, 100))]
     story = [
-        shot('Scene1Level3', (110, 6, 86), (124, 1, 100), 'East end of North Street, by the ring road: a city bus has broken down across the road.'),
+        shot('Scene1Level3', (110, 6, 86), (124, 1, 100), 'East end of North Street, by the ring road: a city bus has broken down in the middle of the road.'),
         street_shot('Scene2Level3', (14, 5, -6), (0, 1, 4), 'Two street racers come flying round the ring road, far too fast to stop.',
                    [model((0, 0, 4), bus_parts(), 'Bus', yaw=90),
                     car((30, 0, 0), -90, (0.85, 0.1, 0.1, 1), name='RedRacer', anim={'times': [0, 4, 14.5], 'pos': [(40, 0, 2), (8, 0, 2), (8, 0, 2)]}),
