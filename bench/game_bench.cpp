@@ -44,23 +44,25 @@ double threadCpuSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// The child's side of the cold start: content, OpenGL, the menu's first frame drawn. Prints the
-// moments (monotonic seconds, comparable with the parent's) on one line.
+// The child's side of the cold start, as the game starts: the content loading while the OpenGL
+// context and the renderer are made, then the menu's first frame drawn. Prints the moments
+// (monotonic seconds, comparable with the parent's) on one line.
 int firstMenuFrame() {
   double enter = monotonicSeconds();
   Game game;
-  std::ostringstream err;
-  if (!game.init({defaultContentDir(), {}, true}, err)) {
-    std::cerr << err.str();
-    return 1;
-  }
-  double content = monotonicSeconds();
+  game.startLoading({defaultContentDir(), {}, true});
   OffscreenView view(defaultContentDir().string());
   if (!view.ok()) {
     std::cerr << view.error() << '\n';
     return 1;
   }
   double gl = monotonicSeconds();
+  std::ostringstream err;
+  if (!game.finishLoading(err)) {
+    std::cerr << err.str();
+    return 1;
+  }
+  double content = monotonicSeconds();
   Runtime& rt = game.runtime();
   rt.loadSceneNow(state::kMainMenu);
   rt.frame(1.0 / 60);
@@ -71,16 +73,17 @@ int firstMenuFrame() {
   }
   view.finish();
   double drawn = monotonicSeconds();
-  std::printf("%.9f %.9f %.9f %.9f\n", enter, content, gl, drawn);
+  std::printf("%.9f %.9f %.9f %.9f\n", enter, gl, content, drawn);
   return 0;
 }
 
 std::string selfPath;
 
 // Launch to the main menu's first frame, drawn at 1280x720: process start and library loading,
-// content, OpenGL context and renderer, the scene's load and first frame.
+// the OpenGL context and renderer (gl_ms), what is left of loading the content once they are
+// ready (content_wait_ms: it loads meanwhile), the scene's load and first frame.
 void BM_ColdStartToFirstMenuFrame(benchmark::State& state) {
-  double toMain = 0, content = 0, gl = 0, frame = 0;
+  double toMain = 0, contentWait = 0, gl = 0, frame = 0;
   for (auto _ : state) {
     int out[2];
     if (pipe(out) != 0) {
@@ -105,23 +108,23 @@ void BM_ColdStartToFirstMenuFrame(benchmark::State& state) {
     close(out[0]);
     int status = 0;
     if (spawned == 0) waitpid(pid, &status, 0);
-    double enter = 0, loaded = 0, context = 0, drawn = 0;
+    double enter = 0, context = 0, loaded = 0, drawn = 0;
     if (spawned != 0 || status != 0 ||
-        std::sscanf(line.c_str(), "%lf %lf %lf %lf", &enter, &loaded, &context, &drawn) != 4) {
+        std::sscanf(line.c_str(), "%lf %lf %lf %lf", &enter, &context, &loaded, &drawn) != 4) {
       state.SkipWithError("the child could not draw the menu (no OpenGL?)");
       return;
     }
     state.SetIterationTime(drawn - start);
     toMain += enter - start;
-    content += loaded - enter;
-    gl += context - loaded;
-    frame += drawn - context;
+    gl += context - enter;
+    contentWait += loaded - context;
+    frame += drawn - loaded;
   }
   auto avg = [&](double s) {
     return benchmark::Counter(s * 1e3 / static_cast<double>(state.iterations()));
   };
   state.counters["start_ms"] = avg(toMain);
-  state.counters["content_ms"] = avg(content);
+  state.counters["content_wait_ms"] = avg(contentWait);
   state.counters["gl_ms"] = avg(gl);
   state.counters["frame_ms"] = avg(frame);
 }

@@ -1,8 +1,10 @@
 #include "Game.h"
 #include "platform/app/FileSettings.h"
 
+#include <cassert>
 #include <cstdlib>
 #include <ostream>
+#include <sstream>
 
 #include "GameComponents.h"
 #include "GameContent.h"
@@ -40,11 +42,43 @@ Game::Game() {
 }
 
 Game::~Game() {
+  // A loading never waited for (the window could not open) ends before what it fills goes; one
+  // that has not begun (in a page) never begins.
+  if (loading_.valid() &&
+      loading_.wait_for(std::chrono::seconds(0)) != std::future_status::deferred)
+    loading_.wait();
   // The scene's colliders tell the physics world they leave; let them, then drop the world.
   runtime_.setFixedStepSystem(nullptr);
 }
 
 bool Game::init(const GameOptions& options, std::ostream& err) {
+  return load(options, err);
+}
+
+void Game::startLoading(const GameOptions& options) {
+  auto work = [this, options] {
+    std::ostringstream said;
+    bool ok = load(options, said);
+    loadingSaid_ = said.str();
+    return ok;
+  };
+#ifdef __EMSCRIPTEN__
+  // No threads in the page: the work waits for finishLoading.
+  loading_ = std::async(std::launch::deferred, work);
+#else
+  loading_ = std::async(std::launch::async, work);
+#endif
+}
+
+bool Game::finishLoading(std::ostream& err) {
+  assert(loading_.valid() && "finishLoading without startLoading");
+  bool ok = loading_.get();
+  err << loadingSaid_;
+  loadingSaid_.clear();
+  return ok;
+}
+
+bool Game::load(const GameOptions& options, std::ostream& err) {
   bool ok = content_->loadDirectory(options.contentDir);
   for (const Diagnostic& d : content_->diagnostics())
     if (d.severity == Severity::Error) err << formatDiagnostic(d) << '\n';

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -40,6 +41,12 @@ class Game {
   // opens the settings store (read-only, with one line on `err`, when another run holds the
   // folder). Content errors are printed to `err`; false if the game cannot start.
   bool init(const GameOptions& options, std::ostream& err);
+  // init in two halves, so that a window and its OpenGL context open while the content loads:
+  // startLoading does init's work on a thread of its own (where the platform has threads; in a
+  // browser page it only remembers the options), finishLoading waits for it, writes what it had
+  // to say to `err` and returns init's result. Nothing may use the game in between.
+  void startLoading(const GameOptions& options);
+  bool finishLoading(std::ostream& err);
 
   Runtime& runtime() { return runtime_; }
   const ComponentRegistry& registry() const { return registry_; }
@@ -48,11 +55,16 @@ class Game {
   std::string describeScene();
 
  private:
+  bool load(const GameOptions& options, std::ostream& err);
+
   ComponentRegistry registry_;
   std::unique_ptr<ContentLibrary> content_;
   DataFolderLock dataLock_;  // outlives the settings store the runtime owns
   Runtime runtime_;
   std::unique_ptr<PhysicsWorld> physics_;
+  // The loading under way between startLoading and finishLoading, and what it says meanwhile.
+  std::future<bool> loading_;
+  std::string loadingSaid_;
 };
 
 }  // namespace patrol

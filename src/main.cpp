@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <cmath>
 #include <iostream>
+#include <optional>
 #include <string_view>
 
 #include "Game.h"
@@ -163,19 +164,25 @@ int main(int argc, char** argv) {
 #else
 #define PATROL_OUTLIVES_MAIN
 #endif
+  // The content loads while a window opens; what follows waits for it in `loaded`.
   PATROL_OUTLIVES_MAIN Game game;
-  GameOptions options{contentDir, dataDir, false};
-  if (!game.init(options, std::cerr)) return 1;
-  for (const std::string* scene : {&headless.startScene, &playScene}) {
-    if (!scene->empty() && !game.runtime().hasScene(*scene)) {
-      std::cerr << "patrolshift: no scene named \"" << *scene << "\"\n";
-      return 2;
+  game.startLoading(GameOptions{contentDir, dataDir, false});
+  // 0 once the game has loaded and has the scenes the command line names; else the exit status.
+  auto loaded = [&]() -> int {
+    if (!game.finishLoading(std::cerr)) return 1;
+    for (const std::string* scene : {&headless.startScene, &playScene}) {
+      if (!scene->empty() && !game.runtime().hasScene(*scene)) {
+        std::cerr << "patrolshift: no scene named \"" << *scene << "\"\n";
+        return 2;
+      }
     }
-  }
+    return 0;
+  };
 
   patrol::HeadlessHooks hooks;
   hooks.describeScene = [&](patrol::Runtime&) { return game.describeScene(); };
   if (run->parsed()) {
+    if (int failed = loaded()) return failed;
     std::vector<patrol::TimedScreenshot> shots;
     for (auto& [time, file] : runShots) {
       if (!(time >= 0) || !std::isfinite(time)) {
@@ -214,9 +221,6 @@ int main(int argc, char** argv) {
   patrol::WindowOptions window;
   window.contentDir = contentDir;
   window.dataDir = dataDir.empty() ? patrol::defaultDataDir().string() : dataDir;
-  window.applicationId = game.content().config().applicationId.empty()
-                             ? window.applicationId
-                             : game.content().config().applicationId;
   window.screenshot = screenshot;
   window.startScene = playScene;
   PATROL_OUTLIVES_MAIN std::unique_ptr<patrol::AutoplayBot> demo;
@@ -227,10 +231,17 @@ int main(int argc, char** argv) {
   window.screenshotAfter = screenshotAfter;
   window.unattended = watchBot;
 #ifdef __EMSCRIPTEN__
-  static patrol::WebApp app(window.applicationId);
+  PATROL_OUTLIVES_MAIN std::optional<patrol::WebApp> app;
 #else
-  patrol::DesktopApp app(window.applicationId);
+  std::optional<patrol::DesktopApp> app;
 #endif
-  game.runtime().setAppBackend(&app);
+  // The window and its renderer open first; the game, loaded meanwhile, joins them here.
+  window.whenOpen = [&]() -> int {
+    if (int failed = loaded()) return failed;
+    const std::string& id = game.content().config().applicationId;
+    app.emplace(id.empty() ? window.applicationId : id);
+    game.runtime().setAppBackend(&*app);
+    return 0;
+  };
   return patrol::runWindow(game.runtime(), window);
 }

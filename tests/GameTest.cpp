@@ -65,5 +65,28 @@ TEST(Game, ALockThatCannotBeTakenIsSaidOnceAndProgressIsStillSaved) {
   fs::remove_all(data);
 }
 
+// Loading while a window opens ends as init does: the same result and the same lines, said
+// only once the caller waits for it; a game never waited for goes away cleanly.
+TEST(Game, LoadingInTheBackgroundEndsAsInitDoes) {
+  const fs::path missing = fs::temp_directory_path() / "patrolshift-no-content-here";
+  for (const fs::path& content : {fs::path(PATROL_CONTENT_DIR), missing}) {
+    GameOptions options{content, {}, true};
+    Game direct;
+    std::ostringstream directSaid;
+    bool directOk = direct.init(options, directSaid);
+
+    Game background;
+    background.startLoading(options);
+    std::ostringstream said;
+    bool ok = background.finishLoading(said);
+    EXPECT_EQ(ok, directOk) << content;
+    EXPECT_EQ(said.str(), directSaid.str()) << content;
+    EXPECT_EQ(background.runtime().sceneNames(), direct.runtime().sceneNames()) << content;
+
+    Game abandoned;
+    abandoned.startLoading(options);
+  }
+}
+
 }  // namespace
 }  // namespace patrol

@@ -234,7 +234,9 @@ def hud():
             btn('NextButton', 'Next level', ['CareerGamePlay.next'], size=(280, 96), color=(0.05, 0.45, 0.15, 1)),
             btn('CompleteRestartButton', 'Play again', ['CareerGamePlay.restart'], size=(280, 96)),
             btn('CompleteHomeButton', 'Main menu', ['CareerGamePlay.home'], size=(280, 96))])],
-        comps=[C('AdsController')]))
+        comps=[C('UiRect', hidesBeneath=True), C('AdsController')]))
+    # The full-screen panels hide the notices beneath them (an advert notice still up when the
+    # player leaves the route would show through the failure panel's text).
     h.add(O('Fail', template='Panel', children=[
         O('Title', comps=[C('Label', text='You left the route')]),
         O('Text', template='Text', comps=[C('UiRect', anchor=[0.5, 0, 0], offset=[0, 200, 0], size=[900, 60, 0]),
@@ -242,7 +244,7 @@ def hud():
         button_row('FailButtons', [
             btn('RetryButton', 'Try again', ['CareerGamePlay.retry'], size=(280, 96), color=(0.05, 0.45, 0.15, 1)),
             btn('FailHomeButton', 'Main menu', ['CareerGamePlay.home'], size=(280, 96))])],
-        comps=[C('AdsController')]))
+        comps=[C('UiRect', hidesBeneath=True), C('AdsController')]))
     h.add(O('Pause', template='Panel', children=[
         O('Title', comps=[C('Label', text='Paused')]),
         button_row('PauseButtons', [
@@ -251,7 +253,7 @@ def hud():
             btn('PauseHomeButton', 'Main menu', ['CareerGamePlay.home'], size=(280, 96)),
             icon_btn(btn('SteeringButton', 'Controls: wheel', ['CareerGamePlay.steering'], size=(280, 96), extra=[C('SchemeChoice', scheme=2)]), 'steering', caption='Steering wheel'),
             icon_btn(btn('ButtonsButton', 'Controls: buttons', ['CareerGamePlay.buttons'], size=(280, 96), extra=[C('SchemeChoice', scheme=0)]), 'buttons', caption='Buttons')], top=160, height=340)],
-        comps=[C('AdsController')]))
+        comps=[C('UiRect', hidesBeneath=True), C('AdsController')]))
     v1, v2 = 'VillageMode/VillageLevel1/', 'VillageMode/VillageLevel2/'
     # Drive times within these seconds (a little over a steady drive's) keep the third star.
     h.comps.append(C('LevelRecord', drive=[P('BikePlayer/BikeCanvas/BikeUI'), P('playerCar/CarCanvas/CarUI'),

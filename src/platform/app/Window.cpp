@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <utility>
 
 #include "platform/ads/ScreenAds.h"
@@ -218,7 +219,7 @@ struct WindowSession::Impl {
   }
 
   int open();
-  int openWindow();
+  int openWindow(std::ostream& say);
   void startClock();
   bool over() const { return !running || rt.quitRequested(); }
   bool step();
@@ -252,10 +253,10 @@ struct WindowSession::Impl {
   std::set<std::string> warnedKeys;  // bad driving-key settings already reported
 };
 
-int WindowSession::Impl::openWindow() {
+int WindowSession::Impl::openWindow(std::ostream& say) {
   if (!video.ok()) {
-    std::cerr << "patrolshift: cannot open a window (" << video.error()
-              << "); without a display, use `patrolshift run --headless`\n";
+    say << "patrolshift: cannot open a window (" << video.error()
+        << "); without a display, use `patrolshift run --headless`\n";
     return 1;
   }
   controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
@@ -265,18 +266,18 @@ int WindowSession::Impl::openWindow() {
   // The renderer multisamples on its own and resolves into the window.
   win = std::make_unique<GlWindow>(o.title, o.width, o.height, flags, false);
   if (!win->ok()) {
-    std::cerr << "patrolshift: cannot make an OpenGL 3.3 window (" << win->error() << ")\n";
+    say << "patrolshift: cannot make an OpenGL 3.3 window (" << win->error() << ")\n";
     return 1;
   }
   if (!shooting) SDL_GL_SetSwapInterval(1);
   renderer = std::make_unique<Renderer>();
   std::string error;
   if (!renderer->init(glLoader, uiFontFile(o.contentDir), &error)) {
-    std::cerr << "patrolshift: " << error << '\n';
+    say << "patrolshift: " << error << '\n';
     return 1;
   }
   if (!renderer->fontError().empty())
-    std::cerr << "patrolshift: " << renderer->fontError() << "; the UI shows no text\n";
+    say << "patrolshift: " << renderer->fontError() << "; the UI shows no text\n";
   renderer->setContentDir(o.contentDir);
   return 0;
 }
@@ -284,7 +285,13 @@ int WindowSession::Impl::openWindow() {
 int WindowSession::Impl::open() {
   dw = o.width;
   dh = o.height;
-  if (int failed = openWindow()) return failed;
+  // The game's own problems (its content, a start scene it lacks) are said before the window's.
+  std::ostringstream said;
+  int failed = openWindow(said);
+  if (o.whenOpen)
+    if (int gameFailed = o.whenOpen()) return gameFailed;
+  std::cerr << said.str();
+  if (failed) return failed;
   play = std::make_unique<SessionPlay>(rt, o, shooting);
   if (!rt.scene() && !rt.sceneNames().empty()) {
     if (!o.startScene.empty())

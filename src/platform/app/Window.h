@@ -34,6 +34,11 @@ struct WindowOptions {
   bool unattended = false;
   // Runs every frame before Runtime::frame, after input is read.
   std::function<void(Runtime&)> beforeFrame;
+  // Runs once the window, its OpenGL context and the renderer are open (or could not be), before
+  // the session first touches the runtime: the game can go on loading while they open and finish
+  // here. A result other than 0 ends the session with that exit status, the reason already said
+  // (and the window's own failure, if any, left unsaid).
+  std::function<int()> whenOpen;
 };
 
 // One window's play, a frame at a time: the window and its OpenGL context, the renderer, sound,

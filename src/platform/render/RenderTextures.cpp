@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "platform/render/Image.h"
+#include "platform/render/Mipmaps.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/RendererParts.h"
 
 namespace patrol {
 
@@ -44,6 +46,26 @@ float valueNoise(int px, int py, int size, int period, std::uint32_t layer) {
 
 }  // namespace
 
+void uploadMipmapped(const Gl& gl, GLint internalFormat, GLenum format, int channels, int width,
+                     int height, const std::uint8_t* texels, int maxLevel) {
+  gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  gl.TexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, format, GL_UNSIGNED_BYTE,
+                texels);
+  if (!halvesEvenly(width, height)) {
+    gl.GenerateMipmap(GL_TEXTURE_2D);
+    return;
+  }
+  std::vector<std::uint8_t> level;
+  for (int l = 1; l <= maxLevel && (width > 1 || height > 1); ++l) {
+    level = nextMipLevel(texels, width, height, channels);
+    width = std::max(1, width / 2);
+    height = std::max(1, height / 2);
+    texels = level.data();
+    gl.TexImage2D(GL_TEXTURE_2D, l, internalFormat, width, height, 0, format, GL_UNSIGNED_BYTE,
+                  texels);
+  }
+}
+
 void Renderer::makeNoise() {
   // Made here, not loaded: the grain of every procedural surface, repeating seamlessly.
   constexpr int kSize = 256;
@@ -62,10 +84,7 @@ void Renderer::makeNoise() {
     }
   gl_.GenTextures(1, &noise_);
   gl_.BindTexture(GL_TEXTURE_2D, noise_);
-  gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 texels.data());
-  gl_.GenerateMipmap(GL_TEXTURE_2D);
+  uploadMipmapped(gl_, GL_RGBA8, GL_RGBA, 4, kSize, kSize, texels.data());
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -86,10 +105,7 @@ unsigned Renderer::imageTexture(const std::string& name) {
   }
   gl_.GenTextures(1, &texture);
   gl_.BindTexture(GL_TEXTURE_2D, texture);
-  gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, image.rgba.data());
-  gl_.GenerateMipmap(GL_TEXTURE_2D);
+  uploadMipmapped(gl_, GL_RGBA8, GL_RGBA, 4, image.width, image.height, image.rgba.data());
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

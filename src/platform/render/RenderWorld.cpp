@@ -462,6 +462,12 @@ void Renderer::drawWorld(const Runtime& runtime, int width, int height) {
   drawGroups(clearRuns, -1);
 
   drawBillboards(g, *camera, viewProj, fog);
+  // The flames and smoke of a scene go with it: a level started again does not open under the
+  // smoke of the wrecks of the one before.
+  if (std::uint64_t scene = runtime.activeScene().loadId; scene != particlesScene_) {
+    particles_.clear();
+    particlesScene_ = scene;
+  }
   particles_.update(g.emitters, now, q.particleShare);
   drawParticles(*camera, viewProj, fog);
   gl_.DepthMask(GL_TRUE);

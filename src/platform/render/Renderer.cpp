@@ -324,14 +324,13 @@ bool Renderer::init(Gl::Loader loader, const std::string& fontFile, std::string*
   int aw = font_.loaded() ? Font::kAtlasWidth : 1, ah = font_.loaded() ? Font::kAtlasHeight : 1;
   gl_.GenTextures(1, &atlas_);
   gl_.BindTexture(GL_TEXTURE_2D, atlas_);
-  gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, aw, ah, 0, GL_RED, GL_UNSIGNED_BYTE, pixels.data());
   // Glyphs are baked large and mipmapped, so both titles and small print stay crisp. Fills
   // sample the solid texel with no change of coordinates across them, so at full detail.
   // Only as many levels as the gap between glyphs keeps apart (smaller ones would blend each
   // glyph's edge with its neighbours').
-  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, font_.loaded() ? Font::kMipLevels : 0);
-  gl_.GenerateMipmap(GL_TEXTURE_2D);
+  const int levels = font_.loaded() ? Font::kMipLevels : 0;
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels);
+  uploadMipmapped(gl_, GL_R8, GL_RED, 1, aw, ah, pixels.data(), levels);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -2,6 +2,7 @@
 // particle's instance data.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
@@ -9,6 +10,7 @@
 #include <glm/vec4.hpp>
 
 #include "platform/core/Math.h"
+#include "platform/render/Gl.h"
 #include "platform/render/Particles.h"
 #include "platform/render/Renderer.h"
 
@@ -20,6 +22,12 @@ class Light;
 class MeshRenderer;
 
 constexpr int kParticleFloats = 12;
+
+// Fills the bound 2D texture with `texels` (`channels` bytes a texel, rows in order) and its
+// mipmap levels down to `maxLevel` (or to one texel, whichever comes first), made on the CPU
+// when the sides are powers of two and by the driver otherwise.
+void uploadMipmapped(const Gl& gl, GLint internalFormat, GLenum format, int channels, int width,
+                     int height, const std::uint8_t* texels, int maxLevel = 1000);
 
 // Everything one frame draws, found in one walk over the live objects.
 struct Renderer::Gathered {

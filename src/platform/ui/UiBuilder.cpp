@@ -72,6 +72,7 @@ void UiBuilder::visit(const GameObject& object, const UiBox* parentBox, const Ui
     tweened.size = rect->size;
     tweened.color = tween->blinkOn() ? tween->blinkColor : rect->color;
     tweened.blocksInput = rect->blocksInput;
+    tweened.hidesBeneath = rect->hidesBeneath;
     tweened.tall = rect->tall;
     tweened.tallAnchor = rect->tallAnchor;
     tweened.tallOffset = rect->tallOffset;
@@ -108,19 +109,31 @@ void UiBuilder::visit(const GameObject& object, const UiBox* parentBox, const Ui
   const bool chosenBefore = onChosen_;
   if (rect && chosenButton(object)) onChosen_ = true;
   auto* flow = rect ? object.getComponent<UiFlow>() : nullptr;
+  const std::size_t childrenDraws = frame_.draws.size();
+  auto visitChild = [&](const GameObject& child, const UiBox* placedChild) {
+    const std::size_t before = frame_.draws.size();
+    visit(child, boxForChildren, placedChild);
+    // The draws stay in the list, see-through: the orders of the buttons and panels beneath
+    // count them.
+    if (frame_.draws.size() > before && hidesBeneath(child))
+      for (std::size_t i = childrenDraws; i < before; ++i) {
+        frame_.draws[i].color.a = 0;
+        frame_.draws[i].outline.a = 0;
+      }
+  };
   if (flow && flow->enabled()) {
     std::vector<UiBox> boxes = flowChildren(object, *flow, own);
     std::size_t i = 0;
     for (auto& child : object.children()) {
       if (!shownInFlow(*child)) {
-        visit(*child, boxForChildren);
+        visitChild(*child, nullptr);
         continue;
       }
-      visit(*child, boxForChildren, &boxes[i++]);
+      visitChild(*child, &boxes[i++]);
     }
   } else {
     for (auto& child : object.children())
-      visit(*child, boxForChildren);
+      visitChild(*child, nullptr);
   }
   onChosen_ = chosenBefore;
   if (tween && tween->fade) {
@@ -160,6 +173,11 @@ UiBox UiBuilder::touchSized(UiBox box, const UiBox& parent) const {
     if (inside) box.y = std::clamp(box.y, parent.y, parent.y + parent.h - box.h);
   }
   return box;
+}
+
+bool UiBuilder::hidesBeneath(const GameObject& child) {
+  auto* rect = child.getComponent<UiRect>();
+  return rect && rect->enabled() && rect->hidesBeneath;
 }
 
 bool UiBuilder::shownInFlow(const GameObject& child) {

@@ -49,6 +49,9 @@ class UiBuilder {
 
   bool shownInFlow(const GameObject& child);
 
+  // A child whose rectangle hides what its earlier siblings drew (UiRect::hidesBeneath).
+  static bool hidesBeneath(const GameObject& child);
+
   // Rows of the flowing children inside `box`, each child keeping its size.
   std::vector<UiBox> flowChildren(const GameObject& object, const UiFlow& flow, const UiBox& box);
 

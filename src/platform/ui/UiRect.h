@@ -26,6 +26,9 @@ class UiRect : public Component {
   // A visible fill keeps presses from buttons beneath it; false lets them through (a subtitle
   // strip over the controls, say).
   bool blocksInput = true;
+  // A panel over the whole screen (failure, pause): while it shows, what its earlier siblings
+  // draw is left out, so a notice beneath it does not show through its fill as dim text.
+  bool hidesBeneath = false;
   // On a screen taller than wide (a phone held upright), `tallAnchor` and `tallOffset` place it
   // instead, where `tall` is set.
   bool tall = false;
@@ -38,6 +41,7 @@ class UiRect : public Component {
     PATROL_FIELD(in, size);
     PATROL_FIELD(in, color);
     PATROL_FIELD(in, blocksInput);
+    PATROL_FIELD(in, hidesBeneath);
     PATROL_FIELD(in, tall);
     PATROL_FIELD(in, tallAnchor);
     PATROL_FIELD(in, tallOffset);

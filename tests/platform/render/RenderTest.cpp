@@ -19,6 +19,7 @@
 #include "platform/render/Image.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEmitter.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Label.h"
@@ -483,6 +484,37 @@ std::vector<std::uint8_t> twoColours() {
                                static_cast<std::uint8_t>(y == 1 && x == 3 ? 0 : 255)});
     }
   return rgba;
+}
+
+// The flames and smoke of a scene go with it: the next scene (a level played again) does not
+// open under smoke that was burning in the last one.
+TEST(RenderOffscreen, ParticlesDoNotOutliveTheirScene) {
+  headlessVideo();
+  test::TestWorld w;
+  auto camera = [](Scene& s) {
+    GameObject& eye = s.createObject("Camera");
+    eye.transform().localPosition = {0, 2, -8};
+    eye.addComponent<Camera>();
+  };
+  w.addScene("Burning", [&](Scene& s) {
+    camera(s);
+    s.createObject("Wreck").addComponent<ParticleEmitter>().effect = "fire";
+  });
+  w.addScene("Calm", camera);
+  w.load("Burning");
+  DriverAllocations driver;
+  OffscreenView view(PATROL_CONTENT_DIR);
+  PATROL_NEED_GL(view.ok(), view.error());
+  std::string error;
+  for (int i = 0; i < 30; ++i) {
+    w.frames(1);
+    ASSERT_TRUE(view.draw(w.rt, 160, 90, &error)) << error;
+  }
+  EXPECT_GT(view.renderStats().particles, 0);
+  w.load("Calm");
+  w.frames(1);
+  ASSERT_TRUE(view.draw(w.rt, 160, 90, &error)) << error;
+  EXPECT_EQ(view.renderStats().particles, 0);
 }
 
 TEST(RenderImage, PngFilesDecodeAndBadOnesSayWhy) {

@@ -84,6 +84,40 @@ TEST(UiLayout, InactiveObjectsAndTheirChildrenAreNotDrawn) {
   EXPECT_EQ(layoutUi(w.rt, 1280, 720).draws.size(), 1u);
 }
 
+TEST(UiLayout, AFullScreenPanelHidesWhatItsEarlierSiblingsDrawWhileItShows) {
+  test::TestWorld w;
+  std::vector<std::string> log;
+  w.addScene("S", [&](Scene& s) {
+    GameObject& hud = s.createObject("Hud");
+    GameObject& notice = hud.addChild("Notice");
+    rect(notice, {0.5f, 0.5f, 0}, {}, {400, 200, 0}).color = {0.1f, 0.1f, 0.2f, 0.9f};
+    notice.addComponent<Label>().text = "An advertisement follows.";
+    GameObject& panel = hud.addChild("Fail");
+    rect(panel, {0.5f, 0.5f, 0}, {}, {0, 0, 0}).color = {0, 0, 0, 0.8f};
+    panel.getComponent<UiRect>()->hidesBeneath = true;
+    GameObject& retry = panel.addChild("Retry");
+    rect(retry, {0.5f, 0.5f, 0}, {}, {200, 80, 0});
+    button(retry, "Career.retry", &log);
+    rect(hud.addChild("After"), {0, 0, 0}, {}, {50, 50, 0});
+  });
+  w.load("S");
+  auto shown = [](const UiFrame& f, std::string_view name) {
+    for (const UiDraw& d : f.draws)
+      if (d.object && d.object->name() == name && d.color.a > 0) return true;
+    return false;
+  };
+  UiFrame f = layoutUi(w.rt, 1280, 720);
+  EXPECT_FALSE(shown(f, "Notice"));
+  EXPECT_TRUE(shown(f, "Fail"));
+  EXPECT_TRUE(shown(f, "Retry"));
+  EXPECT_TRUE(shown(f, "After"));  // drawn on top of the panel: not beneath it
+  // The panel's own button still takes the press over the hidden notice.
+  EXPECT_NE(f.hit(640, 360), nullptr);
+
+  w.object("Fail").setActiveQuiet(false);
+  EXPECT_TRUE(shown(layoutUi(w.rt, 1280, 720), "Notice"));
+}
+
 struct UiHitTest : ::testing::Test {
   test::TestWorld w;
   std::vector<std::string> log;
