@@ -43,7 +43,7 @@ def vehicle_ui(prefix, canvas_name, ui_name, extra_buttons, ui_active=False, cam
                                                   C('Speedometer', vehicle=P(vehicle), driverCamera=P(camera))]),
                O(prefix + 'Minimap', comps=[C('UiRect', anchor=[1, 0, 0], offset=[-20, 190, 0], size=[190, 190, 0], color=[0, 0, 0, 0]),
                                               C('Minimap', driverCamera=P(camera), roads=['CityMode/Roads', 'ForestMode/ForestRoads', 'VillageMode/Lanes'],
-                                                pieces=['Road', 'Driveway', 'Junction', 'Lane'], targetTags=GOALS, range=110)]))
+                                                pieces=['Road', 'Driveway', 'Junction', 'Lane', 'Track', 'Crossing'], targetTags=GOALS, range=110)]))
     canvas = O(canvas_name, template='Canvas', children=[
         icon_btn(btn(prefix + 'PauseButton', '', ['CareerGamePlay.pause'], offset=(-20, 80), size=(96, 96), anchor=(1, 0)), 'pause'), ui])
     return canvas
