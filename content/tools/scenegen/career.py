@@ -55,10 +55,16 @@ def prop_obj(pr, frame, idx):
         sc = pr.get('scale', (1, 1, 1))
         o = O(name, pos=lp, rot=lr, comps=[C('ParticleEmitter', effect='fire', rate=round(25 * sc[0] * sc[2], 1),
                                               size=round(min(sc[0], 3) * 0.6, 2), spread=round(sc[0] * 0.4, 2))])
+    elif name.startswith('Smoke') and pr.get('shape') == 'sphere':
+        # a column of smoke rising from there, as wide as the prop
+        sc = pr.get('scale', (1, 1, 1))
+        o = O(name, pos=lp, rot=lr, comps=[C('ParticleEmitter', effect='smoke', rate=round(5 * sc[0], 1),
+                                              size=round(min(sc[0], 5) * 0.7, 2), spread=round(sc[0] * 0.3, 2))])
     else:
+        mesh = dict(shape=pr.get('shape', 'box'), color=list(pr.get('color', (0.8, 0.8, 0.8, 1))))
+        if pr.get('material'): mesh['material'] = pr['material']
         o = O(name, pos=lp, rot=lr, scale=pr.get('scale', (1, 1, 1)),
-              comps=[C('MeshRenderer', shape=pr.get('shape', 'box'),
-                       color=list(pr.get('color', (0.8, 0.8, 0.8, 1))))], children=list(pr.get('parts', [])))
+              comps=[C('MeshRenderer', **mesh)], children=list(pr.get('parts', [])))
     if 'anim' in pr:
         o.comps.append(C('Animation', **kw))
     return o
@@ -89,10 +95,11 @@ def model(pos, parts, name, yaw=0, anim=None, scale=None):
     if scale: d['scale'] = scale
     return d
 
-def box(pos, scale, color, name=None, yaw=0, shape='box', anim=None):
+def box(pos, scale, color, name=None, yaw=0, shape='box', anim=None, material=None):
     d = {'shape': shape, 'pos': pos, 'scale': scale, 'color': color, 'yaw': yaw}
     if name: d['name'] = name
     if anim: d['anim'] = anim
+    if material: d['material'] = material
     return d
 
 def car(pos, yaw, color, name='Car', anim=None):
@@ -115,6 +122,51 @@ def shot(name, eye, target, text, props=(), fov=None, comment=None):
 
 def S(p):  # stage-relative point
     return (STAGE[0] + p[0], STAGE[1] + p[1], STAGE[2] + p[2])
+
+# What stands round the stage, so a close-up is not shot on an empty plain: a street of the
+# city, a clearing in the forest. Each is part of its duty's world (only the world of the chosen
+# duty is active) and the same for every close-up of that duty; the shots' props keep inside it:
+# between the building rows (|z| < 16, |x| < 50) or inside the ring of trees (26 m).
+def city_stage_set():
+    rnd = random.Random(31)
+    parts = [M('PavementN', pos=(0, 0.012, 12.5), scale=(120, 1, 7), color=(0.55, 0.55, 0.56, 1), shape='plane', material='pavement'),
+             M('PavementS', pos=(0, 0.012, -12.5), scale=(120, 1, 7), color=(0.55, 0.55, 0.56, 1), shape='plane', material='pavement')]
+    parts += [M('Dash%d' % k, pos=(x, 0.015, 0), scale=(3, 1, 0.25), color=(0.92, 0.92, 0.88, 1), shape='plane', material='paint')
+              for k, x in enumerate(range(-48, 49, 8))]
+    colors = [(0.62, 0.6, 0.56, 1), (0.55, 0.6, 0.68, 1), (0.7, 0.62, 0.5, 1), (0.5, 0.52, 0.55, 1), (0.66, 0.55, 0.48, 1)]
+    n = 0
+    for side in (1, -1):
+        x = -60
+        while x < 60:
+            w = rnd.choice([14, 18, 22]); h = rnd.choice([10, 14, 18, 24, 30]); d = 16
+            n += 1
+            parts.append(M('Block%d' % n, pos=(x + w / 2, h / 2, side * (16 + d / 2)), scale=(w, h, d), color=rnd.choice(colors),
+                           material='facade', children=window_bands(h)))
+            x += w + 3
+    # the street's far ends, so a view along it stops at a corner and not at the stage's edge
+    for side in (1, -1):
+        h = rnd.choice([18, 24])
+        n += 1
+        parts.append(M('Block%d' % n, pos=(side * 58, h / 2, 0), scale=(12, h, 26), color=rnd.choice(colors), material='facade', children=window_bands(h)))
+    return O('CityStageSet', pos=STAGE, comment='Round the stage of the close-ups: a city street between two rows of buildings.', children=parts)
+
+def forest_stage_set():
+    rnd = random.Random(47)
+    parts = []
+    for k in range(36):
+        a = 2 * math.pi * k / 36 + rnd.uniform(-0.06, 0.06)
+        r = rnd.uniform(27, 48)
+        x, z = round(r * math.sin(a), 1), round(r * math.cos(a), 1)
+        sc = round(rnd.uniform(0.9, 1.3), 2)
+        parts.append(O('Tree%d' % (k + 1), pos=(x, 0, z), rot=(0, rnd.randint(0, 359), 0), scale=(sc, sc, sc), children=[
+            M('Trunk', pos=(0, 2, 0), scale=(0.7, 4, 0.7), color=(0.4, 0.26, 0.13, 1), shape='cylinder', material='bark'),
+            M('Crown', pos=(0, 4.6, 0), scale=(5.2, 4, 5.2), color=(0.12, 0.36, 0.15, 1), shape='cone', material='leaves'),
+            M('CrownTop', pos=(0, 7.4, 0), scale=(3.4, 3.6, 3.4), color=(0.16, 0.45, 0.18, 1), shape='cone', material='leaves')]))
+    for k in range(14):
+        a = rnd.uniform(0, 2 * math.pi); r = rnd.uniform(24, 30); b = round(rnd.uniform(1.4, 2.6), 1)
+        parts.append(M('Bush%d' % (k + 1), pos=(round(r * math.sin(a), 1), b * 0.3, round(r * math.cos(a), 1)), scale=(b, b * 0.8, b),
+                       color=(0.2, 0.42, 0.15, 1), shape='sphere', material='leaves'))
+    return O('ForestStageSet', pos=STAGE, comment='Round the stage of the close-ups: a clearing in the forest.', children=parts)
 
 def stage_shot(name, eye, target, text, props=(), comment=None, ground=(0.35, 0.55, 0.3, 1)):
     ps = [box(S((0, -0.05, 0)), (120, 0.1, 120), ground, name='Ground')]
@@ -174,10 +226,12 @@ def gate(name, tag, p, frm, active=None, color=(0.95, 0.75, 0.1, 1)):
              children=[O('Beacon', pos=(0, 5, 0), scale=(1.2, 10, 1.2),
                          comps=[C('MeshRenderer', shape='cylinder', color=list(color))])])
 
-def route_of(name, prefix, pts, goals, roads, fail_pts=None):
+def route_of(name, prefix, pts, goals, roads, fail_pts=None, blocked=()):
     """A level's route: the checkpoint chain, then its goals (each reached on the line from the
     one before; all but the first active from the start), and "fail" volumes beside the roads
-    it leaves. Returns the route object, every point of it, and the fail spots."""
+    it leaves. `blocked`: the spots where something stands in the middle of the road (a broken-
+    down bus); a fail volume there leaves its tape out where it would run through it. Returns the
+    route object, every point of it, and the fail spots."""
     route = O(name)
     if len(goals) == 1:
         cps, names = cp_chain(prefix, pts, goals[0][0], goals[0][0])
@@ -197,9 +251,16 @@ def route_of(name, prefix, pts, goals, roads, fail_pts=None):
         route.add(finale)
     full = list(pts) + [g[2] for g in goals]
     spots = fail_spots(fail_pts or full, roads)
-    route.add(*fails(prefix, spots))
+    route.add(*fails(prefix, spots, blocked))
     return route, full, spots
 
-def fails(prefix, spots):
-    return [O('%sFail%d' % (prefix, i + 1), template='FailVolume', pos=(p[0], 0, p[1]),
-              rot=(0, yaw, 0)) for i, (p, yaw) in enumerate(spots)]
+def fails(prefix, spots, blocked=()):
+    out = []
+    for i, (p, yaw) in enumerate(spots):
+        o = O('%sFail%d' % (prefix, i + 1), template='FailVolume', pos=(p[0], 0, p[1]), rot=(0, yaw, 0))
+        if any(math.dist(p, b) < 1 for b in blocked):
+            # the tape from each kerb up to the obstacle, 4 m left out in the middle
+            o.children = [O('Tape', pos=(-4.5, 1, 0), scale=(5, 0.25, 0.25)),
+                          O('TapeFar', pos=(4.5, 1, 0), scale=(5, 0.25, 0.25), comps=[C('MeshRenderer', shape='box', color=[0.9, 0.1, 0.1, 1])])]
+        out.append(o)
+    return out

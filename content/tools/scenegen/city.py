@@ -18,6 +18,7 @@ route_roads = city_roads + [drive1, drive2]   # the ring is for computer traffic
 all_city_roads = city_roads + ring_roads + [drive1, drive2]
 
 BIKE_START = (0, -115)
+BUS_AT = (124, 100)  # the bus broken down at the east end of North Street, along the road
 
 def city_world():
     w = O('CityMode', active=False, comment='The city: a grid of avenues and streets inside a ring road for the traffic.')
@@ -151,12 +152,15 @@ def city_world():
 
     # The crash site: a bus broken down at the east end of North Street; two racers crash into it.
     crash = O('CrashSite')
-    crash.add(O('Bus', tag='Bus', pos=(124, 0, 100), rot=(0, 90, 0), comps=[
+    crash.add(O('Bus', tag='Bus', pos=(BUS_AT[0], 0, BUS_AT[1]), rot=(0, 90, 0), comps=[
         C('BoxCollider', isStatic=True, size=[3, 3.4, 11], center=[0, 1.7, 0])],
         children=bus_parts()))
     obstacles.append((118, 98, 130, 102))
-    racers = [('RacerA', [[132, 0, 20], [132, 0, 94], [126, 0, 100]], 14, (0.85, 0.1, 0.1, 1)),
-              ('RacerB', [[129, 0, 150], [129, 0, 106], [124, 0, 101]], 13, (0.1, 0.1, 0.1, 1))]
+    # They come a long way round the ring, so they hit the bus about 20 s after the city wakes:
+    # traffic level 3's opening first shows the bus alone, then the racers on their way (a close-up
+    # of its own), then the wrecks burning.
+    racers = [('RacerA', [[90, 0, -132], [132, 0, -132], [132, 0, 94], [126, 0, 100]], 14, (0.85, 0.1, 0.1, 1)),
+              ('RacerB', [[-102, 0, 132], [129, 0, 132], [129, 0, 106], [124, 0, 101]], 13, (0.1, 0.1, 0.1, 1))]
     for nm, pts, sp, col in racers:
         crash.add(O(nm + 'Path', comps=[C('Path', points=pts)]))
         crash.add(O(nm, template='CarBody', pos=tuple(pts[0]), comps=[
@@ -192,4 +196,5 @@ def city_world():
                      O('Yelp', comps=[C('AudioSource', clip='siren:yelp', loop=True, volume=0.7)]),
                      O('HiLo', comps=[C('AudioSource', clip='siren:hilo', loop=True, volume=0.7)])])
     w.add(sc)
+    w.add(city_stage_set())
     return w, obstacles

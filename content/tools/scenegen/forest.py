@@ -70,6 +70,7 @@ def forest_world():
     w.add(O('tigerchild', pos=(-44, 0, 88.5), rot=(0, 200, 0), scale=(0.42, 0.42, 0.42),
             comment='The tiger cub by the north road: the rangers take it when its mother is caught.',
             children=tiger_parts()))
+    w.add(forest_stage_set())
     return w, obstacles
 
 def animal(name, tag, pts, path_name, color, size, comment, children=()):
@@ -116,7 +117,16 @@ def forest_aerial(name, target, said, dist=90, height=50, yaw=200, props=()):
 
 # The forest fire on the east ridge, seen from the air: flames with their smoke.
 RIDGE_FIRE = [box((x, 1, z), (6, 4, 6), (1, 0.4, 0.05, 1), name='FireRidge%d' % k, shape='cone')
+              for k, (x, z) in enumerate([(118, 18), (124, 30), (114, 36)])] + \
+             [box((x, 5, z), (6, 6, 6), (0.3, 0.3, 0.3, 1), name='SmokeRidge%d' % k, shape='sphere')
               for k, (x, z) in enumerate([(118, 18), (124, 30), (114, 36)])]
+
+GRASS = (0.22, 0.38, 0.18, 1)
+
+def road_shot(name, eye, target, said, props):
+    """A staged close-up on a forest road: a dirt track along x (at z 2) through the grass."""
+    track = box((0, 0.01, 2), (120, 1, 8), (0.42, 0.35, 0.25, 1), name='Track', shape='plane', material='dirt')
+    return stage_shot(name, eye, target, said, [track] + list(props), ground=GRASS)
 
 def tree_props(spots):
     out = []
@@ -130,14 +140,14 @@ def build_forest():
     pts = [CAR_START, (0, 80), (-100, 80), (-100, -60)]
     goals = [('ForestStation1Gate', 'StationBarrier1F', (-110, -60)), ('HikersSafe', 'CompleteForest1', (-140, -60))]
     story = [
-        forest_aerial('Scene011Level1F', (0, 0), 'Dawn over the Green Valley forest reserve.', dist=170, height=80, yaw=200),
+        forest_aerial('Scene011Level1F', (0, 0), 'Dawn over the Green Valley forest reserve.', dist=95, height=40, yaw=200),
         stage_shot('Scene1Level1F', (4, 2, -5), (0, 1.2, 2), 'Yesterday two hikers, Anil and Sara, left the trail to photograph a rare bird.',
                    [person((-0.8, 0, 2), (0.7, 0.2, 0.2, 1), name='Anil', anim={'times': [0, 17], 'pos': [(-0.8, 0, 2), (-2, 0, 10)]}),
                     person((0.8, 0, 2), (0.2, 0.5, 0.7, 1), name='Sara', anim={'times': [0, 17], 'pos': [(0.8, 0, 2), (0, 0, 10)]})] + tree_props([(-5, 6), (4, 8), (-2, 14), (6, 15)]),
                    ground=(0.22, 0.38, 0.18, 1)),
         stage_shot('Scene2Level1F', (0, 1.5, -4), (0, 0.8, 2), 'Night fell, their phone died, and they could not find the way back.',
                    [person((-0.6, 0, 2), (0.7, 0.2, 0.2, 1), name='Anil', yaw=180), person((0.6, 0, 2), (0.2, 0.5, 0.7, 1), name='Sara', yaw=180),
-                    box((0, 0.2, 0.8), (0.5, 0.4, 0.5), (1, 0.5, 0.1, 1), name='Campfire', shape='cone')] + tree_props([(-4, 5), (4, 5)]),
+                    box((0, 0.2, 0.8), (0.5, 0.4, 0.5), (1, 0.5, 0.1, 1), name='FireCamp', shape='cone')] + tree_props([(-4, 5), (4, 5)]),
                    ground=(0.08, 0.12, 0.08, 1)),
         ranger_station('Scene3Level1F', "Forest Station 1: 'Two hikers have not come back from the north woods.'"),
         call_panel('PoliceCalling1F', 'Forest Station 1 calling', 'Two hikers are lost near the north road. Drive up the main road, search along the north and west tracks, and bring them to Forest Station 1 in the west.', 'yes1F', 'no1F'),
@@ -145,9 +155,11 @@ def build_forest():
         dog_shot('Scene44Level1F', 'Rex, the police dog, sniffs the air and wags his tail.'),
         shot('Scene5Level1F', (-128, 4, -48), (-140, 1, -60), 'At Forest Station 1 the hikers are safe at last.',
              [person((-143, 0, -56), (0.7, 0.2, 0.2, 1), name='Anil'), person((-143, 0, -54), (0.2, 0.5, 0.7, 1), name='Sara')]),
-        stage_shot('Scene6Level1F', (3, 1.8, -3), (0, 1, 1.5), 'The ranger brings blankets and hot tea.',
+        stage_shot('Scene6Level1F', (3, 1.8, -3), (0.5, 1, 1.5), 'The ranger brings blankets and hot tea.',
                    [person((-0.8, 0, 1.5), (0.7, 0.2, 0.2, 1), name='Anil', yaw=180), person((0.8, 0, 1.5), (0.2, 0.5, 0.7, 1), name='Sara', yaw=180),
-                    person((0, 0, 3), RANGER, name='Ranger', yaw=180)], ground=(0.45, 0.35, 0.25, 1)),
+                    person((1.9, 0, 1.9), RANGER, name='Ranger', yaw=-90, anim={'times': [0, 3], 'pos': [(2.6, 0, 3.4), (1.9, 0, 1.9)]}),
+                    box((1.45, 1.0, 1.9), (0.4, 0.22, 0.45), (0.65, 0.2, 0.15, 1), name='Blankets', anim={'times': [0, 3], 'pos': [(2.15, 1.0, 3.4), (1.45, 1.0, 1.9)]}),
+                    box((0.55, 1.1, 1.55), (0.1, 0.12, 0.1), (0.9, 0.9, 0.85, 1), name='Tea', shape='cylinder')], ground=(0.45, 0.35, 0.25, 1)),
         stage_shot('Scene7Level1F', (1.5, 1.7, -2), (0, 1.4, 1.5), "Sara: 'We thought we would spend another night out there. Thank you!'",
                    [person((0, 0, 1.5), (0.2, 0.5, 0.7, 1), name='Sara', yaw=180)], ground=(0.45, 0.35, 0.25, 1)),
         dog_shot('Scene8Level1F', 'Rex gets a well-earned biscuit. Good boy!'),
@@ -187,20 +199,25 @@ def build_forest():
                    'The tiger: runs east along the north road (7 m/s, slower than the car) once the chase\nstarts; running into her ends the level.')
     story = [
         shot('Scene1Level3F', (-55, 4, 70), (-42, 1, 84), 'A tigress and her cub have wandered out of the reserve onto the north road.'),
-        stage_shot('Scene2Level3F', (0, 2, -8), (0, 1, 2), 'Cars are stuck on both sides. The tigress is frightened, and a frightened tiger is dangerous.',
-                   [car((-6, 0, 2), 90, (0.8, 0.8, 0.8, 1), name='CarA'), car((6, 0, 2), -90, (0.3, 0.3, 0.7, 1), name='CarB'),
-                    model((0, 0, 2), tiger_parts(), 'Tiger', anim={'times': [0, 1, 2], 'yaw': [0, 30, 0], 'loop': True})], ground=(0.42, 0.35, 0.25, 1)),
+        road_shot('Scene2Level3F', (0, 2, -8), (0, 1, 2), 'Cars are stuck on both sides. The tigress is frightened, and a frightened tiger is dangerous.',
+                  [car((-6, 0, 2), 90, (0.8, 0.8, 0.8, 1), name='CarA'), car((6, 0, 2), -90, (0.3, 0.3, 0.7, 1), name='CarB'),
+                   model((0, 0, 2), tiger_parts(), 'Tiger', anim={'times': [0, 1, 2], 'yaw': [0, 30, 0], 'loop': True})]),
         call_panel('PoliceCalling3F', 'Forest Station 1 calling', 'A tiger is loose on the north road. Drive there along the west track and turn her back towards the reserve. Nudge her gently with the car to stop her.', 'yes3F', 'no3F'),
         car_start_shot('Scene4Level2D3F', "'Heading for the north road. Rangers, stand by.' Follow the checkpoints."),
         dog_shot('Scene44Level13F', 'Rex goes very quiet in the back seat. He can smell the tiger.'),
         shot('Scene5Level3F', (-62, 3, 74), (-41, 1, 82), 'There she is, with her cub by the roadside.'),
-        stage_shot('Tigerrunning', (-4, 1.5, -6), (0, 0.8, 2), 'The tigress bolts east down the road! Catch up with her.',
-                   [model((0, 0, 2), tiger_parts(), 'Tiger', yaw=90, anim={'times': [0, 3.5], 'pos': [(-2, 0, 2), (22, 0, 2)]})], ground=(0.42, 0.35, 0.25, 1)),
-        stage_shot('Scene6Level3F', (3, 1.5, -4), (0, 0.7, 2), 'You block her path and she stops, panting, in front of the car.',
-                   [model((0, 0, 2), tiger_parts(), 'Tiger', yaw=90), car((-4, 0, 2), 90, (0.1, 0.1, 0.3, 1), name='PoliceCar')], ground=(0.42, 0.35, 0.25, 1)),
-        stage_shot('Scene7Level13F', (6, 2.5, -6), (0, 1, 2), 'The rangers calm her and carry mother and cub back to the reserve.',
-                   [box((0, 1.4, 3), (2.4, 2.8, 6), (0.3, 0.35, 0.15, 1), name='RangerTruck', anim={'times': [0, 5, 11], 'pos': [(0, 1.4, 3), (0, 1.4, 3), (0, 1.4, 20)]}),
-                    person((-2, 0, 0), RANGER, name='Ranger1', yaw=45), person((2, 0, 0), RANGER, name='Ranger2', yaw=-45)], ground=(0.42, 0.35, 0.25, 1)),
+        # seen from the roadside, looking the way she runs, so she stays in frame as she goes
+        road_shot('Tigerrunning', (-7, 1.8, -3), (10, 0.8, 2.5), 'The tigress bolts east down the road! Catch up with her.',
+                  [model((0, 0, 2), tiger_parts(), 'Tiger', yaw=90, anim={'times': [0, 3.5], 'pos': [(-1, 0, 2), (20, 0, 2)]})]),
+        # the police car stands across the road ahead of her; she faces it, a car's length short
+        road_shot('Scene6Level3F', (1.5, 1.6, -5), (1.5, 0.7, 2), 'You block her path and she stops, panting, in front of the car.',
+                  [model((-1.8, 0, 2), tiger_parts(), 'Tiger', yaw=90,
+                         anim={'times': [0, 0.6, 1.2], 'pos': [(-1.8, 0, 2), (-1.8, 0.04, 2), (-1.8, 0, 2)], 'loop': True}),
+                   model((4.2, 0.7, 2.5), police_car_parts(['FL', 'FR', 'BL', 'BR']), 'PoliceCar', yaw=-70)]),
+        road_shot('Scene7Level13F', (6, 2.5, -6), (0, 1, 2), 'The rangers calm her and carry mother and cub back to the reserve.',
+                  [dict(car((0, 0, 3), 0, RANGER, name='RangerTruck'), anim={'times': [0, 5, 11], 'pos': [(0, 0, 3), (0, 0, 3), (0, 0, 20)]},
+                        parts=jeep_parts() + [M('Cage', pos=(0, 1.75, -1.3), scale=(1.7, 0.9, 1.6), color=(0.25, 0.25, 0.27, 1), material='metal')]),
+                   person((-2, 0, 0), RANGER, name='Ranger1', yaw=45), person((2, 0, 0), RANGER, name='Ranger2', yaw=-45)]),
     ]
     l, full, f = forest_level(3, pts, goals, story, stuff=[tiger_path, tiger], fail_pts=pts + [(-72, 80), (70, 80)])
     levels.append(l); checks.append(('forest level 3', full + [tuple([-40, 82]), (70, 82)], f))
@@ -209,10 +226,12 @@ def build_forest():
     pts = [CAR_START, (0, -60), (100, -60), (100, 80)]
     goals = [('ForestStation2Gate', 'StationBarrier2F', (110, 80)), ('FamilySafe', 'CompleteForest4', (140, 80))]
     story = [
-        forest_aerial('Scene1Level4F', (110, 20), 'Smoke rises over the east ridge of the forest.', dist=120, height=60, yaw=250, props=RIDGE_FIRE),
+        forest_aerial('Scene1Level4F', (110, 20), 'Smoke rises over the east ridge of the forest.', dist=80, height=38, yaw=250, props=RIDGE_FIRE),
         stage_shot('Scene2Level4F', (3, 1.5, -5), (0, 0.8, 2), 'A campfire left burning has set the dry grass alight.',
-                   [box((0, 0.5, 2), (1.2, 1, 1.2), (1, 0.45, 0.05, 1), name='Flames', shape='cone', anim={'times': [0, 12], 'pos': [(0, 0.5, 2), (0, 0.5, 2)]}),
-                    box((3, 0.8, 4), (3, 1.6, 3), (1, 0.35, 0.05, 1), name='Spread', shape='cone', anim={'times': [0, 6, 12], 'pos': [(3, -2, 4), (3, 0.8, 4), (3, 0.8, 4)]})] + tree_props([(-4, 6), (5, 8)]), ground=(0.5, 0.45, 0.2, 1)),
+                   [box((0, 0.2, 2), (0.8, 0.4, 0.8), (1, 0.45, 0.05, 1), name='FireCamp', shape='cone'),
+                    box((0, 0.1, 2), (1.2, 0.25, 1.2), (0.2, 0.15, 0.1, 1), name='Ashes', shape='cylinder'),
+                    # the grass beside it catching: out of sight under the ground until then
+                    box((3, 0.4, 4), (3, 1.6, 3), (1, 0.35, 0.05, 1), name='FireGrass', shape='cone', anim={'times': [0, 5, 5.1], 'pos': [(3, -8, 4), (3, -8, 4), (3, 0.4, 4)]})] + tree_props([(-4, 6), (5, 8)]), ground=(0.5, 0.45, 0.2, 1)),
         stage_shot('Scene3Level4F', (0, 2, -6), (0, 1, 2), 'A family is trapped at the picnic site as the fire closes in.',
                    [person((-1, 0, 2), (0.6, 0.3, 0.3, 1), name='Father'), person((0.5, 0, 2), (0.3, 0.3, 0.6, 1), name='Mother'), person((1.5, -0.6, 2), (0.9, 0.8, 0.2, 1), name='Boy'),
                     box((0, 1.5, 7), (12, 3, 2), (1, 0.4, 0.05, 1), name='FireLine', shape='cone')], ground=(0.5, 0.45, 0.2, 1)),
@@ -252,13 +271,13 @@ def build_forest():
         call_panel('PoliceCalling5F', 'Forest Station 1 calling', "A monkey ran off with a tourist's bag towards the south road. Drive round by the north and west tracks and catch up with her.", 'yes5F', 'no5F'),
         car_start_shot('Scene4Level2D5F', "'Monkey business. I'm on my way.' Follow the checkpoints north."),
         dog_shot('Scene44Level15F', 'Rex is very excited about the monkey.'),
-        shot('Scene3Level5F', (-58, 3, -66), (-40, 1, -58), 'There she is on the south road, bag in hand and her baby on her back.'),
-        stage_shot('mokeyrunning', (-3, 1.2, -5), (0, 0.5, 2), 'She is off! Follow the banana trail and catch her.',
-                   [model((0, 0, 2), monkey_parts(1.6), 'Monkey', yaw=90, anim={'times': [0, 2.5], 'pos': [(-2, 0, 2), (12, 0, 2)]})], ground=(0.42, 0.35, 0.25, 1)),
-        stage_shot('Scene4Level5F', (3, 2, -4), (0, 2, 3), 'The monkey drops the bag and scampers up a tree with her baby. The passport is safe!',
-                   [box((0, 0.15, 1), (0.3, 0.3, 0.2), (0.8, 0.1, 0.5, 1), name='Bag'),
-                    model((0, 0, 3), monkey_parts(1.6), 'Monkey', anim={'times': [0, 3, 7], 'pos': [(0, 0, 3), (0, 4, 3.5), (0, 4, 3.5)]})] + tree_props([(0, 4)]),
-                   ground=(0.42, 0.35, 0.25, 1)),
+        shot('Scene3Level5F', (-48, 1.8, -64), (-40, 0.7, -58), 'There she is on the south road, bag in hand and her baby on her back.'),
+        road_shot('mokeyrunning', (-6, 1.4, -3), (7, 0.5, 2.5), 'She is off! Follow the banana trail and catch her.',
+                  [model((0, 0, 2), monkey_parts(1.6), 'Monkey', yaw=90, anim={'times': [0, 2.5], 'pos': [(-1, 0, 2), (11, 0, 2)]})]),
+        stage_shot('Scene4Level5F', (3.5, 1.2, -4), (0, 1.6, 3), 'The monkey drops the bag and scampers up a tree with her baby. The passport is safe!',
+                   [box((0.6, 0.15, 2), (0.3, 0.3, 0.2), (0.8, 0.1, 0.5, 1), name='Bag'),
+                    model((0.9, 0, 2), monkey_parts(1.6), 'Monkey', anim={'times': [0, 0.5, 1.8, 3.6], 'pos': [(0.9, 0, 2), (0.9, 0, 2), (0.3, 0, 3.5), (0.3, 1.5, 3.5)]})]
+                   + tree_props([(0, 4)]), ground=GRASS),
     ]
     l, full, f = forest_level(5, pts, goals, story, stuff=[monkey_trail, monkey], fail_pts=pts + [(-72, -60), (90, -60)])
     levels.append(l); checks.append(('forest level 5', full + [(-40, -58), (90, -58)], f))

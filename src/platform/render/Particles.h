@@ -29,6 +29,8 @@ class Particles {
   // Per particle: position and size, colour, (spin, cover, seed, 0); farthest from `eye` first.
   void instances(const glm::vec3& eye, std::vector<float>& out) const;
   std::size_t count() const;
+  // Forgets every particle and emitter (another scene is loaded).
+  void clear() { sources_.clear(); }
 
  private:
   struct Particle {

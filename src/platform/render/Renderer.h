@@ -146,6 +146,7 @@ class Renderer {
   bool software_ = false;  // the driver draws on the CPU (Mesa's llvmpipe, say)
   RenderStats stats_;
   Particles particles_;
+  std::uint64_t particlesScene_ = 0;  // the load of the scene whose particles these are
   std::set<std::string> badMaterials_;
   struct TailLamp {
     glm::vec3 last{0};

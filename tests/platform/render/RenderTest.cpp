@@ -19,6 +19,7 @@
 #include "platform/render/Image.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEmitter.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Label.h"
@@ -86,6 +87,15 @@ TEST(RenderPrimitives, EveryShapeIsWellFormedAndFitsTheUnitCube) {
         for (int k = 0; k < 3; ++k)
           EXPECT_LE(std::fabs(p[k]), 0.5f + 1e-5f) << name;
         EXPECT_NEAR(std::sqrt(p[3] * p[3] + p[4] * p[4] + p[5] * p[5]), 1.0f, 1e-4f) << name;
+      }
+      // Every triangle spans an area: none collapses to a line at a pole, a seam or a tip.
+      for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        auto corner = [&](int k) {
+          const float* p = &m.vertices[static_cast<std::size_t>(m.indices[t + k]) * 6];
+          return Vec3{p[0], p[1], p[2]};
+        };
+        EXPECT_GT(cross(corner(1) - corner(0), corner(2) - corner(0)).length(), 1e-6f)
+            << name << " triangle " << t / 3;
       }
     }
   EXPECT_FALSE(parseMeshShape("teapot"));
@@ -474,6 +484,37 @@ std::vector<std::uint8_t> twoColours() {
                                static_cast<std::uint8_t>(y == 1 && x == 3 ? 0 : 255)});
     }
   return rgba;
+}
+
+// The flames and smoke of a scene go with it: the next scene (a level played again) does not
+// open under smoke that was burning in the last one.
+TEST(RenderOffscreen, ParticlesDoNotOutliveTheirScene) {
+  headlessVideo();
+  test::TestWorld w;
+  auto camera = [](Scene& s) {
+    GameObject& eye = s.createObject("Camera");
+    eye.transform().localPosition = {0, 2, -8};
+    eye.addComponent<Camera>();
+  };
+  w.addScene("Burning", [&](Scene& s) {
+    camera(s);
+    s.createObject("Wreck").addComponent<ParticleEmitter>().effect = "fire";
+  });
+  w.addScene("Calm", camera);
+  w.load("Burning");
+  DriverAllocations driver;
+  OffscreenView view(PATROL_CONTENT_DIR);
+  PATROL_NEED_GL(view.ok(), view.error());
+  std::string error;
+  for (int i = 0; i < 30; ++i) {
+    w.frames(1);
+    ASSERT_TRUE(view.draw(w.rt, 160, 90, &error)) << error;
+  }
+  EXPECT_GT(view.renderStats().particles, 0);
+  w.load("Calm");
+  w.frames(1);
+  ASSERT_TRUE(view.draw(w.rt, 160, 90, &error)) << error;
+  EXPECT_EQ(view.renderStats().particles, 0);
 }
 
 TEST(RenderImage, PngFilesDecodeAndBadOnesSayWhy) {
