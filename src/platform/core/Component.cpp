@@ -19,6 +19,7 @@ void Component::setEnabled(bool enabled) {
 void Component::setEnabledQuiet(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  if (behaviour_ && object_) runtime().refreshRunnable(*behaviour_);
   if (object_) changeActiveEnabled(enabled_ && object_->activeInHierarchy());
 }
 

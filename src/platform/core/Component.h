@@ -11,6 +11,7 @@
 
 namespace patrol {
 
+class Behaviour;
 class Inspector;
 class Collider;
 class Runtime;
@@ -66,9 +67,11 @@ class Component {
  private:
   friend class GameObject;
   friend class Runtime;
+  friend class Behaviour;
   void changeActiveEnabled(bool now);
 
   GameObject* object_ = nullptr;
+  Behaviour* behaviour_ = nullptr;  // this, when it is a behaviour (set by Behaviour)
   bool enabled_ = true;
   bool awoken_ = false;
   bool activeEnabled_ = false;  // last state reported through onEnable/onDisable
@@ -78,6 +81,7 @@ class Component {
 // A component with script hooks. Sequences it starts are owned by it.
 class Behaviour : public Component {
  public:
+  Behaviour() { behaviour_ = this; }
   ~Behaviour() override;
 
   // Starts a timed sequence owned by this behaviour: its first step runs now, inside the
@@ -92,8 +96,9 @@ class Behaviour : public Component {
  protected:
   friend class Runtime;
   virtual void start() {}
-  virtual void update() {}
-  virtual void lateUpdate() {}
+  // A behaviour that does not override these is called once, then left out of that phase.
+  virtual void update() { unusedHooks_ |= kUpdateHook; }
+  virtual void lateUpdate() { unusedHooks_ |= kLateUpdateHook; }
   virtual void onTriggerEnter(Collider&) {}
   virtual void onTriggerExit(Collider&) {}
   virtual void onCollisionEnter(const Collision&) {}
@@ -101,9 +106,14 @@ class Behaviour : public Component {
  private:
   friend class SequenceScheduler;
   friend class Component;
+  static constexpr std::uint8_t kUpdateHook = 1, kLateUpdateHook = 2;
+  bool registered_ = false;
   bool started_ = false;
   bool pendingStart_ = false;
-  std::size_t registryIndex_ = static_cast<std::size_t>(-1);
+  std::uint8_t unusedHooks_ = 0;  // the hooks found to be the do-nothing defaults
+  // Where it stands in the runtime's update and late-update lists (kNotListed: absent).
+  static constexpr std::uint32_t kNotListed = ~std::uint32_t{0};
+  std::uint32_t hookIndex_[2] = {kNotListed, kNotListed};
   std::vector<std::uint32_t> owned_;  // indices of the sequence records this behaviour owns
 };
 

@@ -83,6 +83,8 @@ void GameObject::propagateActive(bool parentActive) {
   bool now = parentActive && activeSelf_ && (scene_ == nullptr || scene_->live());
   if (now != activeInHierarchy_) {
     activeInHierarchy_ = now;
+    for (auto& c : components_)
+      if (Behaviour* b = c->behaviour_) runtime_.refreshRunnable(*b);
     if (!now) runtime_.objectBecameInactive(*this);
     for (std::size_t i = 0; i < components_.size(); ++i) {
       if (activeInHierarchy_ != now) return;  // a hook changed our state; its call finished the job

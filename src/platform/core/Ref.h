@@ -20,6 +20,8 @@ class Ref {
   // The target, or nullptr if it was never set or has been destroyed.
   T* get() const { return life_ && life_->alive ? target_ : nullptr; }
   explicit operator bool() const { return get() != nullptr; }
+  // Where the target is or was, not to be read through: for asking the memory for it early.
+  const void* address() const { return target_; }
   void reset() {
     target_ = nullptr;
     life_.reset();

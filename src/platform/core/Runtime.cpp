@@ -238,24 +238,19 @@ void Runtime::frame(double realSeconds) {
       b->pendingStart_ = false;
       if (!b->isActiveAndEnabled()) continue;  // queued again when it is next enabled
       b->started_ = true;
+      refreshRunnable(*b);
       guard(b->kind(), [b] { b->start(); });
     }
   }
 
   // 5. Update.
-  for (std::size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-    Behaviour* b = behaviours_[i];
-    if (b && b->started_ && b->isActiveAndEnabled()) guard(b->kind(), [b] { b->update(); });
-  }
+  runHooks(0, [](Behaviour& b) { b.update(); });
 
   // 6. Sequences and delayed calls.
   scheduler_.resumeDue(time_, frame_);
 
   // 7. Late update.
-  for (std::size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-    Behaviour* b = behaviours_[i];
-    if (b && b->started_ && b->isActiveAndEnabled()) guard(b->kind(), [b] { b->lateUpdate(); });
-  }
+  runHooks(1, [](Behaviour& b) { b.lateUpdate(); });
 
   // 8. Render.
   if (render_) render_();
@@ -275,17 +270,53 @@ void Runtime::endOfFrame() {
     for (auto& ref : std::exchange(pendingRemoval_, {}))
       if (GameObject* o = ref.get()) removeNow(*o);
   }
-  if (freeBehaviours_ > 64 && freeBehaviours_ * 2 > behaviours_.size()) {
-    std::size_t w = 0;
-    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
-      if (!behaviours_[i]) continue;
-      behaviours_[w] = behaviours_[i];
-      behaviours_[w]->registryIndex_ = w;
-      ++w;
-    }
-    behaviours_.resize(w);
-    freeBehaviours_ = 0;
+  for (int which = 0; which < 2; ++which) {
+    const HookList& list = hooks_[which];
+    if (list.holes > 64 && list.holes * 2 > list.items.size()) compactHooks(which);
   }
+}
+
+template <class Call>
+void Runtime::runHooks(int which, Call call) {
+  HookList& list = hooks_[which];
+  const std::uint8_t unusedBit = which == 0 ? Behaviour::kUpdateHook : Behaviour::kLateUpdateHook;
+  // Behaviours registered during the phase wait for the next frame (they have not started).
+  for (std::size_t i = 0, n = list.items.size(); i < n; ++i) {
+    // The walk is bound by fetching each behaviour from memory: ask for the next ones early.
+    if (i + 8 < n) __builtin_prefetch(list.items[i + 8]);
+    if (!list.runnable[i]) continue;
+    Behaviour* b = list.items[i];
+    guard(b->kind(), [&] { call(*b); });
+    // Still registered (a behaviour is never removed during the frame, but be sure) and found
+    // to run the do-nothing default: it never needs this phase again.
+    if (list.items[i] == b && (b->unusedHooks_ & unusedBit)) unlist(*b, which);
+  }
+}
+
+void Runtime::unlist(Behaviour& b, int which) {
+  std::uint32_t& at = b.hookIndex_[which];
+  if (at == Behaviour::kNotListed) return;
+  HookList& list = hooks_[which];
+  list.items[at] = nullptr;
+  list.runnable[at] = 0;
+  ++list.holes;
+  at = Behaviour::kNotListed;
+}
+
+void Runtime::compactHooks(int which) {
+  HookList& list = hooks_[which];
+  std::size_t w = 0;
+  for (std::size_t i = 0; i < list.items.size(); ++i) {
+    Behaviour* b = list.items[i];
+    if (!b) continue;
+    list.items[w] = b;
+    list.runnable[w] = list.runnable[i];
+    b->hookIndex_[which] = static_cast<std::uint32_t>(w);
+    ++w;
+  }
+  list.items.resize(w);
+  list.runnable.resize(w);
+  list.holes = 0;
 }
 
 void Runtime::performLoad(int buildIndex) {
@@ -322,6 +353,8 @@ void Runtime::teardown(GameObject& object, SequenceEnd why) {
     guard(c->kind(), [&] { c->onDestroy(); });
   }
   object.activeInHierarchy_ = false;
+  for (auto& c : object.components_)
+    if (Behaviour* b = c->behaviour_) refreshRunnable(*b);
   for (auto& child : object.children_)
     teardown(*child, why);
 }
@@ -355,16 +388,30 @@ void Runtime::objectBecameInactive(GameObject& object) {
 }
 
 void Runtime::registerBehaviour(Behaviour& b) {
-  b.registryIndex_ = behaviours_.size();
-  behaviours_.push_back(&b);
+  b.registered_ = true;
+  ++behaviourCount_;
+  for (int which = 0; which < 2; ++which) {
+    HookList& list = hooks_[which];
+    b.hookIndex_[which] = static_cast<std::uint32_t>(list.items.size());
+    list.items.push_back(&b);
+    list.runnable.push_back(0);
+  }
+  refreshRunnable(b);
 }
 
 void Runtime::unregisterBehaviour(Behaviour& b) {
-  if (b.registryIndex_ < behaviours_.size() && behaviours_[b.registryIndex_] == &b) {
-    behaviours_[b.registryIndex_] = nullptr;
-    ++freeBehaviours_;
-  }
-  b.registryIndex_ = static_cast<std::size_t>(-1);
+  if (!b.registered_) return;
+  b.registered_ = false;
+  --behaviourCount_;
+  for (int which = 0; which < 2; ++which)
+    unlist(b, which);
+}
+
+void Runtime::refreshRunnable(Behaviour& b) {
+  const bool now = b.started_ && b.enabled_ && b.object_ && b.object_->activeInHierarchy_;
+  for (int which = 0; which < 2; ++which)
+    if (std::uint32_t at = b.hookIndex_[which]; at != Behaviour::kNotListed)
+      hooks_[which].runnable[at] = now;
 }
 
 void Runtime::queueStart(Behaviour& b) {

@@ -211,7 +211,7 @@ class Runtime {
   void sendCollisionEnter(GameObject& receiver, const Collision& collision);
 
   SequenceScheduler& scheduler() { return scheduler_; }
-  std::size_t behaviourCount() const { return behaviours_.size() - freeBehaviours_; }
+  std::size_t behaviourCount() const { return behaviourCount_; }
 
  private:
   friend class GameObject;
@@ -220,6 +220,8 @@ class Runtime {
   friend class Behaviour;
   void registerBehaviour(Behaviour& b);
   void unregisterBehaviour(Behaviour& b);
+  // Brings the behaviour's runnable flag up to date; called after every change of what it reads.
+  void refreshRunnable(Behaviour& b);
   void objectBecameInactive(GameObject& object);
   void queueStart(Behaviour& b);
   void endOfFrame();
@@ -282,8 +284,21 @@ class Runtime {
   std::vector<void*> services_;
   TraceSink* trace_ = nullptr;
 
-  std::vector<Behaviour*> behaviours_;
-  std::size_t freeBehaviours_ = 0;
+  // The behaviours one phase calls (update, late update), in the order they were registered:
+  // every behaviour until its class turns out not to override that hook. Beside each, whether
+  // it may run now (started, enabled and active in hierarchy), kept up to date as those change,
+  // so a frame reads one dense array instead of every behaviour and its object.
+  struct HookList {
+    std::vector<Behaviour*> items;  // nullptr: a behaviour gone or left out
+    std::vector<std::uint8_t> runnable;
+    std::size_t holes = 0;
+  };
+  template <class Call>
+  void runHooks(int which, Call call);
+  void unlist(Behaviour& b, int which);
+  void compactHooks(int which);
+  HookList hooks_[2];
+  std::size_t behaviourCount_ = 0;
   std::vector<Ref<Behaviour>> pendingStart_;
   SequenceScheduler scheduler_{*this};
 };

@@ -14,6 +14,7 @@
 #include "platform/physics/BulletShapes.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/ContactTracker.h"
+#include "platform/physics/DynamicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace patrol {
@@ -41,22 +42,19 @@ struct PhysicsWorld::Impl {
 
   btDefaultCollisionConfiguration config;
   // Pairs with a trigger made only of boxes are tested by the contact tracker, exactly and
-  // without contact manifolds.
+  // without contact manifolds; it hands the others to Bullet's near callback.
   struct Dispatcher : btCollisionDispatcher {
-    Dispatcher(btCollisionConfiguration* c, Impl* owner) : btCollisionDispatcher(c), impl(owner) {
-      setNearCallback(&Dispatcher::nearCallback);
-    }
-    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d,
-                             const btDispatcherInfo& info) {
-      if (!static_cast<Dispatcher&>(d).impl->contacts.testTriggerBoxes(pair, d))
-        btCollisionDispatcher::defaultNearCallback(pair, d, info);
+    Dispatcher(btCollisionConfiguration* c, Impl* owner) : btCollisionDispatcher(c), impl(owner) {}
+    void dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,
+                                   btDispatcher*) override {
+      impl->contacts.dispatchPairs(*pairs, *this, info);
     }
     Impl* impl;
   };
   Dispatcher dispatcher{&config, this};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
   RecMap recs;
   std::unordered_map<const Component*, std::unique_ptr<Actor>> actors;
@@ -126,9 +124,14 @@ struct PhysicsWorld::Impl {
 
   void removeFromWorld(Actor& a) {
     for (Rec* r : a.triggers)
-      if (r->triggerObject && !unqueue(r->triggerObject.get()))
+      if (r->triggerObject && !unqueue(r->triggerObject.get())) {
+        contacts.forget(*r->triggerObject);
         world.removeCollisionObject(r->triggerObject.get());
-    if (a.solid && !unqueue(a.solid.get())) world.removeRigidBody(a.solid.get());
+      }
+    if (a.solid && !unqueue(a.solid.get())) {
+      contacts.forget(*a.solid);
+      world.removeRigidBody(a.solid.get());
+    }
   }
 
   // Takes an actor out of the simulation and forgets its colliders' records (not their pairs).
@@ -356,56 +359,97 @@ struct PhysicsWorld::Impl {
       if (r->triggerObject) r->triggerObject->setWorldTransform(t * r->local);
   }
 
-  void beforeStep() {
+  // Brings every moving body up to date with its object. Before a step of `stepSeconds` (0: not
+  // a step) it also derives each kinematic body's velocity from its move, as Bullet's step would
+  // at its start, while the body is at hand.
+  void beforeStep(float stepSeconds) {
     processDirty();
-    // Bodies whose settings changed are rebuilt (their pairs carry over).
+    // Bodies whose settings changed are rebuilt (their pairs carry over) after the others moved;
+    // moving a body touches no other, so the order makes no difference to Bullet.
     std::vector<Rigidbody*> rebuild;
-    for (Actor* a : moving)
-      if (a->body && settingsOf(*a->body) != a->settings) rebuild.push_back(a->body);
-    for (Rigidbody* rb : rebuild)
-      buildBody(*rb);
-    flushAdds();
+    std::size_t saved = 0;
+    const std::size_t n = moving.size();
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < n; ++i) {
+      // The walk is bound by fetching each actor's object and bodies from memory: ask early.
+      if (i + 2 * kAhead < n) __builtin_prefetch(moving[i + 2 * kAhead]);
+      if (i + kAhead < n) prefetchActor(*moving[i + kAhead]);
+      Actor& a = *moving[i];
+      if (a.body && settingsOf(*a.body) != a.settings) {
+        rebuild.push_back(a.body);
+        continue;
+      }
+      saved += syncActor(a, stepSeconds);
+    }
+    if (!rebuild.empty()) {
+      for (Rigidbody* rb : rebuild)
+        buildBody(*rb);
+      flushAdds();
+      for (Rigidbody* rb : rebuild)
+        if (auto it = actors.find(rb); it != actors.end()) syncActor(*it->second, stepSeconds);
+      // (A rebuild can take another actor's collider and with it that actor, saved already.)
+      saved = DynamicsWorld::kUncounted;
+    }
+    if (stepSeconds > 0) world.kinematicStateSaved(saved);
+  }
 
-    for (Actor* a : moving) {
-      GameObject* o = a->object.get();
-      if (!o) continue;
+  static void prefetchActor(const Actor& a) {
+    __builtin_prefetch(a.object.address());
+    if (a.body) __builtin_prefetch(a.body);
+    if (const btRigidBody* b = a.solid.get()) {
+      const char* p = reinterpret_cast<const char*>(b);
+      for (int line = 0; line < 8; ++line)
+        __builtin_prefetch(p + 64 * line);
+    }
+  }
+
+  // One actor's part of beforeStep; 1 if it saved a kinematic body's state.
+  std::size_t syncActor(Actor& a, float stepSeconds) {
+    if (GameObject* o = a.object.get()) {
       Pose p = worldPose(*o);
-      switch (a->motion) {
+      switch (a.motion) {
         case Motion::Static:
           break;
         case Motion::Moved:
-          if (p == a->last) break;
-          a->last = p;
-          if (a->solid) a->solid->setWorldTransform(toBtPose(p) * a->solids[0]->local);
-          followTriggers(*a, toBtPose(p));
+          if (p == a.last) break;
+          a.last = p;
+          if (a.solid) a.solid->setWorldTransform(toBtPose(p) * a.solids[0]->local);
+          followTriggers(a, toBtPose(p));
           break;
         case Motion::Kinematic:
           // Bullet derives the body's velocity from this move, so it pushes what it meets.
-          a->last = p;
-          a->solid->setWorldTransform(toBtPose(p));
-          followTriggers(*a, toBtPose(p));
+          a.last = p;
+          a.solid->setWorldTransform(toBtPose(p));
+          followTriggers(a, toBtPose(p));
           break;
         case Motion::Dynamic: {
-          btRigidBody& b = *a->solid;
-          if (!(p == a->last)) {  // moved by someone else: a teleport
+          btRigidBody& b = *a.solid;
+          if (!(p == a.last)) {  // moved by someone else: a teleport
             b.setWorldTransform(toBtPose(p));
             b.setInterpolationWorldTransform(toBtPose(p));
-            a->last = p;
+            a.last = p;
           }
-          Rigidbody& rb = *a->body;
-          if (!(rb.velocity == a->lastVelocity)) {
+          Rigidbody& rb = *a.body;
+          if (!(rb.velocity == a.lastVelocity)) {
             b.setLinearVelocity(toBt(rb.velocity));
-            a->lastVelocity = rb.velocity;
+            a.lastVelocity = rb.velocity;
           }
-          if (!(rb.angularVelocity == a->lastAngular)) {
+          if (!(rb.angularVelocity == a.lastAngular)) {
             b.setAngularVelocity(toBt(rb.angularVelocity));
-            a->lastAngular = rb.angularVelocity;
+            a.lastAngular = rb.angularVelocity;
           }
-          followTriggers(*a, b.getWorldTransform());
+          followTriggers(a, b.getWorldTransform());
           break;
         }
       }
     }
+    // What Bullet's step does first for every kinematic body (the same call, the same test).
+    btRigidBody* b = a.solid.get();
+    if (stepSeconds <= 0 || !b || b->getActivationState() == ISLAND_SLEEPING ||
+        !b->isKinematicObject())
+      return 0;
+    b->saveKinematicState(stepSeconds);
+    return 1;
   }
 
   void afterStep(float dt) {
@@ -474,12 +518,12 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 void PhysicsWorld::sync() {
-  impl_->beforeStep();
+  impl_->beforeStep(0);
 }
 
 void PhysicsWorld::fixedStep(float seconds) {
   Impl& w = *impl_;
-  w.beforeStep();
+  w.beforeStep(seconds);
   for (StepListener* l : std::vector<StepListener*>(w.listeners))
     l->beforeStep(*this, seconds);
   // One Bullet step of exactly the runtime's fixed step: no substeps, no interpolation.

@@ -175,6 +175,71 @@ TEST_F(RuntimeFixture, SmoothedFrameDurationIsZeroWhilePaused) {
   EXPECT_EQ(w.rt.smoothDeltaTime(), 0.0);
 }
 
+// Logs its updates and late updates; `Quiet` leaves both hooks at their defaults.
+class Ticker : public Behaviour {
+ public:
+  PATROL_COMPONENT(Ticker)
+  std::string tagName;
+
+ protected:
+  void update() override { gLog->push_back(tagName + ":update"); }
+};
+class LateTicker : public Ticker {
+ public:
+  PATROL_COMPONENT(LateTicker)
+
+ protected:
+  void lateUpdate() override { gLog->push_back(tagName + ":late"); }
+};
+class Quiet : public Behaviour {
+ public:
+  PATROL_COMPONENT(Quiet)
+};
+
+TEST(RuntimeDispatch, UpdatesRunInRegistrationOrderForExactlyTheRunnableOverriders) {
+  std::vector<std::string> log;
+  gLog = &log;
+  Runtime rt;
+  rt.addScene("S", [](Scene& s) {
+    // Enough behaviours without hooks that leaving them out later compacts the lists.
+    for (int i = 0; i < 150; ++i)
+      s.createObject("Q" + std::to_string(i)).addComponent<Quiet>();
+    s.createObject("A").addComponent<Ticker>().tagName = "a";
+    auto& b = s.createObject("B");
+    b.addComponent<LateTicker>().tagName = "b";
+    b.addComponent<Quiet>();
+    s.createObject("C").addComponent<Ticker>().tagName = "c";
+  });
+  rt.loadSceneNow("S");
+  auto tick = [&] {
+    log.clear();
+    rt.frame(1.0 / 60);
+    return log;
+  };
+  using Log = std::vector<std::string>;
+  EXPECT_EQ(tick(), (Log{"a:update", "b:update", "c:update", "b:late"}));
+  EXPECT_EQ(tick(), (Log{"a:update", "b:update", "c:update", "b:late"}));
+
+  // After the lists were compacted, switching one off and on again still reaches its entry.
+  GameObject& b = *rt.find("B");
+  b.getComponent<LateTicker>()->setEnabled(false);
+  EXPECT_EQ(tick(), (Log{"a:update", "c:update"}));
+  rt.find("C")->setActive(false);
+  b.getComponent<LateTicker>()->setEnabled(true);
+  EXPECT_EQ(tick(), (Log{"a:update", "b:update", "b:late"}));
+  rt.find("C")->setActive(true);
+  EXPECT_EQ(tick(), (Log{"a:update", "b:update", "c:update", "b:late"}));
+
+  // One made later comes after the others, and only from its first frame after starting.
+  rt.scene()->createObject("D").addComponent<LateTicker>().tagName = "d";
+  EXPECT_EQ(tick(), (Log{"a:update", "b:update", "c:update", "d:update", "b:late", "d:late"}));
+  rt.destroy(*rt.find("A"));
+  tick();
+  EXPECT_EQ(tick(), (Log{"b:update", "c:update", "d:update", "b:late", "d:late"}));
+  EXPECT_EQ(rt.behaviourCount(), 150u + 4u);
+  gLog = nullptr;
+}
+
 TEST(Random, IsSeedableAndStaysInRange) {
   Runtime a, b;
   a.seedRandom(42);
