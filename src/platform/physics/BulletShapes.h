@@ -50,11 +50,6 @@ std::unique_ptr<btCollisionShape> makeShape(const ShapeCollider& c);
 btTransform localOf(const ShapeCollider& c, const GameObject& actorObject);
 // Yaw-only rotation closest to q: what an upright body keeps.
 Quat uprightOf(Quat q);
-// How far apart two boxes (centre-to-face half extents, posed) are along the axis that keeps
-// them furthest apart; negative when they overlap, by how much along the axis of least overlap.
-float boxSeparation(const btTransform& ta, const btVector3& ha, const btTransform& tb,
-                    const btVector3& hb);
-
 struct Actor;
 
 // One collider in the simulation.
@@ -113,13 +108,5 @@ constexpr std::size_t kMaxBoxParts = 4;
 Rec* recOf(const btCollisionObject* o, int childIndex);
 // The object of the collider's body, where it is another than the collider's own.
 Ref<GameObject> bodyObjectIfOther(const Rec& r);
-
-struct BoxPart {
-  Rec* rec;
-  btTransform pose;
-  btVector3 half;
-};
-// The boxes an object is made of (posed), or false if it has any other shape.
-bool boxParts(const btCollisionObject& o, std::array<BoxPart, kMaxBoxParts>& parts, int& count);
 
 }  // namespace patrol::physics

@@ -1,7 +1,8 @@
 #include "platform/physics/ContactTracker.h"
 
 #include <algorithm>
-#include <array>
+#include <cstdint>
+#include <iterator>
 
 namespace patrol::physics {
 
@@ -12,19 +13,26 @@ bool lessKey(const Contact& c, std::pair<std::uint64_t, std::uint64_t> k) {
 }  // namespace
 
 void ContactTracker::eraseTriggerContact(std::size_t i) {
-  triggerIndex_.erase(triggerContacts_[i].contact.key());
-  if (i + 1 != triggerContacts_.size()) {
-    triggerContacts_[i] = std::move(triggerContacts_.back());
-    triggerIndex_.set(triggerContacts_[i].contact.key(), static_cast<std::uint32_t>(i));
+  const TriggerKey& k = triggerKeys_[i];
+  triggerIndex_.erase({k.a, k.b});
+  if (i + 1 != triggerKeys_.size()) {
+    triggerKeys_[i] = triggerKeys_.back();
+    triggerRefs_[i] = std::move(triggerRefs_.back());
+    triggerIndex_.set({triggerKeys_[i].a, triggerKeys_[i].b}, static_cast<std::uint32_t>(i));
   }
-  triggerContacts_.pop_back();
+  triggerKeys_.pop_back();
+  triggerRefs_.pop_back();
+}
+
+Contact ContactTracker::triggerContact(std::size_t i) const {
+  return {triggerKeys_[i].a, triggerKeys_[i].b, triggerRefs_[i].first, triggerRefs_[i].second};
 }
 
 void ContactTracker::dropPairs(std::uint64_t id) {
   std::erase_if(touching_, [id](const Contact& c) { return c.a == id || c.b == id; });
-  for (std::size_t i = triggerContacts_.size(); i-- > 0;) {
-    const Contact& c = triggerContacts_[i].contact;
-    if (c.a == id || c.b == id) eraseTriggerContact(i);
+  for (std::size_t i = triggerKeys_.size(); i-- > 0;) {
+    const TriggerKey& k = triggerKeys_[i];
+    if (k.a == id || k.b == id) eraseTriggerContact(i);
   }
   std::erase_if(lingering_,
                 [id](const Linger& l) { return l.contact.a == id || l.contact.b == id; });
@@ -36,55 +44,143 @@ bool ContactTracker::isTouching(std::uint64_t a, std::uint64_t b) const {
   return it != touching_.end() && it->a == a && it->b == b;
 }
 
+void ContactTracker::beginStep() {
+  ++step_;
+  events_.clear();
+}
+
+// A trigger pair starts when its shapes meet and goes on while they are seen at all.
+void ContactTracker::noteTrigger(std::uint64_t a, Rec* r0, std::uint64_t b, Rec* r1, float distance,
+                                 btBroadphasePair* pair) {
+  if (b < a) {
+    std::swap(a, b);
+    std::swap(r0, r1);
+  }
+  // The pair's own note of its contact's place is a guess: places move as contacts end.
+  std::size_t guess = pair ? reinterpret_cast<std::uintptr_t>(pair->m_internalInfo1) : 0;
+  if (guess != 0 && guess <= triggerKeys_.size()) {
+    TriggerKey& k = triggerKeys_[guess - 1];
+    if (k.a == a && k.b == b) {
+      k.seen = step_;
+      return;
+    }
+  }
+  std::uint32_t at = triggerIndex_.find({a, b});
+  if (at == PairIndex::kMissing) {
+    if (distance > kStartDistance) return;
+    at = static_cast<std::uint32_t>(triggerKeys_.size());
+    triggerIndex_.set({a, b}, at);
+    triggerKeys_.push_back({a, b, step_});
+    triggerRefs_.emplace_back(r0->ref, r1->ref);
+    starts_.push_back({ContactEvent::Enter, a, b, r0->ref, r1->ref, bodyObjectIfOther(*r0),
+                       bodyObjectIfOther(*r1)});
+  } else {
+    triggerKeys_[at].seen = step_;
+  }
+  if (pair) pair->m_internalInfo1 = reinterpret_cast<void*>(std::uintptr_t{at} + 1);
+}
+
+// The city's pairs are tested from memory scattered over every body: each fetch is started a
+// few pairs ahead, the proxies first, then the records they lead to, then the Bullet objects of
+// records to be posed, so that the test of a pair seldom waits.
+namespace {
+constexpr int kProxiesAhead = 12;
+constexpr int kRecordsAhead = 6;
+constexpr int kObjectsAhead = 3;
+
+void prefetch(const void* p) {
+  __builtin_prefetch(p);
+}
+}  // namespace
+
+void ContactTracker::prefetchProxies(const btBroadphasePair* pairs, int i, int n) const {
+  if (i >= n) return;
+  prefetch(pairs[i].m_pProxy0);
+  prefetch(pairs[i].m_pProxy1);
+}
+
+void ContactTracker::prefetchRecords(const btBroadphasePair* pairs, int i, int n) {
+  if (i >= n) return;
+  const btBroadphasePair& p = pairs[i];
+  for (const btBroadphaseProxy* proxy : {p.m_pProxy0, p.m_pProxy1})
+    if (const BoxBodies::Body* body = boxes_.known(*proxy)) {
+      prefetch(body);
+      prefetch(&body->boxes[0].centre);
+    }
+  std::size_t guess = reinterpret_cast<std::uintptr_t>(p.m_internalInfo1);
+  if (guess != 0 && guess <= triggerKeys_.size()) prefetch(&triggerKeys_[guess - 1]);
+}
+
+void ContactTracker::prefetchObjects(const btBroadphasePair* pairs, int i, int n) {
+  if (i >= n) return;
+  const btBroadphasePair& p = pairs[i];
+  for (const btBroadphaseProxy* proxy : {p.m_pProxy0, p.m_pProxy1})
+    if (const BoxBodies::Body* body = boxes_.known(*proxy);
+        body && body->moves && body->posedIn != step_) {
+      const auto* transform = &body->object->getWorldTransform();
+      prefetch(transform);
+      prefetch(reinterpret_cast<const char*>(transform) + sizeof(btTransform) - 1);
+      if (body->compound) boxes_.prefetchLocals(*body);
+    }
+}
+
+void ContactTracker::dispatchPairs(btOverlappingPairCache& cache, btCollisionDispatcher& d,
+                                   const btDispatcherInfo& info) {
+  btBroadphasePairArray& pairs = cache.getOverlappingPairArray();
+  btNearCallback near = d.getNearCallback();
+  // No test adds or removes pairs, so the array stays where it is.
+  const int n = pairs.size();
+  btBroadphasePair* all = n ? &pairs[0] : nullptr;
+  for (int i = 0; i < std::min(n, kProxiesAhead); ++i)
+    prefetchProxies(all, i, n);
+  for (int i = 0; i < std::min(n, kRecordsAhead); ++i)
+    prefetchRecords(all, i, n);
+  for (int i = 0; i < std::min(n, kObjectsAhead); ++i)
+    prefetchObjects(all, i, n);
+  for (int i = 0; i < n; ++i) {
+    prefetchProxies(all, i + kProxiesAhead, n);
+    prefetchRecords(all, i + kRecordsAhead, n);
+    prefetchObjects(all, i + kObjectsAhead, n);
+    if (!testTriggerBoxes(all[i], d)) near(all[i], d, info);
+  }
+}
+
 bool ContactTracker::testTriggerBoxes(btBroadphasePair& pair, btCollisionDispatcher& d) {
-  auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-  auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-  constexpr int kTriggerFlag = btCollisionObject::CF_NO_CONTACT_RESPONSE;
-  if (!(o0->getCollisionFlags() & kTriggerFlag) && !(o1->getCollisionFlags() & kTriggerFlag))
-    return false;
-  if (o0->getUserIndex2() != kBoxesOnly || o1->getUserIndex2() != kBoxesOnly) return false;
+  const std::uint32_t at0 = boxes_.find(*pair.m_pProxy0);
+  if (at0 == BoxBodies::kNotBoxes) return false;
+  const std::uint32_t at1 = boxes_.find(*pair.m_pProxy1);
+  if (at1 == BoxBodies::kNotBoxes) return false;
+  BoxBodies::Body* b0 = &boxes_[at0];
+  BoxBodies::Body* b1 = &boxes_[at1];
+  if (!b0->trigger && !b1->trigger) return false;
   // The tree files moving bodies under bounds that reach ahead of them; most pairs it offers
   // are not even near by their real bounds.
   const btVector3 keep(kKeepDistance, kKeepDistance, kKeepDistance);
   if (!TestAabbAgainstAabb2(pair.m_pProxy0->m_aabbMin - keep, pair.m_pProxy0->m_aabbMax + keep,
                             pair.m_pProxy1->m_aabbMin, pair.m_pProxy1->m_aabbMax))
     return true;
-  if (!d.needsCollision(o0, o1)) return true;
-  std::array<BoxPart, kMaxBoxParts> p0, p1;
-  int n0 = 0, n1 = 0;
-  if (!boxParts(*o0, p0, n0) || !boxParts(*o1, p1, n1)) return true;
-  for (int i = 0; i < n0; ++i)
-    for (int j = 0; j < n1; ++j) {
-      const BoxPart& a = p0[static_cast<std::size_t>(i)];
-      const BoxPart& b = p1[static_cast<std::size_t>(j)];
-      float separation = boxSeparation(a.pose, a.half, b.pose, b.half);
-      if (separation <= kKeepDistance) triggerTouches_.push_back({a.rec, b.rec, separation});
+  boxes_.pose(*b0, step_);
+  boxes_.pose(*b1, step_);
+  // What Bullet's dispatcher would ask, from what the records hold where they can tell.
+  if (!b0->active && !b1->active) return true;
+  if ((b0->ignores || b1->ignores) && !d.needsCollision(b0->object, b1->object)) return true;
+  if (b0->actor == b1->actor) return true;  // a body's own colliders never meet
+  // Only a pair of single boxes keeps a note of where its contact is.
+  btBroadphasePair* note = b0->count == 1 && b1->count == 1 ? &pair : nullptr;
+  for (std::size_t i = 0; i < b0->count; ++i)
+    for (std::size_t j = 0; j < b1->count; ++j) {
+      const BoxBodies::Box& x = b0->boxes[i];
+      const BoxBodies::Box& y = b1->boxes[j];
+      float separation = boxSeparation(x, y, kKeepDistance);
+      if (separation <= kKeepDistance) noteTrigger(x.id, x.rec, y.id, y.rec, separation, note);
     }
   return true;
 }
 
-std::vector<ContactEvent> ContactTracker::findEvents(btCollisionDispatcher& dispatcher) {
-  std::vector<Seen> seen;  // solid contact points
-  std::vector<ContactEvent> exits, starts;
+const std::vector<ContactEvent>& ContactTracker::findEvents(btCollisionDispatcher& dispatcher) {
+  events_.clear();
+  seen_.clear();  // solid contact points
   pushes_.clear();
-  ++eventRound_;
-  // A trigger pair starts when its shapes meet and goes on while they are seen at all.
-  auto noteTrigger = [&](Rec* r0, Rec* r1, float distance) {
-    std::uint64_t a = r0->id, b = r1->id;
-    if (b < a) {
-      std::swap(a, b);
-      std::swap(r0, r1);
-    }
-    if (std::uint32_t at = triggerIndex_.find({a, b}); at != PairIndex::kMissing) {
-      triggerContacts_[at].seen = eventRound_;
-      return;
-    }
-    if (distance > kStartDistance) return;
-    triggerIndex_.set({a, b}, static_cast<std::uint32_t>(triggerContacts_.size()));
-    triggerContacts_.push_back({{a, b, r0->ref, r1->ref}, eventRound_});
-    starts.push_back({ContactEvent::Enter, a, b, r0->ref, r1->ref, bodyObjectIfOther(*r0),
-                      bodyObjectIfOther(*r1)});
-  };
   int n = dispatcher.getNumManifolds();
   for (int i = 0; i < n; ++i) {
     btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -98,14 +194,14 @@ std::vector<ContactEvent> ContactTracker::findEvents(btCollisionDispatcher& disp
       Rec* r1 = recOf(o1, pt.m_index1);
       if (!r0 || !r1 || r0->actor == r1->actor) continue;
       if (r0->collider->isTrigger || r1->collider->isTrigger) {
-        noteTrigger(r0, r1, pt.getDistance());
+        noteTrigger(r0->id, r0, r1->id, r1, pt.getDistance(), nullptr);
         continue;
       }
       std::uint64_t id0 = r0->collider->physicsId(), id1 = r1->collider->physicsId();
       if (id0 < id1)
-        seen.push_back({id0, id1, pt.getDistance(), r0, r1});
+        seen_.push_back({id0, id1, pt.getDistance(), r0, r1});
       else
-        seen.push_back({id1, id0, pt.getDistance(), r1, r0});
+        seen_.push_back({id1, id0, pt.getDistance(), r1, r0});
       Motion m0 = r0->actor->motion, m1 = r1->actor->motion;
       auto drives = [](Motion motion) {
         return motion == Motion::Kinematic || motion == Motion::Moved;
@@ -118,26 +214,27 @@ std::vector<ContactEvent> ContactTracker::findEvents(btCollisionDispatcher& disp
         pushes_.push_back({r1->actor->object.get(), normal});
     }
   }
-  for (const TriggerTouch& t : triggerTouches_)
-    if (t.a->actor != t.b->actor) noteTrigger(t.a, t.b, t.separation);
   // Trigger pairs not seen this step have ended.
-  for (std::size_t i = triggerContacts_.size(); i-- > 0;) {
-    if (triggerContacts_[i].seen == eventRound_) continue;
-    exits.push_back(exitOf(triggerContacts_[i].contact));
+  std::vector<ContactEvent>& exits = events_;
+  for (std::size_t i = triggerKeys_.size(); i-- > 0;) {
+    if (triggerKeys_[i].seen == step_) continue;
+    exits.push_back(exitOf(triggerContact(i)));
     eraseTriggerContact(i);
   }
 
-  std::sort(seen.begin(), seen.end(),
+  std::sort(seen_.begin(), seen_.end(),
             [](const Seen& x, const Seen& y) { return std::pair(x.a, x.b) < std::pair(y.a, y.b); });
-  std::vector<Contact> next;
-  std::vector<Contact> broken;
+  std::vector<Contact>& next = next_;
+  std::vector<Contact>& broken = broken_;
+  next.clear();
+  broken.clear();
   std::size_t t = 0;
-  for (std::size_t i = 0; i < seen.size();) {
+  for (std::size_t i = 0; i < seen_.size();) {
     std::size_t j = i;
-    float minDistance = seen[i].minDistance;
-    while (j < seen.size() && seen[j].a == seen[i].a && seen[j].b == seen[i].b)
-      minDistance = std::min(minDistance, seen[j++].minDistance);
-    const Seen& s = seen[i];
+    float minDistance = seen_[i].minDistance;
+    while (j < seen_.size() && seen_[j].a == seen_[i].a && seen_[j].b == seen_[i].b)
+      minDistance = std::min(minDistance, seen_[j++].minDistance);
+    const Seen& s = seen_[i];
     // Pairs that were touching and are no longer seen have ended.
     while (t < touching_.size() && touching_[t].key() < std::pair(s.a, s.b))
       broken.push_back(touching_[t++]);
@@ -152,8 +249,8 @@ std::vector<ContactEvent> ContactTracker::findEvents(btCollisionDispatcher& disp
       lingering_.erase(linger);
     } else if (minDistance <= kStartDistance) {
       next.push_back({s.a, s.b, s.ra->ref, s.rb->ref});
-      starts.push_back({ContactEvent::Collide, s.a, s.b, s.ra->ref, s.rb->ref,
-                        bodyObjectIfOther(*s.ra), bodyObjectIfOther(*s.rb)});
+      starts_.push_back({ContactEvent::Collide, s.a, s.b, s.ra->ref, s.rb->ref,
+                         bodyObjectIfOther(*s.ra), bodyObjectIfOther(*s.rb)});
     }
     i = j;
   }
@@ -163,16 +260,17 @@ std::vector<ContactEvent> ContactTracker::findEvents(btCollisionDispatcher& disp
   for (const Contact& c : broken)
     lingering_.push_back({c});
   std::erase_if(lingering_, [this](const Linger& l) { return farApart(l.contact); });
-  touching_ = std::move(next);
+  touching_.swap(next);
 
   // Delivered in order of collider ids: the exits, then the entries and collisions.
   auto byKey = [](const ContactEvent& x, const ContactEvent& y) {
     return std::pair(x.a, x.b) < std::pair(y.a, y.b);
   };
   std::sort(exits.begin(), exits.end(), byKey);
-  std::sort(starts.begin(), starts.end(), byKey);
-  exits.insert(exits.end(), starts.begin(), starts.end());
-  return exits;
+  std::sort(starts_.begin(), starts_.end(), byKey);
+  std::move(starts_.begin(), starts_.end(), std::back_inserter(exits));
+  starts_.clear();
+  return events_;
 }
 
 const btCollisionObject* ContactTracker::objectOf(const Ref<ShapeCollider>& c) const {

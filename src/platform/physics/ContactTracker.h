@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/Runtime.h"
+#include "platform/physics/BoxBodies.h"
 #include "platform/physics/BulletShapes.h"
 #include "platform/physics/PairIndex.h"
 
@@ -40,20 +41,26 @@ class ContactTracker {
   // The world's collider records, looked up when a contact ends.
   explicit ContactTracker(const RecMap& recs) : recs_(recs) {}
 
-  // A pair with a trigger, both made of boxes: noted while they are within the distance Bullet
-  // keeps contacts at, exactly and without contact manifolds (a city of gates and traffic needs
-  // to know who is inside what, not where). False leaves the pair to Bullet.
-  bool testTriggerBoxes(btBroadphasePair& pair, btCollisionDispatcher& d);
-  // Forgets the trigger boxes found in the last step (call before stepping).
-  void beginStep() { triggerTouches_.clear(); }
-  // The pairs that started and ended in the step just run, in delivery order.
-  std::vector<ContactEvent> findEvents(btCollisionDispatcher& dispatcher);
+  // Runs the step's collision pairs in the pair cache's order (Bullet's own when it is not asked
+  // for a sorted one). A pair with a trigger, both made of boxes, is noted while they are within
+  // the distance Bullet keeps contacts at, exactly and without contact manifolds (a city of
+  // gates and traffic needs to know who is inside what, not where); the others go to the
+  // dispatcher's near callback.
+  void dispatchPairs(btOverlappingPairCache& cache, btCollisionDispatcher& d,
+                     const btDispatcherInfo& info);
+  // Starts a step: the trigger pairs seen from now on are seen in it (call before stepping).
+  void beginStep();
+  // The pairs that started and ended in the step just run, in delivery order (valid until the
+  // next step begins).
+  const std::vector<ContactEvent>& findEvents(btCollisionDispatcher& dispatcher);
   void deliver(Runtime& rt, const std::vector<ContactEvent>& events) const;
 
   // Ends every pair of the collider without a word.
   void dropPairs(std::uint64_t id);
+  // Call before a Bullet object leaves the simulation.
+  void forget(const btCollisionObject& object) { boxes_.forget(object); }
   bool blockedByDynamic(const GameObject& object, Vec3 direction) const;
-  std::size_t touchingPairs() const { return touching_.size() + triggerContacts_.size(); }
+  std::size_t touchingPairs() const { return touching_.size() + triggerKeys_.size(); }
 
  private:
   struct Seen {
@@ -66,21 +73,28 @@ class ContactTracker {
     const GameObject* object;
     Vec3 towardsDynamic;
   };
-  // Trigger contacts, in no order, found by key; each remembers the last step it was seen in.
-  struct TriggerContact {
-    Contact contact;
-    std::uint64_t seen = 0;
+  // A trigger contact's key and the last step it was seen in: all a step reads of it.
+  struct TriggerKey {
+    std::uint64_t a, b;
+    std::uint64_t seen;
   };
   struct Linger {
     Contact contact;
   };
-  struct TriggerTouch {
-    Rec* a;
-    Rec* b;
-    float separation;
-  };
 
+  // Notes a trigger pair seen `distance` apart in this step (r0 and r1 in either order, with
+  // their ids); `pair` remembers where its contact is, so that the next step finds it without a
+  // search.
+  void noteTrigger(std::uint64_t a, Rec* r0, std::uint64_t b, Rec* r1, float distance,
+                   btBroadphasePair* pair);
+  // False leaves the pair to Bullet.
+  bool testTriggerBoxes(btBroadphasePair& pair, btCollisionDispatcher& d);
+  // Asks for what the test of pair `i` will read (see dispatchPairs).
+  void prefetchProxies(const btBroadphasePair* pairs, int i, int n) const;
+  void prefetchRecords(const btBroadphasePair* pairs, int i, int n);
+  void prefetchObjects(const btBroadphasePair* pairs, int i, int n);
   void eraseTriggerContact(std::size_t i);
+  Contact triggerContact(std::size_t i) const;
   bool isTouching(std::uint64_t a, std::uint64_t b) const;
   const btCollisionObject* objectOf(const Ref<ShapeCollider>& c) const;
   bool farApart(const Contact& c) const;
@@ -89,12 +103,19 @@ class ContactTracker {
 
   const RecMap& recs_;
   std::vector<Contact> touching_;  // solid contacts, sorted by key
-  std::vector<TriggerContact> triggerContacts_;
-  PairIndex triggerIndex_;  // key to place in triggerContacts_
-  std::uint64_t eventRound_ = 0;
+  // Trigger contacts in no order, in two arrays by place: what every step reads, and the rest.
+  std::vector<TriggerKey> triggerKeys_;
+  std::vector<std::pair<Ref<ShapeCollider>, Ref<ShapeCollider>>> triggerRefs_;
+  PairIndex triggerIndex_;  // key to place in the trigger arrays
+  std::uint64_t step_ = 0;
+  BoxBodies boxes_;
   std::vector<Linger> lingering_;  // solid contacts without points, not yet far apart
   std::vector<Push> pushes_;
-  std::vector<TriggerTouch> triggerTouches_;  // found during the last step
+  // Kept from step to step so that a step allocates nothing once the city has settled.
+  std::vector<Seen> seen_;
+  std::vector<ContactEvent> starts_;  // found during the step, in no order
+  std::vector<ContactEvent> events_;
+  std::vector<Contact> next_, broken_;
 };
 
 }  // namespace patrol::physics

@@ -42,15 +42,12 @@ struct PhysicsWorld::Impl {
 
   btDefaultCollisionConfiguration config;
   // Pairs with a trigger made only of boxes are tested by the contact tracker, exactly and
-  // without contact manifolds.
+  // without contact manifolds; it hands the others to Bullet's near callback.
   struct Dispatcher : btCollisionDispatcher {
-    Dispatcher(btCollisionConfiguration* c, Impl* owner) : btCollisionDispatcher(c), impl(owner) {
-      setNearCallback(&Dispatcher::nearCallback);
-    }
-    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d,
-                             const btDispatcherInfo& info) {
-      if (!static_cast<Dispatcher&>(d).impl->contacts.testTriggerBoxes(pair, d))
-        btCollisionDispatcher::defaultNearCallback(pair, d, info);
+    Dispatcher(btCollisionConfiguration* c, Impl* owner) : btCollisionDispatcher(c), impl(owner) {}
+    void dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,
+                                   btDispatcher*) override {
+      impl->contacts.dispatchPairs(*pairs, *this, info);
     }
     Impl* impl;
   };
@@ -127,9 +124,14 @@ struct PhysicsWorld::Impl {
 
   void removeFromWorld(Actor& a) {
     for (Rec* r : a.triggers)
-      if (r->triggerObject && !unqueue(r->triggerObject.get()))
+      if (r->triggerObject && !unqueue(r->triggerObject.get())) {
+        contacts.forget(*r->triggerObject);
         world.removeCollisionObject(r->triggerObject.get());
-    if (a.solid && !unqueue(a.solid.get())) world.removeRigidBody(a.solid.get());
+      }
+    if (a.solid && !unqueue(a.solid.get())) {
+      contacts.forget(*a.solid);
+      world.removeRigidBody(a.solid.get());
+    }
   }
 
   // Takes an actor out of the simulation and forgets its colliders' records (not their pairs).

@@ -131,22 +131,32 @@ TEST_F(PhysicsTriggers, RammingAKinematicJeepStartsOneCollisionPerContact) {
   EXPECT_GT(jeep->getComponent<PathFollower>()->distance(), 0);
 }
 
-// Stop zones see the traffic: cars moved by path followers, with a kinematic body or none.
-TEST(PhysicsKinematic, PathDrivenCarsMeetTriggerVolumesWithOrWithoutABody) {
-  for (bool withBody : {true, false}) {
-    SCOPED_TRACE(withBody ? "kinematic body" : "collider only");
+// Stop zones see the traffic: cars moved by path followers, with a kinematic body or none; and
+// a trigger carried by a path-driven body meets a static box as it drives through.
+TEST(PhysicsKinematic, PathDrivenCarsMeetTriggerVolumesWithOrWithoutABodyOrCarryingThem) {
+  const struct {
+    const char* name;
+    bool withBody, carCarriesTrigger;
+  } cases[] = {{"kinematic body", true, false},
+               {"collider only", false, false},
+               {"body carrying the trigger", true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     test::PhysicsTestWorld pw;
     GameObject* zone = nullptr;
     pw.w.addScene("Road", [&](Scene& s) {
       test::makeRoad(s);
-      zone = &test::makeBox(s, "StopZone", {0, 1, 20}, {8, 2, 3}, true).gameObject();
+      zone =
+          &test::makeBox(s, "StopZone", {0, 1, 20}, {8, 2, 3}, !c.carCarriesTrigger).gameObject();
       zone->getComponent<BoxCollider>()->isStatic = true;
       zone->addComponent<test::ContactLog>();
       GameObject& route = s.createObject("Route");
       route.addComponent<Path>().points = {{0, 0.8f, 0}, {0, 0.8f, 60}};
       GameObject& car = s.createObject("TrafficCar");
-      if (withBody) test::addBody(car, 1000).isKinematic = true;
-      car.addComponent<BoxCollider>().size = {2, 1.6f, 4.4f};
+      if (c.withBody) test::addBody(car, 1000).isKinematic = true;
+      auto& box = car.addComponent<BoxCollider>();
+      box.size = {2, 1.6f, 4.4f};
+      box.isTrigger = c.carCarriesTrigger;
       auto& follower = car.addComponent<PathFollower>();
       follower.path.bind(&route);
       follower.speed = 9;

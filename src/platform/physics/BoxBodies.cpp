@@ -1,0 +1,141 @@
+#include "platform/physics/BoxBodies.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace patrol::physics {
+
+namespace {
+// A step no real one equals: a body recorded now is posed at its first real step.
+constexpr std::uint64_t kNoStep = std::numeric_limits<std::uint64_t>::max();
+}  // namespace
+
+std::uint32_t BoxBodies::record(const btBroadphaseProxy& proxy) {
+  const auto uid = static_cast<std::size_t>(proxy.m_uniqueId);
+  if (uid >= byProxy_.size()) byProxy_.resize(uid + 1, kUnknown);
+  const auto* o = static_cast<const btCollisionObject*>(proxy.m_clientObject);
+  auto* a = static_cast<const Actor*>(o->getUserPointer());
+  Body body;
+  body.object = o;
+  body.actor = a;
+  body.trigger = o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  // Only an actor that moves has its objects posed again (a trigger's own object is marked
+  // static even where it follows a body).
+  body.moves = a && a->motion != Motion::Static;
+  body.compound = a && a->compound;
+  bool boxes = a && o->getUserIndex2() == kBoxesOnly;
+  if (boxes && o->getUserIndex() >= 0) {
+    // A trigger has an object of its own, posed as its shape.
+    const auto ui = static_cast<std::size_t>(o->getUserIndex());
+    boxes = ui < a->triggers.size() && a->triggers[ui]->isBox;
+    if (boxes) {
+      body.boxes[0].rec = a->triggers[ui];
+      body.count = 1;
+    }
+    body.compound = false;
+  } else if (boxes) {
+    // A body's solids are the children of its compound; a static collider's object is posed
+    // as its shape.
+    boxes = a->solids.size() <= kMaxBoxParts;
+    for (std::size_t i = 0; boxes && i < a->solids.size(); ++i) {
+      boxes = a->solids[i]->isBox;
+      body.boxes[i].rec = a->solids[i];
+    }
+    body.count = static_cast<std::uint8_t>(a->solids.size());
+  }
+  if (!boxes) return byProxy_[uid] = kNotBoxes;
+  // Neither changes while the object is in the simulation: every object but a static one is
+  // kept from sleeping (and Bullet never wakes a static one), and the objects it ignores are
+  // settled before it goes in.
+  body.active = o->isActive();
+  body.ignores = o->getNumObjectsWithoutCollision() > 0;
+  if (free_.empty()) {
+    body.at = static_cast<std::uint32_t>(bodies_.size());
+    bodies_.push_back(body);
+    locals_.resize(bodies_.size() * kMaxBoxParts);
+  } else {
+    body.at = free_.back();
+    free_.pop_back();
+    bodies_[body.at] = body;
+  }
+  for (std::size_t i = 0; i < body.count; ++i) {
+    Box& box = bodies_[body.at].boxes[i];
+    box.half = box.rec->boxHalf;
+    box.id = box.rec->id;
+    locals_[body.at * kMaxBoxParts + i] = box.rec->local;
+  }
+  refresh(bodies_[body.at], kNoStep);
+  return byProxy_[uid] = body.at;
+}
+
+void BoxBodies::refresh(Body& body, std::uint64_t step) {
+  const btTransform& pose = body.object->getWorldTransform();
+  for (std::size_t i = 0; i < body.count; ++i) {
+    Box& box = body.boxes[i];
+    const btTransform t = body.compound ? pose * locals_[body.at * kMaxBoxParts + i] : pose;
+    const btMatrix3x3& basis = t.getBasis();
+    for (int c = 0; c < 3; ++c)
+      box.axis[c] = basis.getColumn(c);
+    box.centre = t.getOrigin();
+  }
+  body.posedIn = step;
+}
+
+void BoxBodies::forget(const btCollisionObject& object) {
+  const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+  if (!proxy) return;
+  const auto uid = static_cast<std::size_t>(proxy->m_uniqueId);
+  if (uid >= byProxy_.size()) return;
+  const std::uint32_t at = byProxy_[uid];
+  byProxy_[uid] = kUnknown;
+  if (at == kUnknown || at == kNotBoxes) return;
+  bodies_[at] = Body{};
+  free_.push_back(at);
+}
+
+float boxSeparation(const BoxBodies::Box& boxA, const BoxBodies::Box& boxB, float within) {
+  const btVector3(&a)[3] = boxA.axis;
+  const btVector3(&b)[3] = boxB.axis;
+  const btVector3& ha = boxA.half;
+  const btVector3& hb = boxB.half;
+  const btVector3 d = boxB.centre - boxA.centre;
+  float R[3][3], absR[3][3];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      R[i][j] = a[i].dot(b[j]);
+      absR[i][j] = std::fabs(R[i][j]) + 1e-6f;
+    }
+  const float t[3] = {d.dot(a[0]), d.dot(a[1]), d.dot(a[2])};
+  // The largest gap over the separating axes, the faces' first; past `within` it is not needed.
+  float best = -std::numeric_limits<float>::infinity();
+  for (int i = 0; i < 3; ++i) {
+    float rb = hb[0] * absR[i][0] + hb[1] * absR[i][1] + hb[2] * absR[i][2];
+    best = std::max(best, std::fabs(t[i]) - ha[i] - rb);
+  }
+  for (int j = 0; j < 3; ++j) {
+    float ra = ha[0] * absR[0][j] + ha[1] * absR[1][j] + ha[2] * absR[2][j];
+    float tj = t[0] * R[0][j] + t[1] * R[1][j] + t[2] * R[2][j];
+    best = std::max(best, std::fabs(tj) - ra - hb[j]);
+  }
+  if (best > within) return best;
+  for (int i = 0; i < 3; ++i) {
+    const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+    for (int j = 0; j < 3; ++j) {
+      const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+      float ra = ha[i1] * absR[i2][j] + ha[i2] * absR[i1][j];
+      float rb = hb[j1] * absR[i][j2] + hb[j2] * absR[i][j1];
+      float tl = t[i2] * R[i1][j] - t[i1] * R[i2][j];
+      float gap = std::fabs(tl) - ra - rb;
+      if (gap <= 0) continue;  // a gap of 0 or less along any axis changes nothing above 0
+      // Axis a_i x b_j, whose length is the sine between them: parallel edges add nothing.
+      float length = std::sqrt(std::max(0.0f, 1 - R[i][j] * R[i][j]));
+      if (length < 1e-4f) continue;
+      best = std::max(best, gap / length);
+      if (best > within) return best;
+    }
+  }
+  return best;
+}
+
+}  // namespace patrol::physics
