@@ -222,8 +222,9 @@ def build_traffic():
         call_panel('PoliceCalling4', 'Control calling Unit 7', 'A drunk driver is being held on West Avenue. Follow the checkpoints to collect him, then take him in through the gate of Police Station 1 on Central Street.', 'yes4', 'no4'),
         bike_start_shot('Scene111111Level1D', "'Copy that, Unit 7 heading for West Avenue.' The van will follow you to the station."),
         shot('Scene6Level4', (-40, 4, 38), (-50, 1, 58), 'You ride into Police Station 1 with the van and Mr. Dutt behind you.',
-             [model((-47, 0, 44), police_van_parts(), 'Van', anim={'times': [0, 6.5], 'pos': [(-47, 0, 36), (-48.5, 0, 47)]}),
-              model((-49, 0.64, 52), bike_lean_parts(), 'Motorbike', anim={'times': [0, 6.5], 'pos': [(-48.5, 0.64, 44), (-50, 0.64, 56)]})]),
+             # the rider is the player's own motorbike, held where it rode into the yard; the van
+             # pulls up behind it, short of the yard's entry line (z 50)
+             [model((-47, 0, 44), police_van_parts(), 'Van', anim={'times': [0, 6], 'pos': [(-47, 0, 32), (-48, 0, 44)]})]),
         street_shot('Scene7Level4', (2, 1.8, -3), (0, 1.2, 1.5), 'The duty sergeant books him in. He fails the breath test by a long way.',
                    ROOM + [box((0, 0.55, 1.5), (3, 1.1, 0.8), (0.4, 0.3, 0.2, 1), name='Counter'), person((0, 0, 2.5), COP, name='Sergeant', yaw=180), person((0, 0, 0.3), CIV, name='Driver')], ground=FLOOR),
         street_shot('Scene8Level4', (-5, 2.5, -5), (0, 1, 2), 'His licence is taken away and his car is towed to the pound.',
