@@ -1,7 +1,8 @@
 // What a driving frame costs to draw at 1280x720 on this machine's OpenGL (Mesa's software
 // renderer here): a traffic ride on the motorbike and a forest drive in the police car, at each
 // graphics level. Per frame: the whole frame's wall time with the drawing finished, the CPU time
-// the drawing takes on the game's thread, and the draw calls it makes. Medians over the frames.
+// the drawing takes on the game's thread, the draw calls it makes and the shapes it draws in the
+// view and into the sun's shadow map. Medians over the frames.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -72,7 +73,7 @@ void BM_DriveFrame(benchmark::State& state) {
     return;
   }
   std::vector<double> frames, draws;
-  std::vector<int> calls;
+  std::vector<double> calls, shapes, shadowShapes;
   double drawCpu = 0;
   rt.setRenderer([&] {
     double t = seconds(CLOCK_THREAD_CPUTIME_ID);
@@ -86,13 +87,17 @@ void BM_DriveFrame(benchmark::State& state) {
     rt.frame(dt);
     frames.push_back((seconds(CLOCK_MONOTONIC) - t) * 1e3);
     draws.push_back(drawCpu * 1e3);
-    calls.push_back(view.renderStats().drawCalls);
+    RenderStats stats = view.renderStats();
+    calls.push_back(stats.drawCalls);
+    shapes.push_back(stats.shapes);
+    shadowShapes.push_back(stats.shadowShapes);
   }
   rt.setRenderer({});
   state.counters["frame_ms"] = median(frames);
   state.counters["draw_cpu_ms"] = median(draws);
-  std::vector<double> c(calls.begin(), calls.end());
-  state.counters["draw_calls"] = median(c);
+  state.counters["draw_calls"] = median(calls);
+  state.counters["shapes"] = median(shapes);
+  state.counters["shadow_shapes"] = median(shadowShapes);
   GameObject* ui = rt.find(controlsName);
   state.counters["still_driving"] = ui && ui->activeInHierarchy() ? 1 : 0;
 }

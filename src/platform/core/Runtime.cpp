@@ -191,10 +191,7 @@ GameObject* Runtime::findUncached(std::string_view pathOrName) const {
 
 double Runtime::smoothDeltaTime() const {
   if (recentCount_ == 0) return 0;
-  double sum = 0;
-  for (std::size_t i = 0; i < recentCount_; ++i)
-    sum += recentFrames_[i];
-  return sum / static_cast<double>(recentCount_) * timeScale_;
+  return recentMean_ * timeScale_;
 }
 
 void Runtime::frame(double realSeconds) {
@@ -207,6 +204,11 @@ void Runtime::frame(double realSeconds) {
   recentFrames_[recentNext_] = realSeconds;
   recentNext_ = (recentNext_ + 1) % recentFrames_.size();
   recentCount_ = std::min(recentCount_ + 1, recentFrames_.size());
+  // Their mean, once a frame rather than for every wheel that asks.
+  double sum = 0;
+  for (std::size_t i = 0; i < recentCount_; ++i)
+    sum += recentFrames_[i];
+  recentMean_ = sum / static_cast<double>(recentCount_);
 
   // 2. Input.
   if (!input_.empty()) {

@@ -147,6 +147,26 @@ struct Builder {
   }
 };
 
+// Leaves out the triangles with two corners in one place (at a sphere's poles, along the seam
+// of its two halves, at a cone's tip): they cover no pixel, yet each costs the driver its setup.
+void dropSlivers(MeshData& mesh) {
+  auto at = [&](std::uint32_t i) { return &mesh.vertices[static_cast<std::size_t>(i) * 6]; };
+  auto same = [&](std::uint32_t a, std::uint32_t b) {
+    const float *p = at(a), *q = at(b);
+    float dx = p[0] - q[0], dy = p[1] - q[1], dz = p[2] - q[2];
+    return dx * dx + dy * dy + dz * dz < 1e-12f;
+  };
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+    std::uint32_t a = mesh.indices[i], b = mesh.indices[i + 1], c = mesh.indices[i + 2];
+    if (same(a, b) || same(b, c) || same(a, c)) continue;
+    mesh.indices[kept++] = a;
+    mesh.indices[kept++] = b;
+    mesh.indices[kept++] = c;
+  }
+  mesh.indices.resize(kept);
+}
+
 }  // namespace
 
 std::optional<MeshShape> parseMeshShape(std::string_view name) {
@@ -207,6 +227,7 @@ MeshData makePrimitive(MeshShape shape, bool coarse) {
       b.rounded(0.12f);
       break;
   }
+  dropSlivers(b.mesh);
   return b.mesh;
 }
 

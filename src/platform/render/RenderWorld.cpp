@@ -26,6 +26,9 @@ namespace {
 // Floats per instance of a shape: four columns of the model matrix carrying the colour, then
 // material, decal layer, seed and glow.
 constexpr int kInstanceFloats = 20;
+// Metres the sun's shadow map reaches towards the sun and away from it, from the middle of the
+// view's shadows.
+constexpr float kShadowDepth = 400;
 // A shape nearer to nothing than this share of its distance covers less than a pixel or so.
 constexpr float kSmallestShare = 0.0012f;
 
@@ -146,7 +149,8 @@ void Renderer::drawWorld(const Runtime& runtime, int width, int height) {
   lc.y = std::round(lc.y / texel) * texel;
   glm::mat4 lightProj =
       glm::orthoRH_NO(lc.x - shadowRadius, lc.x + shadowRadius, lc.y - shadowRadius,
-                      lc.y + shadowRadius, -lc.z - 400, -lc.z + 400);
+                      lc.y + shadowRadius, -lc.z - kShadowDepth, -lc.z + kShadowDepth);
+  float shadowMargin = 3 * texel + 0.1f;
   glm::mat4 lightViewProj = lightProj * lightView;
 
   // Instances by mesh (shape, then coarse), as (distance, index in the pool).
@@ -207,6 +211,13 @@ void Renderer::drawWorld(const Runtime& runtime, int width, int height) {
       ls = glm::vec3(lightView * glm::vec4(centre, 1));
       castsShadow = std::fabs(ls.x - lc.x) < shadowRadius + radius &&
                     std::fabs(ls.y - lc.y) < shadowRadius + radius;
+      // Only where its shadow can fall on something seen: from the shape on along the light to
+      // the far end of the map, widened by the texels a lookup filters over and the lookup's
+      // lift off the surface.
+      castsShadow =
+          castsShadow && volume.mayShade({centre.x, centre.y, centre.z}, radius + shadowMargin,
+                                         {lightDir.x, lightDir.y, lightDir.z},
+                                         std::max(ls.z - (lc.z - kShadowDepth), 0.0f));
     }
     if (!inView && !castsShadow) {
       ++stats_.culled;

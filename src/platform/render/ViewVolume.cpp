@@ -29,4 +29,14 @@ bool ViewVolume::mayShow(Vec3 centre, float radius) const {
   return hazeEnd_ <= 0 || (centre - eye_).length() - radius < hazeEnd_;
 }
 
+bool ViewVolume::mayShade(Vec3 centre, float radius, Vec3 direction, float length) const {
+  // The swept sphere is a capsule: wholly outside a plane when both its ends are.
+  for (const Plane& p : planes_) {
+    float start = dot(p.normal, centre) + p.offset;
+    float end = start + dot(p.normal, direction) * length;
+    if (start < -radius && end < -radius) return false;
+  }
+  return true;
+}
+
 }  // namespace patrol

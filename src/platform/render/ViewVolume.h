@@ -18,6 +18,10 @@ class ViewVolume {
 
   // False only when the sphere lies wholly outside.
   bool mayShow(Vec3 centre, float radius) const;
+  // False only when the sphere, swept `length` along the unit `direction` (the way the sun's
+  // light goes on past a shape), lies wholly outside the frustum: then the shape shades nothing
+  // the camera sees. The haze is not counted, as a shadow still darkens what it half hides.
+  bool mayShade(Vec3 centre, float radius, Vec3 direction, float length) const;
   // The bounding sphere's radius of a primitive shape drawn at `scale` (each shape fits the
   // unit cube).
   static float boundingRadius(Vec3 scale) { return 0.5f * scale.length(); }

@@ -88,6 +88,15 @@ TEST(RenderPrimitives, EveryShapeIsWellFormedAndFitsTheUnitCube) {
           EXPECT_LE(std::fabs(p[k]), 0.5f + 1e-5f) << name;
         EXPECT_NEAR(std::sqrt(p[3] * p[3] + p[4] * p[4] + p[5] * p[5]), 1.0f, 1e-4f) << name;
       }
+      // Every triangle spans an area: none collapses to a line at a pole, a seam or a tip.
+      for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        auto corner = [&](int k) {
+          const float* p = &m.vertices[static_cast<std::size_t>(m.indices[t + k]) * 6];
+          return Vec3{p[0], p[1], p[2]};
+        };
+        EXPECT_GT(cross(corner(1) - corner(0), corner(2) - corner(0)).length(), 1e-6f)
+            << name << " triangle " << t / 3;
+      }
     }
   EXPECT_FALSE(parseMeshShape("teapot"));
   // Far away a round shape has fewer sides.
