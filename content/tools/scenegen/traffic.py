@@ -194,7 +194,7 @@ def build_traffic():
                     person((-1, 0, 2), (0.7, 0.6, 0.1, 1), name='Firefighter', yaw=90)], ground=ROAD),
         street_shot('Scene8Level3', (0, 1.8, -4), (0, 1.2, 1), 'The two racers are shaken but unhurt, and under arrest.',
                    [person((-1, 0, 1), (0.1, 0.1, 0.1, 1), name='RacerA', yaw=180), person((1, 0, 1), (0.6, 0.1, 0.1, 1), name='RacerB', yaw=180), person((0, 0, -1.5), COP, name='Officer')]),
-        aerial('Scene9Level3', (110, 100), 'North Street is open again and every passenger is safe. Fine work, officer.', dist=90, height=50, yaw=230),
+        aerial('Scene9Level3', (110, 100), 'Every passenger is safe and the tow truck is on its way for the bus. Fine work, officer.', dist=90, height=50, yaw=230),
     ]
     l, full, f = traffic_level(3, pts, goals, story=story)
     levels.append(l); checks.append(('traffic level 3', full, f))
@@ -209,9 +209,12 @@ def build_traffic():
         street_shot('Scene1Level4', (5, 2, -5), (0, 0.8, 2), 'It clips a parked scooter and sends it spinning.',
                    [car((-8, 0, 2), 90, BLUE, name='Hatchback', anim={'times': [0, 2, 6], 'pos': [(-12, 0, 2), (0, 0, 2), (8, 0, 2.5)]}),
                     box((1, 0.5, 3.5), (0.6, 1, 1.8), (0.9, 0.9, 0.1, 1), name='Scooter', anim={'times': [0, 2, 3], 'pos': [(1, 0.5, 3.5), (1, 0.5, 3.5), (2.5, 0.3, 6)], 'yaw': [0, 0, 120]})]),
-        street_shot('Scene5Level3D', (-6, 3, -6), (0, 1, 3), 'Then it mounts the pavement outside the cinema and stops against a lamp post.',
-                   [car((0, 0.2, 3), 30, BLUE, name='Hatchback'), box((1.5, 2.5, 5.5), (0.25, 5, 0.25), (0.3, 0.3, 0.3, 1), name='LampPost', shape='cylinder'),
-                    box((0, 4, 10), (16, 8, 1), (0.5, 0.2, 0.4, 1), name='Cinema')]),
+        # up on the pavement (z 9 to 16 round the stage), its nose against the post
+        street_shot('Scene5Level3D', (-7, 3, 1), (0, 1, 10), 'Then it mounts the pavement outside the cinema and stops against a lamp post.',
+                   [car((0, 0.15, 10.5), 30, BLUE, name='Hatchback'), box((1.5, 2.5, 12.6), (0.25, 5, 0.25), (0.3, 0.3, 0.3, 1), name='LampPost', shape='cylinder'),
+                    box((0, 4, 15.5), (16, 8, 1), (0.5, 0.2, 0.4, 1), name='Cinema', material='facade'),
+                    box((0, 5.2, 14.9), (9, 1.2, 0.2), (1, 0.85, 0.25, 1), name='CinemaSign', material='lamp'),
+                    box((0, 1.4, 14.95), (4, 2.8, 0.1), (0.15, 0.1, 0.12, 1), name='CinemaDoors')]),
         street_shot('Scene2Level4', (3, 1.7, -3), (0, 1.2, 1.5), "The driver, Mr. Dutt, staggers out. He has been drinking.",
                    [car((-1.5, 0, 3), 30, BLUE, name='Hatchback'), person((0.5, 0, 1), CIV, name='Driver', anim={'times': [0, 1, 2, 3, 4], 'yaw': [0, 15, -15, 15, 0], 'loop': True})]),
         street_shot('Scene3Level4', (0, 2, -5), (0, 1, 1), 'Passers-by take his keys and keep him there until help comes.',

@@ -18,6 +18,8 @@ std::uint32_t BoxBodies::record(const btBroadphaseProxy& proxy) {
   auto* a = static_cast<const Actor*>(o->getUserPointer());
   Body body;
   body.object = o;
+  body.proxy = &proxy;
+  body.uid = proxy.m_uniqueId;
   body.actor = a;
   body.trigger = o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE;
   // Only an actor that moves has its objects posed again (a trigger's own object is marked
@@ -50,30 +52,36 @@ std::uint32_t BoxBodies::record(const btBroadphaseProxy& proxy) {
   // settled before it goes in.
   body.active = o->isActive();
   body.ignores = o->getNumObjectsWithoutCollision() > 0;
+  std::uint32_t at;
   if (free_.empty()) {
-    body.at = static_cast<std::uint32_t>(bodies_.size());
-    bodies_.push_back(body);
+    at = static_cast<std::uint32_t>(bodies_.size());
+    bodies_.push_back(std::move(body));
     locals_.resize(bodies_.size() * kMaxBoxParts);
   } else {
-    body.at = free_.back();
+    at = free_.back();
     free_.pop_back();
-    bodies_[body.at] = body;
+    body.partners = std::move(bodies_[at].partners);  // keeps what it allocated
+    body.partners.clear();
+    bodies_[at] = std::move(body);
   }
-  for (std::size_t i = 0; i < body.count; ++i) {
-    Box& box = bodies_[body.at].boxes[i];
+  Body& b = bodies_[at];
+  for (std::size_t i = 0; i < b.count; ++i) {
+    Box& box = b.boxes[i];
     box.half = box.rec->boxHalf;
     box.id = box.rec->id;
-    locals_[body.at * kMaxBoxParts + i] = box.rec->local;
+    locals_[at * kMaxBoxParts + i] = box.rec->local;
   }
-  refresh(bodies_[body.at], kNoStep);
-  return byProxy_[uid] = body.at;
+  refresh(b, kNoStep);
+  return byProxy_[uid] = at;
 }
 
 void BoxBodies::refresh(Body& body, std::uint64_t step) {
   const btTransform& pose = body.object->getWorldTransform();
+  const btTransform* locals =
+      &locals_[static_cast<std::size_t>(&body - bodies_.data()) * kMaxBoxParts];
   for (std::size_t i = 0; i < body.count; ++i) {
     Box& box = body.boxes[i];
-    const btTransform t = body.compound ? pose * locals_[body.at * kMaxBoxParts + i] : pose;
+    const btTransform t = body.compound ? pose * locals[i] : pose;
     const btMatrix3x3& basis = t.getBasis();
     for (int c = 0; c < 3; ++c)
       box.axis[c] = basis.getColumn(c);
@@ -82,16 +90,77 @@ void BoxBodies::refresh(Body& body, std::uint64_t step) {
   body.posedIn = step;
 }
 
+void BoxBodies::prefetchPose(std::size_t at) const {
+  const Body& body = bodies_[at];
+  if (!body.moves) return;
+  const char* transform = reinterpret_cast<const char*>(&body.object->getWorldTransform());
+  __builtin_prefetch(transform);
+  __builtin_prefetch(transform + sizeof(btTransform) - 1);
+  __builtin_prefetch(body.proxy);
+  if (!body.partners.empty()) __builtin_prefetch(body.partners.data());
+  if (body.compound) {
+    const btTransform* local = &locals_[at * kMaxBoxParts];
+    __builtin_prefetch(local);
+    __builtin_prefetch(&local->getOrigin());
+  }
+}
+
+std::pair<std::uint32_t, std::uint32_t> BoxBodies::keeperOf(std::uint32_t at0,
+                                                            std::uint32_t at1) const {
+  const Body& b0 = bodies_[at0];
+  const Body& b1 = bodies_[at1];
+  bool first = b0.moves != b1.moves ? b0.moves : b0.uid < b1.uid;
+  return first ? std::pair(at0, at1) : std::pair(at1, at0);
+}
+
+bool BoxBodies::pairAdded(const btBroadphaseProxy& p0, const btBroadphaseProxy& p1) {
+  const std::uint32_t at0 = find(p0);
+  if (at0 == kNotBoxes) return false;
+  const std::uint32_t at1 = find(p1);
+  if (at1 == kNotBoxes || (!bodies_[at0].trigger && !bodies_[at1].trigger)) return false;
+  auto [keeper, partner] = keeperOf(at0, at1);
+  bodies_[keeper].partners.push_back({partner, 0});
+  return true;
+}
+
+void BoxBodies::pairRemoved(const btBroadphaseProxy& p0, const btBroadphaseProxy& p1) {
+  const Body* b0 = known(p0);
+  const Body* b1 = known(p1);
+  if (!b0 || !b1 || (!b0->trigger && !b1->trigger)) return;
+  auto [keeper, partner] = keeperOf(static_cast<std::uint32_t>(b0 - bodies_.data()),
+                                    static_cast<std::uint32_t>(b1 - bodies_.data()));
+  std::vector<Partner>& list = bodies_[keeper].partners;
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (list[i].body == partner) {
+      list[i] = list.back();
+      list.pop_back();
+      return;
+    }
+}
+
 void BoxBodies::forget(const btCollisionObject& object) {
   const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
   if (!proxy) return;
   const auto uid = static_cast<std::size_t>(proxy->m_uniqueId);
   if (uid >= byProxy_.size()) return;
   const std::uint32_t at = byProxy_[uid];
-  byProxy_[uid] = kUnknown;
-  if (at == kUnknown || at == kNotBoxes) return;
-  bodies_[at] = Body{};
-  free_.push_back(at);
+  if (at == kNotBoxes) byProxy_[uid] = kUnknown;
+  if (at == kUnknown || at == kNotBoxes || bodies_[at].gone) return;
+  bodies_[at].gone = true;
+  gone_.push_back(at);
+}
+
+void BoxBodies::sweep() {
+  for (std::uint32_t at : gone_) {
+    Body& body = bodies_[at];
+    byProxy_[static_cast<std::size_t>(body.uid)] = kUnknown;
+    std::vector<Partner> keep = std::move(body.partners);
+    body = Body{};
+    body.partners = std::move(keep);
+    body.partners.clear();
+    free_.push_back(at);
+  }
+  gone_.clear();
 }
 
 float boxSeparation(const BoxBodies::Box& boxA, const BoxBodies::Box& boxB, float within) {

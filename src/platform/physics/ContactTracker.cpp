@@ -47,19 +47,19 @@ bool ContactTracker::isTouching(std::uint64_t a, std::uint64_t b) const {
 void ContactTracker::beginStep() {
   ++step_;
   events_.clear();
+  boxes_.sweep();
 }
 
 // A trigger pair starts when its shapes meet and goes on while they are seen at all.
 void ContactTracker::noteTrigger(std::uint64_t a, Rec* r0, std::uint64_t b, Rec* r1, float distance,
-                                 btBroadphasePair* pair) {
+                                 std::uint32_t* guess) {
   if (b < a) {
     std::swap(a, b);
     std::swap(r0, r1);
   }
   // The pair's own note of its contact's place is a guess: places move as contacts end.
-  std::size_t guess = pair ? reinterpret_cast<std::uintptr_t>(pair->m_internalInfo1) : 0;
-  if (guess != 0 && guess <= triggerKeys_.size()) {
-    TriggerKey& k = triggerKeys_[guess - 1];
+  if (guess && *guess != 0 && *guess <= triggerKeys_.size()) {
+    TriggerKey& k = triggerKeys_[*guess - 1];
     if (k.a == a && k.b == b) {
       k.seen = step_;
       return;
@@ -77,104 +77,89 @@ void ContactTracker::noteTrigger(std::uint64_t a, Rec* r0, std::uint64_t b, Rec*
   } else {
     triggerKeys_[at].seen = step_;
   }
-  if (pair) pair->m_internalInfo1 = reinterpret_cast<void*>(std::uintptr_t{at} + 1);
+  if (guess) *guess = at + 1;
 }
 
-// The city's pairs are tested from memory scattered over every body: each fetch is started a
-// few pairs ahead, the proxies first, then the records they lead to, then the Bullet objects of
-// records to be posed, so that the test of a pair seldom waits.
-namespace {
-constexpr int kProxiesAhead = 12;
-constexpr int kRecordsAhead = 6;
-constexpr int kObjectsAhead = 3;
-
-void prefetch(const void* p) {
-  __builtin_prefetch(p);
-}
-}  // namespace
-
-void ContactTracker::prefetchProxies(const btBroadphasePair* pairs, int i, int n) const {
-  if (i >= n) return;
-  prefetch(pairs[i].m_pProxy0);
-  prefetch(pairs[i].m_pProxy1);
+btBroadphasePair* ContactTracker::PairWatch::addOverlappingPair(btBroadphaseProxy* p0,
+                                                                btBroadphaseProxy* p1) {
+  tracker.boxes_.pairAdded(*p0, *p1);
+  return nullptr;  // the cache makes the pair itself
 }
 
-void ContactTracker::prefetchRecords(const btBroadphasePair* pairs, int i, int n) {
-  if (i >= n) return;
-  const btBroadphasePair& p = pairs[i];
-  for (const btBroadphaseProxy* proxy : {p.m_pProxy0, p.m_pProxy1})
-    if (const BoxBodies::Body* body = boxes_.known(*proxy)) {
-      prefetch(body);
-      prefetch(&body->boxes[0].centre);
-    }
-  std::size_t guess = reinterpret_cast<std::uintptr_t>(p.m_internalInfo1);
-  if (guess != 0 && guess <= triggerKeys_.size()) prefetch(&triggerKeys_[guess - 1]);
+void* ContactTracker::PairWatch::removeOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1,
+                                                       btDispatcher*) {
+  tracker.boxes_.pairRemoved(*p0, *p1);
+  return nullptr;
 }
 
-void ContactTracker::prefetchObjects(const btBroadphasePair* pairs, int i, int n) {
-  if (i >= n) return;
-  const btBroadphasePair& p = pairs[i];
-  for (const btBroadphaseProxy* proxy : {p.m_pProxy0, p.m_pProxy1})
-    if (const BoxBodies::Body* body = boxes_.known(*proxy);
-        body && body->moves && body->posedIn != step_) {
-      const auto* transform = &body->object->getWorldTransform();
-      prefetch(transform);
-      prefetch(reinterpret_cast<const char*>(transform) + sizeof(btTransform) - 1);
-      if (body->compound) boxes_.prefetchLocals(*body);
-    }
+void ContactTracker::watch(btOverlappingPairCache* cache) {
+  if (cache_) cache_->setInternalGhostPairCallback(nullptr);
+  cache_ = cache;
+  if (cache_) cache_->setInternalGhostPairCallback(&watch_);
 }
 
 void ContactTracker::dispatchPairs(btOverlappingPairCache& cache, btCollisionDispatcher& d,
                                    const btDispatcherInfo& info) {
+  // Bullet's pairs first, in the cache's order (as Bullet runs them when not asked for a sorted
+  // order); each pair is told apart once, by a mark it carries from then on.
+  constexpr std::uintptr_t kKept = 1, kBullets = 2;
   btBroadphasePairArray& pairs = cache.getOverlappingPairArray();
   btNearCallback near = d.getNearCallback();
-  // No test adds or removes pairs, so the array stays where it is.
-  const int n = pairs.size();
-  btBroadphasePair* all = n ? &pairs[0] : nullptr;
-  for (int i = 0; i < std::min(n, kProxiesAhead); ++i)
-    prefetchProxies(all, i, n);
-  for (int i = 0; i < std::min(n, kRecordsAhead); ++i)
-    prefetchRecords(all, i, n);
-  for (int i = 0; i < std::min(n, kObjectsAhead); ++i)
-    prefetchObjects(all, i, n);
-  for (int i = 0; i < n; ++i) {
-    prefetchProxies(all, i + kProxiesAhead, n);
-    prefetchRecords(all, i + kRecordsAhead, n);
-    prefetchObjects(all, i + kObjectsAhead, n);
-    if (!testTriggerBoxes(all[i], d)) near(all[i], d, info);
+  for (int i = 0; i < pairs.size(); ++i) {
+    btBroadphasePair& pair = pairs[i];
+    auto mark = reinterpret_cast<std::uintptr_t>(pair.m_internalInfo1);
+    if (mark == 0) {
+      mark = boxes_.keeps(pair) ? kKept : kBullets;
+      pair.m_internalInfo1 = reinterpret_cast<void*>(mark);
+    }
+    if (mark == kBullets) near(pair, d, info);
+  }
+  // Then the table's, body by body: each fetch is asked for a few bodies ahead, the bodies'
+  // lists of partners first, then what their posing and their contacts read.
+  constexpr std::size_t kListsAhead = 8, kPosesAhead = 4;
+  const std::size_t n = boxes_.places();
+  for (std::size_t at = 0; at < n; ++at) {
+    if (at + kListsAhead < n) boxes_.prefetchPose(at + kListsAhead);
+    if (at + kPosesAhead < n)
+      for (const BoxBodies::Partner& p : boxes_[at + kPosesAhead].partners)
+        if (p.contact != 0 && p.contact <= triggerKeys_.size())
+          __builtin_prefetch(&triggerKeys_[p.contact - 1]);
+    BoxBodies::Body& keeper = boxes_[at];
+    if (keeper.partners.empty()) continue;
+    boxes_.pose(keeper, step_);
+    for (BoxBodies::Partner& p : keeper.partners) {
+      BoxBodies::Body& partner = boxes_[p.body];
+      boxes_.pose(partner, step_);
+      if (keeper.uid < partner.uid)
+        testPair(keeper, partner, p, d);
+      else
+        testPair(partner, keeper, p, d);
+    }
   }
 }
 
-bool ContactTracker::testTriggerBoxes(btBroadphasePair& pair, btCollisionDispatcher& d) {
-  const std::uint32_t at0 = boxes_.find(*pair.m_pProxy0);
-  if (at0 == BoxBodies::kNotBoxes) return false;
-  const std::uint32_t at1 = boxes_.find(*pair.m_pProxy1);
-  if (at1 == BoxBodies::kNotBoxes) return false;
-  BoxBodies::Body* b0 = &boxes_[at0];
-  BoxBodies::Body* b1 = &boxes_[at1];
-  if (!b0->trigger && !b1->trigger) return false;
-  // The tree files moving bodies under bounds that reach ahead of them; most pairs it offers
+// b0 has the lower proxy id, as in Bullet's pair.
+void ContactTracker::testPair(const BoxBodies::Body& b0, const BoxBodies::Body& b1,
+                              BoxBodies::Partner& partner, btCollisionDispatcher& d) {
+  // The tree files moving bodies under bounds that reach ahead of them; many pairs it offers
   // are not even near by their real bounds.
   const btVector3 keep(kKeepDistance, kKeepDistance, kKeepDistance);
-  if (!TestAabbAgainstAabb2(pair.m_pProxy0->m_aabbMin - keep, pair.m_pProxy0->m_aabbMax + keep,
-                            pair.m_pProxy1->m_aabbMin, pair.m_pProxy1->m_aabbMax))
-    return true;
-  boxes_.pose(*b0, step_);
-  boxes_.pose(*b1, step_);
+  if (!TestAabbAgainstAabb2(b0.proxy->m_aabbMin - keep, b0.proxy->m_aabbMax + keep,
+                            b1.proxy->m_aabbMin, b1.proxy->m_aabbMax))
+    return;
   // What Bullet's dispatcher would ask, from what the records hold where they can tell.
-  if (!b0->active && !b1->active) return true;
-  if ((b0->ignores || b1->ignores) && !d.needsCollision(b0->object, b1->object)) return true;
-  if (b0->actor == b1->actor) return true;  // a body's own colliders never meet
+  if (!b0.active && !b1.active) return;
+  if ((b0.ignores || b1.ignores) && !d.needsCollision(b0.object, b1.object)) return;
+  if (b0.actor == b1.actor) return;  // a body's own colliders never meet
   // Only a pair of single boxes keeps a note of where its contact is.
-  btBroadphasePair* note = b0->count == 1 && b1->count == 1 ? &pair : nullptr;
-  for (std::size_t i = 0; i < b0->count; ++i)
-    for (std::size_t j = 0; j < b1->count; ++j) {
-      const BoxBodies::Box& x = b0->boxes[i];
-      const BoxBodies::Box& y = b1->boxes[j];
+  std::uint32_t* guess = b0.count == 1 && b1.count == 1 ? &partner.contact : nullptr;
+  for (std::size_t i = 0; i < b0.count; ++i)
+    for (std::size_t j = 0; j < b1.count; ++j) {
+      const BoxBodies::Box& x = b0.boxes[i];
+      const BoxBodies::Box& y = b1.boxes[j];
       float separation = boxSeparation(x, y, kKeepDistance);
-      if (separation <= kKeepDistance) noteTrigger(x.id, x.rec, y.id, y.rec, separation, note);
+      if (separation <= kKeepDistance) noteTrigger(x.id, x.rec, y.id, y.rec, separation, guess);
     }
-  return true;
 }
 
 const std::vector<ContactEvent>& ContactTracker::findEvents(btCollisionDispatcher& dispatcher) {

@@ -34,10 +34,12 @@ struct PhysicsWorld::Impl {
     // A moving body's bounds are refreshed in the tree only when it leaves them: they reach ahead
     // of it by half its size, so a car at town speed is re-filed every few steps, not every step.
     broadphase.m_prediction = 1;
+    contacts.watch(broadphase.getOverlappingPairCache());
   }
   ~Impl() {
     for (Actor* a : allActors())
       removeFromWorld(*a);
+    contacts.watch(nullptr);
   }
 
   btDefaultCollisionConfiguration config;
