@@ -204,7 +204,7 @@ def build_forest():
                    model((0, 0, 2), tiger_parts(), 'Tiger', anim={'times': [0, 1, 2], 'yaw': [0, 30, 0], 'loop': True})]),
         call_panel('PoliceCalling3F', 'Forest Station 1 calling', 'A tiger is loose on the north road. Drive there along the west track and turn her back towards the reserve. Nudge her gently with the car to stop her.', 'yes3F', 'no3F'),
         car_start_shot('Scene4Level2D3F', "'Heading for the north road. Rangers, stand by.' Follow the checkpoints."),
-        dog_shot('Scene44Level13F', 'Rex goes very quiet in the back seat. He can smell the tiger.'),
+        dog_shot('Scene44Level13F', 'Rex goes very quiet, ears up. He can smell the tiger.'),
         shot('Scene5Level3F', (-62, 3, 74), (-41, 1, 82), 'There she is, with her cub by the roadside.'),
         # seen from the roadside, looking the way she runs, so she stays in frame as she goes
         road_shot('Tigerrunning', (-7, 1.8, -3), (10, 0.8, 2.5), 'The tigress bolts east down the road! Catch up with her.',

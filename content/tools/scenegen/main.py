@@ -216,8 +216,8 @@ def hud():
     h.children[-1].active = False
     for n, tag_, title, msg, handler in [('StationEntry1', 'Entry1', 'Police Station 1', 'The gate is closed. Sound the horn to be let in.', 'Entry1'),
                                          ('StationEntry2', 'Entry2', 'Police Station 2', 'The gate is closed. Sound the horn to be let in.', 'Entry2'),
-                                         ('StationEntry1F', 'Entry1F', 'Forest Station 1', 'The gate is closed. Sound the horn for the ranger.', 'Entry1F'),
-                                         ('StationEntry2F', 'Entry2F', 'Forest Station 2', 'The gate is closed. Sound the horn for the ranger.', 'Entry2F')]:
+                                         ('StationEntry1F', 'Entry1F', 'Forest Station 1', 'The gate is closed. Sound the horn for the guard.', 'Entry1F'),
+                                         ('StationEntry2F', 'Entry2F', 'Forest Station 2', 'The gate is closed. Sound the horn for the guard.', 'Entry2F')]:
         h.add(O(n, template='Dialog', children=[O('Title', comps=[C('Label', text=title)]), O('Text', comps=[C('Label', text=msg)]),
                                                btn(n + 'Button', 'Sound the horn', ['CareerGamePlay.' + handler], offset=(0, 130), size=(300, 96))]))
     h.add(O('AdvertizementPanel', template='Dialog', children=[O('Title', comps=[C('Label', text='Advertisement')]),

@@ -152,7 +152,7 @@ def build_traffic():
                     box((0, 2, 6), (14, 4, 0.5), (0.7, 0.6, 0.45, 1), name='Market')]),
         call_panel('PoliceCalling2', 'Control calling Unit 7', 'A green jeep was stolen from Old Town market and was seen heading for Central Street. Follow the checkpoints along West Avenue and find it.', 'yes2', 'no2'),
         bike_start_shot('Scene4Level2', "'Unit 7, on my way.' Ride west along Market Road, then north up West Avenue."),
-        shot('ChaseJeep', (-66, 3, -9), (-50, 1, -3), "There it is! The stolen jeep on Central Street. The thieves spot you and speed off. Ram it to stop it!"),
+        shot('ChaseJeep', (-66, 3, -9), (-50, 1, -3), "There it is! The stolen jeep on Central Street. The thieves have seen you and are about to make a run for it: ram it to stop it!"),
         street_shot('Scene5Level2', (7, 2.2, -6), (-1, 0.9, 3), 'You ram the jeep and it skids to a halt.',
                    [dict(car((0, 0, 3), 90, GREEN, name='Jeep'), parts=jeep_parts(),
                          anim={'times': [0, 1.6, 4], 'pos': [(-12, 0, 3), (0, 0, 3.4), (0, 0, 3.4)], 'yaw': [90, 115, 115]}),

@@ -45,6 +45,8 @@ class Component {
   // Engine-side (content loading, fixtures): same effect, not traced.
   void setEnabledQuiet(bool enabled);
   bool isActiveAndEnabled() const { return enabled_ && object_ && object_->activeInHierarchy(); }
+  // This component as a behaviour, or nullptr (what a dynamic_cast would say, without its cost).
+  Behaviour* asBehaviour() const { return behaviour_; }
 
   // Slots and designer-set values, for the content loader and test fixtures.
   virtual void inspect(Inspector&) {}

@@ -461,7 +461,8 @@ namespace {
 template <class Fn>
 void forEachBehaviour(GameObject& receiver, Fn&& fn) {
   std::vector<Behaviour*> targets;
-  receiver.getComponents(targets);
+  for (auto& c : receiver.components())
+    if (Behaviour* b = c->asBehaviour()) targets.push_back(b);
   for (Behaviour* b : targets)
     if (b->isActiveAndEnabled()) fn(*b);
 }
