@@ -100,8 +100,8 @@ def build_traffic():
         bike_start_shot('Scene111111Level1', "'Unit 7, responding.' Follow the blue checkpoints: north, then east along Market Road."),
         # The finale is shot round the speeder itself, held where the police stop caught it
         # (SPEEDER_HELD): a car of the shot's own there would stand in it.
-        shot('Scene2Level1', (56.5, 2.5, -12.8), (58.5, 1, 1.2), 'You flag the red car down at the kerb of Central Street.',
-             [person((57.5, 0, 0.7), COP, name='Officer')]),
+        # the rider is still on the motorbike, held behind the car: no officer on foot yet
+        shot('Scene2Level1', (56.5, 2.5, -12.8), (58.5, 1, 1.2), 'You flag the red car down at the kerb of Central Street.'),
         shot('Scene3Level1', (59.5, 1.7, -0.8), (54.5, 1.2, 3.2), "'Licence and papers, please. Do you know how fast you were going?'",
              [person((56, 0, 1.4), CIV, name='Driver', yaw=180)]),
         shot('Scene4Level1', (50.5, 2, -4.8), (54.5, 1, 3.2), 'The driver admits he was racing to a party. The woman on the crossing was nearly killed.',
