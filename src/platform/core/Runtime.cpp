@@ -1,6 +1,7 @@
 #include "platform/core/Runtime.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <iostream>
@@ -460,11 +461,24 @@ void Runtime::reportUnbound(std::string_view name, const std::string& missing) {
 namespace {
 template <class Fn>
 void forEachBehaviour(GameObject& receiver, Fn&& fn) {
-  std::vector<Behaviour*> targets;
+  // Listed before any runs (a handler may add components); the few an object carries are listed
+  // without allocating, as a city's traffic gets thousands of notifications a step.
+  constexpr std::size_t kListed = 8;
+  std::array<Behaviour*, kListed> listed;
+  std::vector<Behaviour*> more;
+  std::size_t n = 0;
   for (auto& c : receiver.components())
-    if (Behaviour* b = c->asBehaviour()) targets.push_back(b);
-  for (Behaviour* b : targets)
+    if (Behaviour* b = c->asBehaviour()) {
+      if (n < kListed)
+        listed[n] = b;
+      else
+        more.push_back(b);
+      ++n;
+    }
+  for (std::size_t i = 0; i < n; ++i) {
+    Behaviour* b = i < kListed ? listed[i] : more[i - kListed];
     if (b->isActiveAndEnabled()) fn(*b);
+  }
 }
 }  // namespace
 
