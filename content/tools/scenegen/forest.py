@@ -102,7 +102,9 @@ def dog_shot(name, said):
                       [model((0, 0, 0.5), dog_parts(head=False), 'Rex'),
                        model((0, 0, 0.5), dog_parts(body=False), 'RexHead',
                              anim={'times': [0, 0.5, 1], 'pos': [(0, 0, 0.5), (0, 0.08, 0.55), (0, 0, 0.5)], 'loop': True}),
-                       box((0.3, 0.1, 1.6), (0.5, 0.2, 0.3), (0.75, 0.6, 0.4, 1), name='Bowl', shape='cylinder')],
+                       box((0.3, 0.1, 1.6), (0.5, 0.2, 0.3), (0.75, 0.6, 0.4, 1), name='Bowl', shape='cylinder'),
+                       # his car behind him, the way he came
+                       model((-2.6, 0.7, 4.2), police_car_parts(['FL', 'FR', 'BL', 'BR']), 'PoliceCar', yaw=70)],
                       ground=(0.22, 0.38, 0.18, 1))
 
 def ranger_station(name, said):

@@ -100,8 +100,8 @@ def build_traffic():
         bike_start_shot('Scene111111Level1', "'Unit 7, responding.' Follow the blue checkpoints: north, then east along Market Road."),
         # The finale is shot round the speeder itself, held where the police stop caught it
         # (SPEEDER_HELD): a car of the shot's own there would stand in it.
-        shot('Scene2Level1', (56.5, 2.5, -12.8), (58.5, 1, 1.2), 'You flag the red car down at the kerb of Central Street.',
-             [person((57.5, 0, 0.7), COP, name='Officer')]),
+        # the rider is still on the motorbike, held behind the car: no officer on foot yet
+        shot('Scene2Level1', (56.5, 2.5, -12.8), (58.5, 1, 1.2), 'You flag the red car down at the kerb of Central Street.'),
         shot('Scene3Level1', (59.5, 1.7, -0.8), (54.5, 1.2, 3.2), "'Licence and papers, please. Do you know how fast you were going?'",
              [person((56, 0, 1.4), CIV, name='Driver', yaw=180)]),
         shot('Scene4Level1', (50.5, 2, -4.8), (54.5, 1, 3.2), 'The driver admits he was racing to a party. The woman on the crossing was nearly killed.',
@@ -152,7 +152,7 @@ def build_traffic():
                     box((0, 2, 6), (14, 4, 0.5), (0.7, 0.6, 0.45, 1), name='Market')]),
         call_panel('PoliceCalling2', 'Control calling Unit 7', 'A green jeep was stolen from Old Town market and was seen heading for Central Street. Follow the checkpoints along West Avenue and find it.', 'yes2', 'no2'),
         bike_start_shot('Scene4Level2', "'Unit 7, on my way.' Ride west along Market Road, then north up West Avenue."),
-        shot('ChaseJeep', (-66, 3, -9), (-50, 1, -3), "There it is! The stolen jeep on Central Street. The thieves spot you and speed off. Ram it to stop it!"),
+        shot('ChaseJeep', (-66, 3, -9), (-50, 1, -3), "There it is! The stolen jeep on Central Street. The thieves have seen you and are about to make a run for it: ram it to stop it!"),
         street_shot('Scene5Level2', (7, 2.2, -6), (-1, 0.9, 3), 'You ram the jeep and it skids to a halt.',
                    [dict(car((0, 0, 3), 90, GREEN, name='Jeep'), parts=jeep_parts(),
                          anim={'times': [0, 1.6, 4], 'pos': [(-12, 0, 3), (0, 0, 3.4), (0, 0, 3.4)], 'yaw': [90, 115, 115]}),

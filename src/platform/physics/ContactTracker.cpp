@@ -25,10 +25,11 @@ void ContactTracker::eraseTriggerContact(std::size_t i) {
 }
 
 Contact ContactTracker::triggerContact(std::size_t i) const {
-  return {triggerKeys_[i].a, triggerKeys_[i].b, triggerRefs_[i].first, triggerRefs_[i].second};
+  return {triggerKeys_[i].a, triggerKeys_[i].b, triggerRefs_[i].ca, triggerRefs_[i].cb};
 }
 
 void ContactTracker::dropPairs(std::uint64_t id) {
+  ++drops_;
   std::erase_if(touching_, [id](const Contact& c) { return c.a == id || c.b == id; });
   for (std::size_t i = triggerKeys_.size(); i-- > 0;) {
     const TriggerKey& k = triggerKeys_[i];
@@ -71,9 +72,10 @@ void ContactTracker::noteTrigger(std::uint64_t a, Rec* r0, std::uint64_t b, Rec*
     at = static_cast<std::uint32_t>(triggerKeys_.size());
     triggerIndex_.set({a, b}, at);
     triggerKeys_.push_back({a, b, step_});
-    triggerRefs_.emplace_back(r0->ref, r1->ref);
-    starts_.push_back({ContactEvent::Enter, a, b, r0->ref, r1->ref, bodyObjectIfOther(*r0),
-                       bodyObjectIfOther(*r1)});
+    triggerRefs_.push_back(
+        {r0->ref, r1->ref, bodyObjectIfOther(*r0), bodyObjectIfOther(*r1), recordsChanged_});
+    const TriggerRefs& t = triggerRefs_.back();
+    starts_.push_back({ContactEvent::Enter, a, b, t.ca, t.cb, t.bodyA, t.bodyB});
   } else {
     triggerKeys_[at].seen = step_;
   }
@@ -203,7 +205,12 @@ const std::vector<ContactEvent>& ContactTracker::findEvents(btCollisionDispatche
   std::vector<ContactEvent>& exits = events_;
   for (std::size_t i = triggerKeys_.size(); i-- > 0;) {
     if (triggerKeys_[i].seen == step_) continue;
-    exits.push_back(exitOf(triggerContact(i)));
+    const TriggerRefs& t = triggerRefs_[i];
+    if (t.recordsAt == recordsChanged_)
+      exits.push_back(
+          {ContactEvent::Exit, triggerKeys_[i].a, triggerKeys_[i].b, t.ca, t.cb, t.bodyA, t.bodyB});
+    else
+      exits.push_back(exitOf(triggerContact(i)));
     eraseTriggerContact(i);
   }
 
@@ -284,13 +291,20 @@ ContactEvent ContactTracker::exitOf(const Contact& c) const {
 
 void ContactTracker::deliver(Runtime& rt, const std::vector<ContactEvent>& events) const {
   for (const ContactEvent& e : events) {
+    // Only dropPairs, which a handler may reach, ends a pair while events are delivered.
+    bool touching = false;
+    std::uint64_t checked = ~drops_;
     auto live = [&] {
       ShapeCollider* a = e.ca.get();
       ShapeCollider* b = e.cb.get();
       if (!a || !b || !a->isActiveAndEnabled() || !b->isActiveAndEnabled()) return false;
       if (e.kind == ContactEvent::Exit)
         return !a->gameObject().markedForRemoval() && !b->gameObject().markedForRemoval();
-      return isTouching(e.a, e.b);
+      if (checked != drops_) {
+        touching = isTouching(e.a, e.b);
+        checked = drops_;
+      }
+      return touching;
     };
     auto each = [&](auto&& send) {
       if (live()) send(e.ca.get()->gameObject(), *e.cb.get());

@@ -61,8 +61,11 @@ class ContactTracker {
 
   // Ends every pair of the collider without a word.
   void dropPairs(std::uint64_t id);
-  // Call before a Bullet object leaves the simulation.
-  void forget(const btCollisionObject& object) { boxes_.forget(object); }
+  // Call before a Bullet object leaves the simulation (as its colliders' records go with it).
+  void forget(const btCollisionObject& object) {
+    boxes_.forget(object);
+    ++recordsChanged_;
+  }
   bool blockedByDynamic(const GameObject& object, Vec3 direction) const;
   std::size_t touchingPairs() const { return touching_.size() + triggerKeys_.size(); }
 
@@ -81,6 +84,13 @@ class ContactTracker {
   struct TriggerKey {
     std::uint64_t a, b;
     std::uint64_t seen;
+  };
+  // The rest of a trigger contact: its colliders, and their bodies' objects as they were when
+  // it started, good for its end as long as no collider record has changed since.
+  struct TriggerRefs {
+    Ref<ShapeCollider> ca, cb;
+    Ref<GameObject> bodyA, bodyB;
+    std::uint64_t recordsAt;  // recordsChanged_ when it started
   };
   struct Linger {
     Contact contact;
@@ -116,9 +126,11 @@ class ContactTracker {
   std::vector<Contact> touching_;  // solid contacts, sorted by key
   // Trigger contacts in no order, in two arrays by place: what every step reads, and the rest.
   std::vector<TriggerKey> triggerKeys_;
-  std::vector<std::pair<Ref<ShapeCollider>, Ref<ShapeCollider>>> triggerRefs_;
+  std::vector<TriggerRefs> triggerRefs_;
   PairIndex triggerIndex_;  // key to place in the trigger arrays
   std::uint64_t step_ = 0;
+  std::uint64_t recordsChanged_ = 0;  // counts the objects that left (and their records)
+  std::uint64_t drops_ = 0;           // counts the calls of dropPairs
   BoxBodies boxes_;
   PairWatch watch_{*this};
   btOverlappingPairCache* cache_ = nullptr;
