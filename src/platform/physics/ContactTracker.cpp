@@ -205,10 +205,10 @@ const std::vector<ContactEvent>& ContactTracker::findEvents(btCollisionDispatche
   std::vector<ContactEvent>& exits = events_;
   for (std::size_t i = triggerKeys_.size(); i-- > 0;) {
     if (triggerKeys_[i].seen == step_) continue;
-    const TriggerRefs& t = triggerRefs_[i];
-    if (t.recordsAt == recordsChanged_)
-      exits.push_back(
-          {ContactEvent::Exit, triggerKeys_[i].a, triggerKeys_[i].b, t.ca, t.cb, t.bodyA, t.bodyB});
+    TriggerRefs& t = triggerRefs_[i];
+    if (t.recordsAt == recordsChanged_)  // the contact goes: its references go with its end
+      exits.push_back({ContactEvent::Exit, triggerKeys_[i].a, triggerKeys_[i].b, std::move(t.ca),
+                       std::move(t.cb), std::move(t.bodyA), std::move(t.bodyB)});
     else
       exits.push_back(exitOf(triggerContact(i)));
     eraseTriggerContact(i);
