@@ -185,7 +185,10 @@ def build_forest():
         car_start_shot('Scene4Level2D2F', "'On my way. Keep your heads down.' Follow the checkpoints north, then east."),
         dog_shot('Scene44Level12F', 'Rex picks up the scent of gun oil.'),
         shot('Scene5Level2F', (54, 3, -66), (64, 1, -77), 'You surprise the poachers at their camp. They drop their rifles.',
-             [person((60, 0, -76), (0.3, 0.25, 0.2, 1), name='Poacher1', yaw=-30), person((67, 0, -75), (0.35, 0.3, 0.2, 1), name='Poacher2', yaw=30)]),
+             [person((58.8, 0, -72.6), (0.3, 0.25, 0.2, 1), name='Poacher1', yaw=-120), person((60.6, 0, -74.4), (0.35, 0.3, 0.2, 1), name='Poacher2', yaw=-140),
+              # their rifles, dropped in front of them
+              box((58.1, 0.06, -71.5), (0.12, 0.1, 1.3), (0.15, 0.12, 0.1, 1), name='Rifle1', yaw=70),
+              box((60.4, 0.06, -73.0), (0.12, 0.1, 1.3), (0.15, 0.12, 0.1, 1), name='Rifle2', yaw=-50)]),
         stage_shot('Scene6Level2F', (4, 2, -4), (0, 0.8, 1.5), 'Snares and guns are seized and the poachers go to the cells.',
                    [box((0, 0.4, 1.5), (2, 0.8, 1), (0.4, 0.3, 0.2, 1), name='Crate'), box((0, 0.85, 1.5), (1.6, 0.1, 0.15), (0.15, 0.15, 0.15, 1), name='Rifle'),
                     person((-2, 0, 1), COP, name='Officer', yaw=90)], ground=(0.22, 0.38, 0.18, 1)),

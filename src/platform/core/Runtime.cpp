@@ -458,49 +458,51 @@ void Runtime::reportUnbound(std::string_view name, const std::string& missing) {
   if (tracing()) trace("unbound", {{"name", std::string(name)}, {"value", missing}});
 }
 
-namespace {
 template <class Fn>
-void forEachBehaviour(GameObject& receiver, Fn&& fn) {
-  // Listed before any runs (a handler may add components); the few an object carries are listed
-  // without allocating, as a city's traffic gets thousands of notifications a step.
-  constexpr std::size_t kListed = 8;
-  std::array<Behaviour*, kListed> listed;
+void Runtime::sendToBehaviours(GameObject& receiver, std::uint8_t hook, Fn&& fn) {
+  // The receiver's behaviours as they are now (a handler may add more); most objects carry a
+  // handful, so without an allocation. A behaviour known to have only the do-nothing hook is
+  // left out.
+  std::array<Behaviour*, 16> few;
   std::vector<Behaviour*> more;
-  std::size_t n = 0;
-  for (auto& c : receiver.components())
-    if (Behaviour* b = c->asBehaviour()) {
-      if (n < kListed)
-        listed[n] = b;
-      else
-        more.push_back(b);
-      ++n;
-    }
-  for (std::size_t i = 0; i < n; ++i) {
-    Behaviour* b = i < kListed ? listed[i] : more[i - kListed];
-    if (b->isActiveAndEnabled()) fn(*b);
+  std::size_t count = 0;
+  for (auto& c : receiver.components()) {
+    Behaviour* b = c->asBehaviour();
+    if (!b || (b->unusedHooks_ & hook)) continue;
+    if (count < few.size())
+      few[count++] = b;
+    else
+      more.push_back(b);
   }
+  auto call = [&](Behaviour* b) {
+    if (!b->isActiveAndEnabled()) return;
+    guard(b->kind(), [&] { fn(*b); });
+  };
+  for (std::size_t i = 0; i < count; ++i)
+    call(few[i]);
+  for (Behaviour* b : more)
+    call(b);
 }
-}  // namespace
 
 void Runtime::sendTriggerEnter(GameObject& receiver, Collider& other) {
   if (tracing())
     trace("trigger_enter", {{"object", receiver.name()}, {"other", other.gameObject().name()}});
-  forEachBehaviour(receiver,
-                   [&](Behaviour& b) { guard(b.kind(), [&] { b.onTriggerEnter(other); }); });
+  sendToBehaviours(receiver, Behaviour::kTriggerEnterHook,
+                   [&](Behaviour& b) { b.onTriggerEnter(other); });
 }
 
 void Runtime::sendTriggerExit(GameObject& receiver, Collider& other) {
   if (tracing())
     trace("trigger_exit", {{"object", receiver.name()}, {"other", other.gameObject().name()}});
-  forEachBehaviour(receiver,
-                   [&](Behaviour& b) { guard(b.kind(), [&] { b.onTriggerExit(other); }); });
+  sendToBehaviours(receiver, Behaviour::kTriggerExitHook,
+                   [&](Behaviour& b) { b.onTriggerExit(other); });
 }
 
 void Runtime::sendCollisionEnter(GameObject& receiver, const Collision& collision) {
   if (tracing())
     trace("collision", {{"object", receiver.name()}, {"other", collision.gameObject().name()}});
-  forEachBehaviour(receiver,
-                   [&](Behaviour& b) { guard(b.kind(), [&] { b.onCollisionEnter(collision); }); });
+  sendToBehaviours(receiver, Behaviour::kCollisionEnterHook,
+                   [&](Behaviour& b) { b.onCollisionEnter(collision); });
 }
 
 }  // namespace patrol

@@ -296,6 +296,8 @@ class Runtime {
   };
   template <class Call>
   void runHooks(int which, Call call);
+  template <class Fn>
+  void sendToBehaviours(GameObject& receiver, std::uint8_t hook, Fn&& fn);
   void unlist(Behaviour& b, int which);
   void compactHooks(int which);
   HookList hooks_[2];

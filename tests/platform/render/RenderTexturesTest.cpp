@@ -10,13 +10,14 @@ namespace {
 
 // The assets a renderer starts from, made away from OpenGL: the font baked, the atlas's levels
 // down to what the gap between glyphs allows, the noise's down to one texel. A font that cannot
-// be read gives way to DejaVu Sans, with a note to say so.
+// be read, or a file that is no font, gives way to DejaVu Sans, with a note to say so.
 TEST(RendererAssets, AFontThatCannotBeReadGivesWayToDejaVuSansWithANote) {
   struct Case {
     std::string file;
     bool note;
   } const cases[] = {{uiFontFile(PATROL_CONTENT_DIR), false},
                      {"/no/such/font.ttf", true},
+                     {PATROL_CONTENT_DIR "/game.yaml", true},  // not a font at all
                      {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", false}};
   for (const Case& c : cases) {
     RendererAssets a = makeRendererAssets(c.file);
