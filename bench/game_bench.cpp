@@ -1,10 +1,11 @@
 // The whole game on this machine's renderer (Mesa's software one here): what a player waits for
-// from launch to the first frame of the main menu, and the CPU time of one career frame during a
-// drive, split into logic, physics and drawing.
+// from launch to the first frame of the main menu and to the first frame of the game's window, and
+// the CPU time of one career frame during a drive, split into logic, physics and drawing.
 //
-// The cold start runs in a fresh process each time (this program started again with
-// --first-menu-frame), so loading the OpenGL driver and the first shader compiles count as
-// they do for a player.
+// The cold starts run in a fresh process each time (this program started again with
+// --first-menu-frame or --first-window-frame), so loading the OpenGL driver and the first shader
+// compiles count as they do for a player.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -13,6 +14,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <sstream>
@@ -77,7 +79,64 @@ int firstMenuFrame() {
   return 0;
 }
 
+// The child's side of the game's own start: the content loading while the window, its OpenGL
+// context and the renderer open, the start-up scene loaded, and its first frame drawn and
+// presented as `patrolshift play` does. Prints the moments on one line, as above.
+int firstWindowFrame() {
+  double enter = monotonicSeconds();
+  Game game;
+  game.startLoading({defaultContentDir(), {}, true});
+  WindowOptions options;
+  options.contentDir = defaultContentDir().string();
+  options.sound = false;
+  double open = 0;
+  options.whenOpen = [&] {
+    open = monotonicSeconds();
+    std::ostringstream err;
+    if (game.finishLoading(err)) return 0;
+    std::cerr << err.str();
+    return 1;
+  };
+  WindowSession session(game.runtime(), options);
+  if (session.status() != 0) return 1;
+  double loaded = monotonicSeconds();
+  session.step();
+  // Presenting need not wait for the drawing (an offscreen window's surface shows nothing).
+  auto finish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+  if (finish) finish();
+  double drawn = monotonicSeconds();
+  std::printf("%.9f %.9f %.9f %.9f\n", enter, open, loaded, drawn);
+  return 0;
+}
+
 std::string selfPath;
+
+// Runs this program again with `flag` and reads the four moments it prints: false if it failed.
+bool spawnChild(const char* flag, double& start, double (&moments)[4]) {
+  int out[2];
+  if (pipe(out) != 0) return false;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  std::string arg = flag;
+  char* argv[] = {selfPath.data(), arg.data(), nullptr};
+  pid_t pid = 0;
+  start = monotonicSeconds();
+  int spawned = posix_spawn(&pid, selfPath.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  std::string line;
+  char buf[256];
+  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;)
+    line.append(buf, static_cast<std::size_t>(n));
+  close(out[0]);
+  int status = 0;
+  if (spawned == 0) waitpid(pid, &status, 0);
+  return spawned == 0 && status == 0 &&
+         std::sscanf(line.c_str(), "%lf %lf %lf %lf", &moments[0], &moments[1], &moments[2],
+                     &moments[3]) == 4;
+}
 
 // Launch to the main menu's first frame, drawn at 1280x720: process start and library loading,
 // the OpenGL context and renderer (gl_ms), what is left of loading the content once they are
@@ -85,35 +144,12 @@ std::string selfPath;
 void BM_ColdStartToFirstMenuFrame(benchmark::State& state) {
   double toMain = 0, contentWait = 0, gl = 0, frame = 0;
   for (auto _ : state) {
-    int out[2];
-    if (pipe(out) != 0) {
-      state.SkipWithError("no pipe");
-      return;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::string flag = "--first-menu-frame";
-    char* argv[] = {selfPath.data(), flag.data(), nullptr};
-    pid_t pid = 0;
-    double start = monotonicSeconds();
-    int spawned = posix_spawn(&pid, selfPath.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    std::string line;
-    char buf[256];
-    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;)
-      line.append(buf, static_cast<std::size_t>(n));
-    close(out[0]);
-    int status = 0;
-    if (spawned == 0) waitpid(pid, &status, 0);
-    double enter = 0, context = 0, loaded = 0, drawn = 0;
-    if (spawned != 0 || status != 0 ||
-        std::sscanf(line.c_str(), "%lf %lf %lf %lf", &enter, &context, &loaded, &drawn) != 4) {
+    double start = 0, m[4];
+    if (!spawnChild("--first-menu-frame", start, m)) {
       state.SkipWithError("the child could not draw the menu (no OpenGL?)");
       return;
     }
+    double enter = m[0], context = m[1], loaded = m[2], drawn = m[3];
     state.SetIterationTime(drawn - start);
     toMain += enter - start;
     gl += context - enter;
@@ -129,6 +165,38 @@ void BM_ColdStartToFirstMenuFrame(benchmark::State& state) {
   state.counters["frame_ms"] = avg(frame);
 }
 BENCHMARK(BM_ColdStartToFirstMenuFrame)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
+// Launch to the first frame of the game's window (the start-up scene's, 1280x720): process start,
+// the window, its context and renderer (window_ms), what is left of loading the content then with
+// the start-up scene's load (content_wait_ms), and its first frame (frame_ms).
+void BM_ColdStartToFirstWindowFrame(benchmark::State& state) {
+  double toMain = 0, window = 0, contentWait = 0, frame = 0;
+  for (auto _ : state) {
+    double start = 0, m[4];
+    if (!spawnChild("--first-window-frame", start, m)) {
+      state.SkipWithError("the child could not open a window (no OpenGL?)");
+      return;
+    }
+    // The moments: main, the window open, the game joined and the scene loaded, the frame drawn.
+    double enter = m[0], open = m[1], loaded = m[2], drawn = m[3];
+    state.SetIterationTime(drawn - start);
+    toMain += enter - start;
+    window += open - enter;
+    contentWait += loaded - open;
+    frame += drawn - loaded;
+  }
+  auto avg = [&](double s) {
+    return benchmark::Counter(s * 1e3 / static_cast<double>(state.iterations()));
+  };
+  state.counters["start_ms"] = avg(toMain);
+  state.counters["window_ms"] = avg(window);
+  state.counters["content_wait_ms"] = avg(contentWait);
+  state.counters["frame_ms"] = avg(frame);
+}
+BENCHMARK(BM_ColdStartToFirstWindowFrame)
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
@@ -222,6 +290,11 @@ BENCHMARK(BM_CareerDriveFrame)->Arg(0)->Arg(1)->Iterations(600)->Unit(benchmark:
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--first-menu-frame") == 0) return patrol::firstMenuFrame();
+  if (argc > 1 && std::strcmp(argv[1], "--first-window-frame") == 0)
+    return patrol::firstWindowFrame();
+  // The window's benchmark opens a real window: SDL's offscreen one where there is no display.
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
   char self[4096];
   ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
   patrol::selfPath = n > 0 ? std::string(self, static_cast<std::size_t>(n)) : argv[0];

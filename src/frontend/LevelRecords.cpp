@@ -41,6 +41,16 @@ void setText(GameObject* o, const std::string& text) {
   if (auto* label = o->getComponent<Label>()) label->text = text;
 }
 
+// The caption of every button under `panel` that goes on to the next level.
+void relabelNext(const GameObject& panel, const std::string& label) {
+  for (const auto& child : panel.children()) {
+    if (auto* button = child->getComponent<Button>())
+      for (const HandlerBinding& b : button->bindings)
+        if (b.handler == "CareerGamePlay.next") button->label = label;
+    relabelNext(*child, label);
+  }
+}
+
 void setStars(GameObject* o, int stars) {
   if (!o) return;
   if (auto* rating = o->getComponent<StarRating>()) rating->count = stars;
@@ -141,6 +151,8 @@ void LevelRecord::finish(GameObject& panel) {
       (improved ? std::string("New best time!") : "Best " + formatDriveTime(best.millis / 1000.0));
   setText(panel.findChild("Record"), text);
   setStars(panel.findChild("Stars"), stars);
+  if (!lastNextLabel.empty() && index >= 0 && static_cast<std::size_t>(index) + 1 == pars->size())
+    relabelNext(panel, lastNextLabel);
 }
 
 void LevelCard::start() {

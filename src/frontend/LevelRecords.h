@@ -63,8 +63,10 @@ class HitCounter : public Behaviour {
 // of `drive` is shown) and, in the frame one of `panels` (the completion panels) comes up,
 // writes the record of the level being played and shows it on the panel's "Record" label and
 // "Stars" rating. `trafficPar`, `forestPar` and `villagePar` are the seconds a level may take
-// for full stars. Writes go straight to the settings store, untraced: they are no part of the
-// game's own story.
+// for full stars, one for each level of the duty. After a duty's last level the panel's button
+// that goes on (bound to `CareerGamePlay.next`, which then leads to the main menu) reads
+// `lastNextLabel` instead, where one is given. Writes go straight to the settings store,
+// untraced: they are no part of the game's own story.
 class LevelRecord : public Behaviour {
  public:
   PATROL_COMPONENT(LevelRecord)
@@ -75,6 +77,7 @@ class LevelRecord : public Behaviour {
   std::vector<float> trafficPar;
   std::vector<float> forestPar;
   std::vector<float> villagePar;
+  std::string lastNextLabel;
 
   double driveSeconds() const { return seconds_; }
 
@@ -85,6 +88,7 @@ class LevelRecord : public Behaviour {
     PATROL_FIELD(in, trafficPar);
     PATROL_FIELD(in, forestPar);
     PATROL_FIELD(in, villagePar);
+    PATROL_FIELD(in, lastNextLabel);
   }
 
  protected:

@@ -2,6 +2,8 @@
 // so a car moved along a path looks as if it drives. Disabling it freezes the wheels.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/core/Component.h"
 #include "platform/core/Slots.h"
 
@@ -27,6 +29,12 @@ class Rotatewheels : public Behaviour {
 
  protected:
   void lateUpdate() override;
+
+ private:
+  // The turn made for a frame of `turnBits_` degrees (the same every frame at a steady rate).
+  Quat turn_;
+  std::uint32_t turnBits_ = 0;
+  bool turnKnown_ = false;
 };
 
 }  // namespace patrol

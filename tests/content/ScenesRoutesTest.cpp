@@ -28,6 +28,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/UiLayout.h"
 #include "platform/vehicle/Vehicle.h"
 #include "props/CheckPoint.h"
 #include "props/Rotatewheels.h"
@@ -275,6 +276,34 @@ TEST_F(ScenesCareerRoutes, EveryVillageLevelBringsItsCarAndEndsOnAPanelWithNextA
     EXPECT_TRUE(handlers.count("CareerGamePlay.next")) << finish.name();
     EXPECT_TRUE(handlers.count("CareerGamePlay.home")) << finish.name();
     level.setActiveQuiet(false);
+  }
+}
+
+// The minimap of every duty shows the roads round the vehicle (the forest's dirt tracks too).
+TEST_F(ScenesCareerRoutes, EveryDutysMinimapDrawsTheRoadsRoundTheVehicle) {
+  struct Duty {
+    std::vector<const char*> shown;
+    const char* map;
+  };
+  for (const Duty& d : {Duty{{"BikePlayer", "CityMode", "BikeUI"}, "BikeMinimap"},
+                        Duty{{"playerCar", "ForestMode", "CarUI"}, "CarMinimap"},
+                        Duty{{"VillageMode", "VillageLevel1"}, "Village1Minimap"}}) {
+    SCOPED_TRACE(d.map);
+    for (const char* n : d.shown)
+      w().object(n).setActiveQuiet(true);
+    UiFrame f = layoutUi(w().rt, 1280, 720);
+    bool drawn = false, roads = false;
+    for (const UiDraw& draw : f.draws) {
+      if (!draw.object || draw.object->name() != d.map) continue;
+      drawn = true;
+      // the roads are one shape in their own light grey
+      if (draw.kind == UiDraw::Kind::Shape && std::fabs(draw.color.r - 0.75f) < 0.01f)
+        roads = roads || draw.points.size() >= 6;
+    }
+    EXPECT_TRUE(drawn);
+    EXPECT_TRUE(roads);
+    for (const char* n : d.shown)
+      w().object(n).setActiveQuiet(false);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "frontend/CityLevelSelect.h"
 #include "platform/app/FileSettings.h"
 #include "platform/core/Settings.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/HudWidgets.h"
 #include "platform/ui/Label.h"
 #include "support/TestWorld.h"
@@ -139,6 +140,41 @@ TEST(LevelRecords, TheCompletionPanelShowsTheDriveAndTheLevelCardShowsTheBest) {
   EXPECT_EQ(w.object("Best").getComponent<Label>()->text, "Best 0:02.0");
   EXPECT_EQ(w.object("Stars").getComponent<StarRating>()->count, 2);
   CityLevelSelect::Trafficlevel = 0;
+}
+
+// After a duty's last level the button that goes on leads to the main menu: it says so.
+TEST(LevelRecords, AfterADutysLastLevelTheNextButtonSaysTheShiftIsOver) {
+  struct Case {
+    int level;
+    const char* caption;
+  };
+  for (Case c : {Case{1, "Next level"}, Case{2, "End of shift"}}) {
+    SCOPED_TRACE(c.level);
+    test::TestWorld w;
+    w.rt.settingsStore().setInt(state::kMode, 2);
+    CityLevelSelect::ForestLevel = c.level;
+    w.addScene("Career", [](Scene& s) {
+      GameObject& panel = s.createObject("Complete");
+      Button& next = panel.addChild("Buttons").addChild("NextButton").addComponent<Button>();
+      next.label = "Next level";
+      next.bindings.push_back({"CareerGamePlay.next", std::nullopt, [] {}});
+      panel.addChild("Home").addComponent<Button>().bindings.push_back(
+          {"CareerGamePlay.home", std::nullopt, [] {}});
+      panel.setActiveQuiet(false);
+      auto& record = s.createObject("HUD").addComponent<LevelRecord>();
+      record.panels.resize(1);
+      record.panels.items()[0].bind(&panel);
+      record.forestPar = {40, 40, 40};  // three levels
+      record.lastNextLabel = "End of shift";
+    });
+    w.load("Career");
+    w.frames(1);
+    w.object("Complete").setActiveQuiet(true);
+    w.frames(1);
+    EXPECT_EQ(w.object("NextButton").getComponent<Button>()->label, c.caption);
+    EXPECT_EQ(w.object("Home").getComponent<Button>()->label, "");
+  }
+  CityLevelSelect::ForestLevel = 0;
 }
 
 }  // namespace

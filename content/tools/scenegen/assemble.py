@@ -11,7 +11,8 @@ HEADER = '''# The career scene: every level of every duty at once. The controlle
 #
 # Layout (y up, metres): the city, the forest and the village share the ground plan around the
 # origin; only the world of the chosen duty is ever active. Staged close-ups of the cut-scenes
-# stand on their own bare ground far to the north (z 3000), out of sight of every world.
+# stand on their own ground far to the north (z 3000), out of sight of every world, in a city
+# street (CityMode/CityStageSet) or a forest clearing (ForestMode/ForestStageSet).
 #
 # Routes: every level's checkpoints stand at corners, so each straight line from the vehicle's
 # start to the first checkpoint, from one checkpoint to the next and from the last one to the

@@ -24,7 +24,7 @@ P = path
 problems = []
 
 # ------------------------------------------------------------------ shots
-STAGE = (0.0, 0.0, 3000.0)   # a bare stage far from every world, for staged close-ups
+STAGE = (0.0, 0.0, 3000.0)   # a stage far from every world, for staged close-ups
 
 def prop_obj(pr, frame, idx):
     name = pr.get('name', 'Prop%d' % idx)

@@ -131,10 +131,12 @@ def city_world():
     traffic.add(O('RingPath', comps=[C('Path', points=ring_pts, closed=True)]))
     colors = [(0.85, 0.8, 0.2, 1), (0.2, 0.5, 0.85, 1), (0.9, 0.9, 0.9, 1), (0.3, 0.7, 0.35, 1), (0.6, 0.3, 0.7, 1)]
     ring_len = 8 * L
+    # all at one speed, spread evenly: at different speeds the faster ones caught up with the
+    # slower ones and drove through them about a minute and a half into a level
     for i in range(5):
         nm = 'TrafficCar%d' % (i + 1)
         traffic.add(O(nm, template='TrafficCar', pos=tuple(ring_pts[0]), comps=[
-            C('PathFollower', path=P('RingPath'), speed=8 + i % 3, startDistance=round(ring_len * i / 5 + 20, 1)),
+            C('PathFollower', path=P('RingPath'), speed=9, startDistance=round(ring_len * i / 5 + 20, 1)),
             C('Rotatewheels', FL=P(nm + '/FL'), BL=P(nm + '/BL'), FR=P(nm + '/FR'), BR=P(nm + '/BR'))],
             children=[O('Body', comps=[C('MeshRenderer', color=list(colors[i]))]), O('Roof', comps=[C('MeshRenderer', color=list(colors[i]))]),
                       O('Engine', comps=[C('EngineSound', engine='car', volume=0.6)])]))

@@ -102,7 +102,9 @@ def dog_shot(name, said):
                       [model((0, 0, 0.5), dog_parts(head=False), 'Rex'),
                        model((0, 0, 0.5), dog_parts(body=False), 'RexHead',
                              anim={'times': [0, 0.5, 1], 'pos': [(0, 0, 0.5), (0, 0.08, 0.55), (0, 0, 0.5)], 'loop': True}),
-                       box((0.3, 0.1, 1.6), (0.5, 0.2, 0.3), (0.75, 0.6, 0.4, 1), name='Bowl', shape='cylinder')],
+                       box((0.3, 0.1, 1.6), (0.5, 0.2, 0.3), (0.75, 0.6, 0.4, 1), name='Bowl', shape='cylinder'),
+                       # his car behind him, the way he came
+                       model((-2.6, 0.7, 4.2), police_car_parts(['FL', 'FR', 'BL', 'BR']), 'PoliceCar', yaw=70)],
                       ground=(0.22, 0.38, 0.18, 1))
 
 def ranger_station(name, said):
@@ -183,7 +185,10 @@ def build_forest():
         car_start_shot('Scene4Level2D2F', "'On my way. Keep your heads down.' Follow the checkpoints north, then east."),
         dog_shot('Scene44Level12F', 'Rex picks up the scent of gun oil.'),
         shot('Scene5Level2F', (54, 3, -66), (64, 1, -77), 'You surprise the poachers at their camp. They drop their rifles.',
-             [person((60, 0, -76), (0.3, 0.25, 0.2, 1), name='Poacher1', yaw=-30), person((67, 0, -75), (0.35, 0.3, 0.2, 1), name='Poacher2', yaw=30)]),
+             [person((58.8, 0, -72.6), (0.3, 0.25, 0.2, 1), name='Poacher1', yaw=-120), person((60.6, 0, -74.4), (0.35, 0.3, 0.2, 1), name='Poacher2', yaw=-140),
+              # their rifles, dropped in front of them
+              box((58.1, 0.06, -71.5), (0.12, 0.1, 1.3), (0.15, 0.12, 0.1, 1), name='Rifle1', yaw=70),
+              box((60.4, 0.06, -73.0), (0.12, 0.1, 1.3), (0.15, 0.12, 0.1, 1), name='Rifle2', yaw=-50)]),
         stage_shot('Scene6Level2F', (4, 2, -4), (0, 0.8, 1.5), 'Snares and guns are seized and the poachers go to the cells.',
                    [box((0, 0.4, 1.5), (2, 0.8, 1), (0.4, 0.3, 0.2, 1), name='Crate'), box((0, 0.85, 1.5), (1.6, 0.1, 0.15), (0.15, 0.15, 0.15, 1), name='Rifle'),
                     person((-2, 0, 1), COP, name='Officer', yaw=90)], ground=(0.22, 0.38, 0.18, 1)),
@@ -204,7 +209,7 @@ def build_forest():
                    model((0, 0, 2), tiger_parts(), 'Tiger', anim={'times': [0, 1, 2], 'yaw': [0, 30, 0], 'loop': True})]),
         call_panel('PoliceCalling3F', 'Forest Station 1 calling', 'A tiger is loose on the north road. Drive there along the west track and turn her back towards the reserve. Nudge her gently with the car to stop her.', 'yes3F', 'no3F'),
         car_start_shot('Scene4Level2D3F', "'Heading for the north road. Rangers, stand by.' Follow the checkpoints."),
-        dog_shot('Scene44Level13F', 'Rex goes very quiet in the back seat. He can smell the tiger.'),
+        dog_shot('Scene44Level13F', 'Rex goes very quiet, ears up. He can smell the tiger.'),
         shot('Scene5Level3F', (-62, 3, 74), (-41, 1, 82), 'There she is, with her cub by the roadside.'),
         # seen from the roadside, looking the way she runs, so she stays in frame as she goes
         road_shot('Tigerrunning', (-7, 1.8, -3), (10, 0.8, 2.5), 'The tigress bolts east down the road! Catch up with her.',

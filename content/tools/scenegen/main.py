@@ -43,7 +43,7 @@ def vehicle_ui(prefix, canvas_name, ui_name, extra_buttons, ui_active=False, cam
                                                   C('Speedometer', vehicle=P(vehicle), driverCamera=P(camera))]),
                O(prefix + 'Minimap', comps=[C('UiRect', anchor=[1, 0, 0], offset=[-20, 190, 0], size=[190, 190, 0], color=[0, 0, 0, 0]),
                                               C('Minimap', driverCamera=P(camera), roads=['CityMode/Roads', 'ForestMode/ForestRoads', 'VillageMode/Lanes'],
-                                                pieces=['Road', 'Driveway', 'Junction', 'Lane'], targetTags=GOALS, range=110)]))
+                                                pieces=['Road', 'Driveway', 'Junction', 'Lane', 'Track', 'Crossing'], targetTags=GOALS, range=110)]))
     canvas = O(canvas_name, template='Canvas', children=[
         icon_btn(btn(prefix + 'PauseButton', '', ['CareerGamePlay.pause'], offset=(-20, 80), size=(96, 96), anchor=(1, 0)), 'pause'), ui])
     return canvas
@@ -216,8 +216,8 @@ def hud():
     h.children[-1].active = False
     for n, tag_, title, msg, handler in [('StationEntry1', 'Entry1', 'Police Station 1', 'The gate is closed. Sound the horn to be let in.', 'Entry1'),
                                          ('StationEntry2', 'Entry2', 'Police Station 2', 'The gate is closed. Sound the horn to be let in.', 'Entry2'),
-                                         ('StationEntry1F', 'Entry1F', 'Forest Station 1', 'The gate is closed. Sound the horn for the ranger.', 'Entry1F'),
-                                         ('StationEntry2F', 'Entry2F', 'Forest Station 2', 'The gate is closed. Sound the horn for the ranger.', 'Entry2F')]:
+                                         ('StationEntry1F', 'Entry1F', 'Forest Station 1', 'The gate is closed. Sound the horn for the guard.', 'Entry1F'),
+                                         ('StationEntry2F', 'Entry2F', 'Forest Station 2', 'The gate is closed. Sound the horn for the guard.', 'Entry2F')]:
         h.add(O(n, template='Dialog', children=[O('Title', comps=[C('Label', text=title)]), O('Text', comps=[C('Label', text=msg)]),
                                                btn(n + 'Button', 'Sound the horn', ['CareerGamePlay.' + handler], offset=(0, 130), size=(300, 96))]))
     h.add(O('AdvertizementPanel', template='Dialog', children=[O('Title', comps=[C('Label', text='Advertisement')]),
@@ -260,5 +260,5 @@ def hud():
                                            P(v1 + 'VillageCar1/VillageCanvas1/VillageUI1'), P(v2 + 'VillageCar2/VillageCanvas2/VillageUI2')],
                      vehicles=[P('BikePlayer'), P('playerCar'), P(v1 + 'VillageCar1'), P(v2 + 'VillageCar2')],
                      panels=[P('HUD/Complete'), P(v1 + 'VillageDone1'), P(v2 + 'VillageDone2')],
-                     trafficPar=TRAFFIC_PAR, forestPar=FOREST_PAR, villagePar=VILLAGE_PAR))
+                     trafficPar=TRAFFIC_PAR, forestPar=FOREST_PAR, villagePar=VILLAGE_PAR, lastNextLabel='End of shift'))
     return h

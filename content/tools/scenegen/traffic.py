@@ -100,8 +100,8 @@ def build_traffic():
         bike_start_shot('Scene111111Level1', "'Unit 7, responding.' Follow the blue checkpoints: north, then east along Market Road."),
         # The finale is shot round the speeder itself, held where the police stop caught it
         # (SPEEDER_HELD): a car of the shot's own there would stand in it.
-        shot('Scene2Level1', (56.5, 2.5, -12.8), (58.5, 1, 1.2), 'You flag the red car down at the kerb of Central Street.',
-             [person((57.5, 0, 0.7), COP, name='Officer')]),
+        # the rider is still on the motorbike, held behind the car: no officer on foot yet
+        shot('Scene2Level1', (56.5, 2.5, -12.8), (58.5, 1, 1.2), 'You flag the red car down at the kerb of Central Street.'),
         shot('Scene3Level1', (59.5, 1.7, -0.8), (54.5, 1.2, 3.2), "'Licence and papers, please. Do you know how fast you were going?'",
              [person((56, 0, 1.4), CIV, name='Driver', yaw=180)]),
         shot('Scene4Level1', (50.5, 2, -4.8), (54.5, 1, 3.2), 'The driver admits he was racing to a party. The woman on the crossing was nearly killed.',
@@ -152,7 +152,7 @@ def build_traffic():
                     box((0, 2, 6), (14, 4, 0.5), (0.7, 0.6, 0.45, 1), name='Market')]),
         call_panel('PoliceCalling2', 'Control calling Unit 7', 'A green jeep was stolen from Old Town market and was seen heading for Central Street. Follow the checkpoints along West Avenue and find it.', 'yes2', 'no2'),
         bike_start_shot('Scene4Level2', "'Unit 7, on my way.' Ride west along Market Road, then north up West Avenue."),
-        shot('ChaseJeep', (-66, 3, -9), (-50, 1, -3), "There it is! The stolen jeep on Central Street. The thieves spot you and speed off. Ram it to stop it!"),
+        shot('ChaseJeep', (-66, 3, -9), (-50, 1, -3), "There it is! The stolen jeep on Central Street. The thieves have seen you and are about to make a run for it: ram it to stop it!"),
         street_shot('Scene5Level2', (7, 2.2, -6), (-1, 0.9, 3), 'You ram the jeep and it skids to a halt.',
                    [dict(car((0, 0, 3), 90, GREEN, name='Jeep'), parts=jeep_parts(),
                          anim={'times': [0, 1.6, 4], 'pos': [(-12, 0, 3), (0, 0, 3.4), (0, 0, 3.4)], 'yaw': [90, 115, 115]}),
@@ -194,7 +194,7 @@ def build_traffic():
                     person((-1, 0, 2), (0.7, 0.6, 0.1, 1), name='Firefighter', yaw=90)], ground=ROAD),
         street_shot('Scene8Level3', (0, 1.8, -4), (0, 1.2, 1), 'The two racers are shaken but unhurt, and under arrest.',
                    [person((-1, 0, 1), (0.1, 0.1, 0.1, 1), name='RacerA', yaw=180), person((1, 0, 1), (0.6, 0.1, 0.1, 1), name='RacerB', yaw=180), person((0, 0, -1.5), COP, name='Officer')]),
-        aerial('Scene9Level3', (110, 100), 'North Street is open again and every passenger is safe. Fine work, officer.', dist=90, height=50, yaw=230),
+        aerial('Scene9Level3', (110, 100), 'Every passenger is safe and the tow truck is on its way for the bus. Fine work, officer.', dist=90, height=50, yaw=230),
     ]
     l, full, f = traffic_level(3, pts, goals, story=story)
     levels.append(l); checks.append(('traffic level 3', full, f))
@@ -209,9 +209,12 @@ def build_traffic():
         street_shot('Scene1Level4', (5, 2, -5), (0, 0.8, 2), 'It clips a parked scooter and sends it spinning.',
                    [car((-8, 0, 2), 90, BLUE, name='Hatchback', anim={'times': [0, 2, 6], 'pos': [(-12, 0, 2), (0, 0, 2), (8, 0, 2.5)]}),
                     box((1, 0.5, 3.5), (0.6, 1, 1.8), (0.9, 0.9, 0.1, 1), name='Scooter', anim={'times': [0, 2, 3], 'pos': [(1, 0.5, 3.5), (1, 0.5, 3.5), (2.5, 0.3, 6)], 'yaw': [0, 0, 120]})]),
-        street_shot('Scene5Level3D', (-6, 3, -6), (0, 1, 3), 'Then it mounts the pavement outside the cinema and stops against a lamp post.',
-                   [car((0, 0.2, 3), 30, BLUE, name='Hatchback'), box((1.5, 2.5, 5.5), (0.25, 5, 0.25), (0.3, 0.3, 0.3, 1), name='LampPost', shape='cylinder'),
-                    box((0, 4, 10), (16, 8, 1), (0.5, 0.2, 0.4, 1), name='Cinema')]),
+        # up on the pavement (z 9 to 16 round the stage), its nose against the post
+        street_shot('Scene5Level3D', (-7, 3, 1), (0, 1, 10), 'Then it mounts the pavement outside the cinema and stops against a lamp post.',
+                   [car((0, 0.15, 10.5), 30, BLUE, name='Hatchback'), box((1.5, 2.5, 12.6), (0.25, 5, 0.25), (0.3, 0.3, 0.3, 1), name='LampPost', shape='cylinder'),
+                    box((0, 4, 15.5), (16, 8, 1), (0.5, 0.2, 0.4, 1), name='Cinema', material='facade'),
+                    box((0, 5.2, 14.9), (9, 1.2, 0.2), (1, 0.85, 0.25, 1), name='CinemaSign', material='lamp'),
+                    box((0, 1.4, 14.95), (4, 2.8, 0.1), (0.15, 0.1, 0.12, 1), name='CinemaDoors')]),
         street_shot('Scene2Level4', (3, 1.7, -3), (0, 1.2, 1.5), "The driver, Mr. Dutt, staggers out. He has been drinking.",
                    [car((-1.5, 0, 3), 30, BLUE, name='Hatchback'), person((0.5, 0, 1), CIV, name='Driver', anim={'times': [0, 1, 2, 3, 4], 'yaw': [0, 15, -15, 15, 0], 'loop': True})]),
         street_shot('Scene3Level4', (0, 2, -5), (0, 1, 1), 'Passers-by take his keys and keep him there until help comes.',
@@ -222,8 +225,9 @@ def build_traffic():
         call_panel('PoliceCalling4', 'Control calling Unit 7', 'A drunk driver is being held on West Avenue. Follow the checkpoints to collect him, then take him in through the gate of Police Station 1 on Central Street.', 'yes4', 'no4'),
         bike_start_shot('Scene111111Level1D', "'Copy that, Unit 7 heading for West Avenue.' The van will follow you to the station."),
         shot('Scene6Level4', (-40, 4, 38), (-50, 1, 58), 'You ride into Police Station 1 with the van and Mr. Dutt behind you.',
-             [model((-47, 0, 44), police_van_parts(), 'Van', anim={'times': [0, 6.5], 'pos': [(-47, 0, 36), (-48.5, 0, 47)]}),
-              model((-49, 0.64, 52), bike_lean_parts(), 'Motorbike', anim={'times': [0, 6.5], 'pos': [(-48.5, 0.64, 44), (-50, 0.64, 56)]})]),
+             # the rider is the player's own motorbike, held where it rode into the yard; the van
+             # pulls up behind it, short of the yard's entry line (z 50)
+             [model((-47, 0, 44), police_van_parts(), 'Van', anim={'times': [0, 6], 'pos': [(-47, 0, 32), (-48, 0, 44)]})]),
         street_shot('Scene7Level4', (2, 1.8, -3), (0, 1.2, 1.5), 'The duty sergeant books him in. He fails the breath test by a long way.',
                    ROOM + [box((0, 0.55, 1.5), (3, 1.1, 0.8), (0.4, 0.3, 0.2, 1), name='Counter'), person((0, 0, 2.5), COP, name='Sergeant', yaw=180), person((0, 0, 0.3), CIV, name='Driver')], ground=FLOOR),
         street_shot('Scene8Level4', (-5, 2.5, -5), (0, 1, 2), 'His licence is taken away and his car is towed to the pound.',

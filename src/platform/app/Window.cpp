@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -138,6 +139,23 @@ HeldInput readHeldInput(const std::vector<SDL_GameController*>& pads) {
   return held;
 }
 
+// The renderer's assets, begun before anything else of a window so that they are made while the
+// video subsystem, the window and its context open (in a page: when first wanted, in place).
+std::future<RendererAssets> startRendererAssets(const std::string& contentDir) {
+  auto make = [file = uiFontFile(contentDir)] { return makeRendererAssets(file); };
+#ifdef __EMSCRIPTEN__
+  return std::async(std::launch::deferred, make);
+#else
+  return std::async(std::launch::async, make);
+#endif
+}
+
+// The video subsystem, its driver's allocations left out of the leak check (DriverAllocations).
+VideoSession openVideo(bool allowOffscreen) {
+  DriverAllocations driver;
+  return VideoSession(allowOffscreen);
+}
+
 struct ServiceScope {
   Runtime& rt;
   AdService* oldAds;
@@ -209,7 +227,11 @@ std::string uiFontFile(const std::string& contentDir) {
 
 struct WindowSession::Impl {
   Impl(Runtime& runtime, const WindowOptions& options)
-      : rt(runtime), o(options), shooting(!o.screenshot.empty()), video(shooting) {
+      : rt(runtime),
+        o(options),
+        shooting(!o.screenshot.empty()),
+        assets(startRendererAssets(o.contentDir)),
+        video(openVideo(shooting)) {
     status = open();
   }
   ~Impl() {
@@ -235,6 +257,7 @@ struct WindowSession::Impl {
   Runtime& rt;
   const WindowOptions o;
   const bool shooting;
+  std::future<RendererAssets> assets;
   VideoSession video;
   bool controllers = false;
   std::unique_ptr<GlWindow> win;
@@ -254,6 +277,7 @@ struct WindowSession::Impl {
 };
 
 int WindowSession::Impl::openWindow(std::ostream& say) {
+  DriverAllocations driver;
   if (!video.ok()) {
     say << "patrolshift: cannot open a window (" << video.error()
         << "); without a display, use `patrolshift run --headless`\n";
@@ -272,7 +296,7 @@ int WindowSession::Impl::openWindow(std::ostream& say) {
   if (!shooting) SDL_GL_SetSwapInterval(1);
   renderer = std::make_unique<Renderer>();
   std::string error;
-  if (!renderer->init(glLoader, uiFontFile(o.contentDir), &error)) {
+  if (!renderer->init(glLoader, assets.get(), &error)) {
     say << "patrolshift: " << error << '\n';
     return 1;
   }
@@ -321,6 +345,7 @@ void WindowSession::Impl::startClock() {
 }
 
 void WindowSession::Impl::drawFrame() {
+  DriverAllocations driver;
   SDL_GL_GetDrawableSize(win->window(), &dw, &dh);
   play->ui = layoutUi(rt, dw, dh, play->input.highlight(play->pointer.highlight()));
   play->overlay.append(play->ui);
@@ -457,8 +482,11 @@ bool WindowSession::Impl::step() {
   rt.frame(dt);  // draws through the renderer set in open()
   play->mixer.update(dt);
 
-  saveScreenshotIfAsked();
-  SDL_GL_SwapWindow(win->window());
+  {
+    DriverAllocations driver;
+    saveScreenshotIfAsked();
+    SDL_GL_SwapWindow(win->window());
+  }
   if (o.maxSeconds > 0 && elapsed >= o.maxSeconds) running = false;
   return !over();
 }
@@ -485,8 +513,12 @@ int WindowSession::Impl::shoot() {
   play->ui = layoutUi(rt, o.width, o.height);
   play->overlay.append(play->ui);
   std::string error;
-  if (!renderer->renderToImage(rt, o.width, o.height, play->ui, rgba, &error) ||
-      !writePng(o.screenshot, o.width, o.height, rgba)) {
+  bool drawn = false;
+  {
+    DriverAllocations driver;
+    drawn = renderer->renderToImage(rt, o.width, o.height, play->ui, rgba, &error);
+  }
+  if (!drawn || !writePng(o.screenshot, o.width, o.height, rgba)) {
     std::cerr << "patrolshift: cannot write the screenshot " << o.screenshot << '\n';
     return 1;
   }
@@ -496,7 +528,10 @@ int WindowSession::Impl::shoot() {
 WindowSession::WindowSession(Runtime& runtime, const WindowOptions& options)
     : impl_(std::make_unique<Impl>(runtime, options)) {}
 
-WindowSession::~WindowSession() = default;
+WindowSession::~WindowSession() {
+  DriverAllocations driver;
+  impl_.reset();
+}
 
 int WindowSession::status() const {
   return impl_->status;
@@ -550,7 +585,8 @@ int runWindow(Runtime& rt, const WindowOptions& o) {
 }
 
 struct OffscreenView::Impl {
-  explicit Impl(const std::string& contentDir) : video(true) {
+  explicit Impl(const std::string& contentDir)
+      : assets(startRendererAssets(contentDir)), video(true) {
     if (!video.ok()) {
       error = "no video driver: " + video.error();
       return;
@@ -562,7 +598,7 @@ struct OffscreenView::Impl {
       return;
     }
     renderer = std::make_unique<Renderer>();
-    if (!renderer->init(glLoader, uiFontFile(contentDir), &error)) {
+    if (!renderer->init(glLoader, assets.get(), &error)) {
       renderer.reset();
       return;
     }
@@ -574,6 +610,7 @@ struct OffscreenView::Impl {
   }
   bool ok() const { return renderer != nullptr; }
 
+  std::future<RendererAssets> assets;
   VideoSession video;
   std::unique_ptr<GlWindow> window;
   std::unique_ptr<Renderer> renderer;

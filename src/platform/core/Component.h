@@ -45,6 +45,8 @@ class Component {
   // Engine-side (content loading, fixtures): same effect, not traced.
   void setEnabledQuiet(bool enabled);
   bool isActiveAndEnabled() const { return enabled_ && object_ && object_->activeInHierarchy(); }
+  // This component as a behaviour, or nullptr (what a dynamic_cast would say, without its cost).
+  Behaviour* asBehaviour() const { return behaviour_; }
 
   // Slots and designer-set values, for the content loader and test fixtures.
   virtual void inspect(Inspector&) {}
@@ -96,17 +98,19 @@ class Behaviour : public Component {
  protected:
   friend class Runtime;
   virtual void start() {}
-  // A behaviour that does not override these is called once, then left out of that phase.
+  // A behaviour that does not override one of these is called once, then left out of that phase
+  // (or those notifications).
   virtual void update() { unusedHooks_ |= kUpdateHook; }
   virtual void lateUpdate() { unusedHooks_ |= kLateUpdateHook; }
-  virtual void onTriggerEnter(Collider&) {}
-  virtual void onTriggerExit(Collider&) {}
-  virtual void onCollisionEnter(const Collision&) {}
+  virtual void onTriggerEnter(Collider&) { unusedHooks_ |= kTriggerEnterHook; }
+  virtual void onTriggerExit(Collider&) { unusedHooks_ |= kTriggerExitHook; }
+  virtual void onCollisionEnter(const Collision&) { unusedHooks_ |= kCollisionEnterHook; }
 
  private:
   friend class SequenceScheduler;
   friend class Component;
-  static constexpr std::uint8_t kUpdateHook = 1, kLateUpdateHook = 2;
+  static constexpr std::uint8_t kUpdateHook = 1, kLateUpdateHook = 2, kTriggerEnterHook = 4,
+                                kTriggerExitHook = 8, kCollisionEnterHook = 16;
   bool registered_ = false;
   bool started_ = false;
   bool pendingStart_ = false;

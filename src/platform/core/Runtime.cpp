@@ -1,6 +1,7 @@
 #include "platform/core/Runtime.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <iostream>
@@ -191,10 +192,7 @@ GameObject* Runtime::findUncached(std::string_view pathOrName) const {
 
 double Runtime::smoothDeltaTime() const {
   if (recentCount_ == 0) return 0;
-  double sum = 0;
-  for (std::size_t i = 0; i < recentCount_; ++i)
-    sum += recentFrames_[i];
-  return sum / static_cast<double>(recentCount_) * timeScale_;
+  return recentMean_ * timeScale_;
 }
 
 void Runtime::frame(double realSeconds) {
@@ -207,6 +205,11 @@ void Runtime::frame(double realSeconds) {
   recentFrames_[recentNext_] = realSeconds;
   recentNext_ = (recentNext_ + 1) % recentFrames_.size();
   recentCount_ = std::min(recentCount_ + 1, recentFrames_.size());
+  // Their mean, once a frame rather than for every wheel that asks.
+  double sum = 0;
+  for (std::size_t i = 0; i < recentCount_; ++i)
+    sum += recentFrames_[i];
+  recentMean_ = sum / static_cast<double>(recentCount_);
 
   // 2. Input.
   if (!input_.empty()) {
@@ -455,35 +458,51 @@ void Runtime::reportUnbound(std::string_view name, const std::string& missing) {
   if (tracing()) trace("unbound", {{"name", std::string(name)}, {"value", missing}});
 }
 
-namespace {
 template <class Fn>
-void forEachBehaviour(GameObject& receiver, Fn&& fn) {
-  std::vector<Behaviour*> targets;
-  receiver.getComponents(targets);
-  for (Behaviour* b : targets)
-    if (b->isActiveAndEnabled()) fn(*b);
+void Runtime::sendToBehaviours(GameObject& receiver, std::uint8_t hook, Fn&& fn) {
+  // The receiver's behaviours as they are now (a handler may add more); most objects carry a
+  // handful, so without an allocation. A behaviour known to have only the do-nothing hook is
+  // left out.
+  std::array<Behaviour*, 16> few;
+  std::vector<Behaviour*> more;
+  std::size_t count = 0;
+  for (auto& c : receiver.components()) {
+    Behaviour* b = c->asBehaviour();
+    if (!b || (b->unusedHooks_ & hook)) continue;
+    if (count < few.size())
+      few[count++] = b;
+    else
+      more.push_back(b);
+  }
+  auto call = [&](Behaviour* b) {
+    if (!b->isActiveAndEnabled()) return;
+    guard(b->kind(), [&] { fn(*b); });
+  };
+  for (std::size_t i = 0; i < count; ++i)
+    call(few[i]);
+  for (Behaviour* b : more)
+    call(b);
 }
-}  // namespace
 
 void Runtime::sendTriggerEnter(GameObject& receiver, Collider& other) {
   if (tracing())
     trace("trigger_enter", {{"object", receiver.name()}, {"other", other.gameObject().name()}});
-  forEachBehaviour(receiver,
-                   [&](Behaviour& b) { guard(b.kind(), [&] { b.onTriggerEnter(other); }); });
+  sendToBehaviours(receiver, Behaviour::kTriggerEnterHook,
+                   [&](Behaviour& b) { b.onTriggerEnter(other); });
 }
 
 void Runtime::sendTriggerExit(GameObject& receiver, Collider& other) {
   if (tracing())
     trace("trigger_exit", {{"object", receiver.name()}, {"other", other.gameObject().name()}});
-  forEachBehaviour(receiver,
-                   [&](Behaviour& b) { guard(b.kind(), [&] { b.onTriggerExit(other); }); });
+  sendToBehaviours(receiver, Behaviour::kTriggerExitHook,
+                   [&](Behaviour& b) { b.onTriggerExit(other); });
 }
 
 void Runtime::sendCollisionEnter(GameObject& receiver, const Collision& collision) {
   if (tracing())
     trace("collision", {{"object", receiver.name()}, {"other", collision.gameObject().name()}});
-  forEachBehaviour(receiver,
-                   [&](Behaviour& b) { guard(b.kind(), [&] { b.onCollisionEnter(collision); }); });
+  sendToBehaviours(receiver, Behaviour::kCollisionEnterHook,
+                   [&](Behaviour& b) { b.onCollisionEnter(collision); });
 }
 
 }  // namespace patrol

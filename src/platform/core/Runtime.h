@@ -258,6 +258,7 @@ class Runtime {
   std::array<double, 8> recentFrames_{};
   std::size_t recentCount_ = 0;
   std::size_t recentNext_ = 0;
+  double recentMean_ = 0;
   FixedStepSystem* fixed_ = nullptr;
   std::function<void()> render_;
   std::vector<std::function<void()>> input_;
@@ -295,6 +296,8 @@ class Runtime {
   };
   template <class Call>
   void runHooks(int which, Call call);
+  template <class Fn>
+  void sendToBehaviours(GameObject& receiver, std::uint8_t hook, Fn&& fn);
   void unlist(Behaviour& b, int which);
   void compactHooks(int which);
   HookList hooks_[2];

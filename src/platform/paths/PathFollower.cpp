@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
+#include "platform/core/Numbers.h"
 #include "platform/core/Runtime.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -29,19 +31,34 @@ void PathFollower::placeAtStart() {
   if (Path* p = pathComponent(); p && p->length() > 0) place(*p);
 }
 
+namespace {
+bool sameBits(Vec3 a, Vec3 b) {
+  return floatBits(a.x) == floatBits(b.x) && floatBits(a.y) == floatBits(b.y) &&
+         floatBits(a.z) == floatBits(b.z);
+}
+}  // namespace
+
 void PathFollower::place(const Path& p) {
   Vec3 point, dir;
-  p.poseAt(distance_, point, dir);
+  p.poseOnSamples(distance_, point, dir);
   transform().setPosition(point);
   pathDirection_ = dir;
   directionAt_ = distance_;
   if (speed < 0) dir = -dir;
+  // Along a straight leg the heading comes out the same, bit for bit, frame after frame: the
+  // facing made from it last time is the one it would make again.
+  if (facingKnown_ && sameBits(dir, facingFrom_)) {
+    transform().setRotation(facing_);
+    return;
+  }
   if (dir.length() > 1e-6f) {
     // Face the way it goes: yaw, then pitch up or down the slope; never a roll.
     float yaw = std::atan2(dir.x, dir.z);
     float pitch = -std::asin(std::clamp(dir.y, -1.0f, 1.0f));
-    transform().setRotation(
-        (Quat::axisAngle({0, 1, 0}, yaw) * Quat::axisAngle({1, 0, 0}, pitch)).normalized());
+    facing_ = (Quat::axisAngle({0, 1, 0}, yaw) * Quat::axisAngle({1, 0, 0}, pitch)).normalized();
+    facingFrom_ = dir;
+    facingKnown_ = true;
+    transform().setRotation(facing_);
   }
 }
 
@@ -147,6 +164,7 @@ float Path::wrap(float d) const {
   float len = cumulative_.empty() ? 0 : cumulative_.back();
   if (len <= 0) return 0;
   if (closed && points.size() > 2) {
+    if (d >= 0 && d < len) return d;  // what fmod gives, without its cost
     d = std::fmod(d, len);
     return d < 0 ? d + len : d;
   }
@@ -165,6 +183,10 @@ Vec3 Path::directionAt(float d) const {
 
 void Path::poseAt(float d, Vec3& point, Vec3& direction) const {
   rebuild();
+  poseOnSamples(d, point, direction);
+}
+
+void Path::poseOnSamples(float d, Vec3& point, Vec3& direction) const {
   point = pointOnSamples(d);
   direction = directionOnSamples(d);
 }

@@ -61,6 +61,10 @@ class PathFollower : public Behaviour {
   // The path's direction at the distance it was last placed at (NaN: not placed yet).
   Vec3 pathDirection_;
   float directionAt_ = std::numeric_limits<float>::quiet_NaN();
+  // The facing last made, and the heading it was made from.
+  Quat facing_;
+  Vec3 facingFrom_;
+  bool facingKnown_ = false;
 };
 
 // The points of a path, in the path object's local space; optionally smoothed as a curve.
@@ -86,7 +90,10 @@ class Path : public Component {
   }
 
  private:
+  friend class PathFollower;
   void rebuild() const;
+  // poseAt on samples already brought up to date (by length(), say).
+  void poseOnSamples(float distance, Vec3& point, Vec3& direction) const;
   float wrap(float d) const;
   // pointAt and directionAt on samples already brought up to date.
   Vec3 pointOnSamples(float d) const;

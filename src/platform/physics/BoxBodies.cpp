@@ -16,22 +16,25 @@ std::uint32_t BoxBodies::record(const btBroadphaseProxy& proxy) {
   if (uid >= byProxy_.size()) byProxy_.resize(uid + 1, kUnknown);
   const auto* o = static_cast<const btCollisionObject*>(proxy.m_clientObject);
   auto* a = static_cast<const Actor*>(o->getUserPointer());
+  Hot hot;
   Body body;
   body.object = o;
+  body.proxy = &proxy;
   body.actor = a;
-  body.trigger = o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  body.compound = a && a->compound;
+  hot.uid = proxy.m_uniqueId;
+  if (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) hot.flags |= kTrigger;
   // Only an actor that moves has its objects posed again (a trigger's own object is marked
   // static even where it follows a body).
-  body.moves = a && a->motion != Motion::Static;
-  body.compound = a && a->compound;
+  if (a && a->motion != Motion::Static) hot.flags |= kMoves;
   bool boxes = a && o->getUserIndex2() == kBoxesOnly;
   if (boxes && o->getUserIndex() >= 0) {
     // A trigger has an object of its own, posed as its shape.
     const auto ui = static_cast<std::size_t>(o->getUserIndex());
     boxes = ui < a->triggers.size() && a->triggers[ui]->isBox;
     if (boxes) {
-      body.boxes[0].rec = a->triggers[ui];
-      body.count = 1;
+      body.recs[0] = a->triggers[ui];
+      hot.count = 1;
     }
     body.compound = false;
   } else if (boxes) {
@@ -40,46 +43,108 @@ std::uint32_t BoxBodies::record(const btBroadphaseProxy& proxy) {
     boxes = a->solids.size() <= kMaxBoxParts;
     for (std::size_t i = 0; boxes && i < a->solids.size(); ++i) {
       boxes = a->solids[i]->isBox;
-      body.boxes[i].rec = a->solids[i];
+      body.recs[i] = a->solids[i];
     }
-    body.count = static_cast<std::uint8_t>(a->solids.size());
+    hot.count = static_cast<std::uint8_t>(a->solids.size());
   }
   if (!boxes) return byProxy_[uid] = kNotBoxes;
   // Neither changes while the object is in the simulation: every object but a static one is
   // kept from sleeping (and Bullet never wakes a static one), and the objects it ignores are
   // settled before it goes in.
-  body.active = o->isActive();
-  body.ignores = o->getNumObjectsWithoutCollision() > 0;
+  if (o->isActive()) hot.flags |= kActive;
+  if (o->getNumObjectsWithoutCollision() > 0) hot.flags |= kIgnores;
+  std::uint32_t at;
   if (free_.empty()) {
-    body.at = static_cast<std::uint32_t>(bodies_.size());
-    bodies_.push_back(body);
+    at = static_cast<std::uint32_t>(bodies_.size());
+    hot_.push_back(hot);
+    bodies_.push_back(std::move(body));
     locals_.resize(bodies_.size() * kMaxBoxParts);
   } else {
-    body.at = free_.back();
+    at = free_.back();
     free_.pop_back();
-    bodies_[body.at] = body;
+    body.partners = std::move(bodies_[at].partners);  // keeps what it allocated
+    body.partners.clear();
+    hot_[at] = hot;
+    bodies_[at] = std::move(body);
   }
-  for (std::size_t i = 0; i < body.count; ++i) {
-    Box& box = bodies_[body.at].boxes[i];
-    box.half = box.rec->boxHalf;
-    box.id = box.rec->id;
-    locals_[body.at * kMaxBoxParts + i] = box.rec->local;
+  Hot& h = hot_[at];
+  Body& b = bodies_[at];
+  for (std::size_t i = 0; i < h.count; ++i) {
+    const Rec& r = *b.recs[i];
+    (i == 0 ? h.box : b.more[i - 1]).half = r.boxHalf;
+    (i == 0 ? h.id : b.moreIds[i - 1]) = r.id;
+    locals_[at * kMaxBoxParts + i] = r.local;
   }
-  refresh(bodies_[body.at], kNoStep);
-  return byProxy_[uid] = body.at;
+  refresh(at, kNoStep);
+  return byProxy_[uid] = at;
 }
 
-void BoxBodies::refresh(Body& body, std::uint64_t step) {
+void BoxBodies::refresh(std::size_t at, std::uint64_t step) {
+  Hot& hot = hot_[at];
+  Body& body = bodies_[at];
   const btTransform& pose = body.object->getWorldTransform();
-  for (std::size_t i = 0; i < body.count; ++i) {
-    Box& box = body.boxes[i];
-    const btTransform t = body.compound ? pose * locals_[body.at * kMaxBoxParts + i] : pose;
+  const btTransform* locals = &locals_[at * kMaxBoxParts];
+  for (std::size_t i = 0; i < hot.count; ++i) {
+    Box& box = i == 0 ? hot.box : body.more[i - 1];
+    const btTransform t = body.compound ? pose * locals[i] : pose;
     const btMatrix3x3& basis = t.getBasis();
     for (int c = 0; c < 3; ++c)
       box.axis[c] = basis.getColumn(c);
     box.centre = t.getOrigin();
   }
+  hot.aabbMin = body.proxy->m_aabbMin;
+  hot.aabbMax = body.proxy->m_aabbMax;
   body.posedIn = step;
+}
+
+void BoxBodies::prefetchPose(std::size_t at) const {
+  const Body& body = bodies_[at];
+  if (body.partners.empty()) return;
+  __builtin_prefetch(body.partners.data());
+  if (!(hot_[at].flags & kMoves)) return;
+  const char* transform = reinterpret_cast<const char*>(&body.object->getWorldTransform());
+  __builtin_prefetch(transform);
+  __builtin_prefetch(transform + sizeof(btTransform) - 1);
+  __builtin_prefetch(&body.proxy->m_aabbMin);
+  if (body.compound) {
+    const btTransform* local = &locals_[at * kMaxBoxParts];
+    __builtin_prefetch(local);
+    __builtin_prefetch(&local->getOrigin());
+  }
+}
+
+std::pair<std::uint32_t, std::uint32_t> BoxBodies::keeperOf(std::uint32_t at0,
+                                                            std::uint32_t at1) const {
+  const Hot& h0 = hot_[at0];
+  const Hot& h1 = hot_[at1];
+  const bool m0 = h0.flags & kMoves, m1 = h1.flags & kMoves;
+  bool first = m0 != m1 ? m0 : h0.uid < h1.uid;
+  return first ? std::pair(at0, at1) : std::pair(at1, at0);
+}
+
+bool BoxBodies::pairAdded(const btBroadphaseProxy& p0, const btBroadphaseProxy& p1) {
+  const std::uint32_t at0 = find(p0);
+  if (at0 == kNotBoxes) return false;
+  const std::uint32_t at1 = find(p1);
+  if (at1 == kNotBoxes || !((hot_[at0].flags | hot_[at1].flags) & kTrigger)) return false;
+  auto [keeper, partner] = keeperOf(at0, at1);
+  bodies_[keeper].partners.push_back({partner, 0});
+  return true;
+}
+
+void BoxBodies::pairRemoved(const btBroadphaseProxy& p0, const btBroadphaseProxy& p1) {
+  const std::uint32_t at0 = known(p0);
+  const std::uint32_t at1 = known(p1);
+  if (at0 >= kNotBoxes || at1 >= kNotBoxes || !((hot_[at0].flags | hot_[at1].flags) & kTrigger))
+    return;
+  auto [keeper, partner] = keeperOf(at0, at1);
+  std::vector<Partner>& list = bodies_[keeper].partners;
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (list[i].body == partner) {
+      list[i] = list.back();
+      list.pop_back();
+      return;
+    }
 }
 
 void BoxBodies::forget(const btCollisionObject& object) {
@@ -88,10 +153,23 @@ void BoxBodies::forget(const btCollisionObject& object) {
   const auto uid = static_cast<std::size_t>(proxy->m_uniqueId);
   if (uid >= byProxy_.size()) return;
   const std::uint32_t at = byProxy_[uid];
-  byProxy_[uid] = kUnknown;
-  if (at == kUnknown || at == kNotBoxes) return;
-  bodies_[at] = Body{};
-  free_.push_back(at);
+  if (at == kNotBoxes) byProxy_[uid] = kUnknown;
+  if (at >= kNotBoxes || bodies_[at].gone) return;
+  bodies_[at].gone = true;
+  gone_.push_back(at);
+}
+
+void BoxBodies::sweep() {
+  for (std::uint32_t at : gone_) {
+    byProxy_[static_cast<std::size_t>(hot_[at].uid)] = kUnknown;
+    std::vector<Partner> keep = std::move(bodies_[at].partners);
+    hot_[at] = Hot{};
+    bodies_[at] = Body{};
+    bodies_[at].partners = std::move(keep);
+    bodies_[at].partners.clear();
+    free_.push_back(at);
+  }
+  gone_.clear();
 }
 
 float boxSeparation(const BoxBodies::Box& boxA, const BoxBodies::Box& boxB, float within) {

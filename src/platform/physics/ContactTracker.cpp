@@ -25,10 +25,11 @@ void ContactTracker::eraseTriggerContact(std::size_t i) {
 }
 
 Contact ContactTracker::triggerContact(std::size_t i) const {
-  return {triggerKeys_[i].a, triggerKeys_[i].b, triggerRefs_[i].first, triggerRefs_[i].second};
+  return {triggerKeys_[i].a, triggerKeys_[i].b, triggerRefs_[i].ca, triggerRefs_[i].cb};
 }
 
 void ContactTracker::dropPairs(std::uint64_t id) {
+  ++drops_;
   std::erase_if(touching_, [id](const Contact& c) { return c.a == id || c.b == id; });
   for (std::size_t i = triggerKeys_.size(); i-- > 0;) {
     const TriggerKey& k = triggerKeys_[i];
@@ -47,19 +48,19 @@ bool ContactTracker::isTouching(std::uint64_t a, std::uint64_t b) const {
 void ContactTracker::beginStep() {
   ++step_;
   events_.clear();
+  boxes_.sweep();
 }
 
 // A trigger pair starts when its shapes meet and goes on while they are seen at all.
-void ContactTracker::noteTrigger(std::uint64_t a, Rec* r0, std::uint64_t b, Rec* r1, float distance,
-                                 btBroadphasePair* pair) {
+void ContactTracker::noteTrigger(std::uint64_t a, Rec* const* r0, std::uint64_t b, Rec* const* r1,
+                                 float distance, std::uint32_t* guess) {
   if (b < a) {
     std::swap(a, b);
     std::swap(r0, r1);
   }
   // The pair's own note of its contact's place is a guess: places move as contacts end.
-  std::size_t guess = pair ? reinterpret_cast<std::uintptr_t>(pair->m_internalInfo1) : 0;
-  if (guess != 0 && guess <= triggerKeys_.size()) {
-    TriggerKey& k = triggerKeys_[guess - 1];
+  if (guess && *guess != 0 && *guess <= triggerKeys_.size()) {
+    TriggerKey& k = triggerKeys_[*guess - 1];
     if (k.a == a && k.b == b) {
       k.seen = step_;
       return;
@@ -71,110 +72,103 @@ void ContactTracker::noteTrigger(std::uint64_t a, Rec* r0, std::uint64_t b, Rec*
     at = static_cast<std::uint32_t>(triggerKeys_.size());
     triggerIndex_.set({a, b}, at);
     triggerKeys_.push_back({a, b, step_});
-    triggerRefs_.emplace_back(r0->ref, r1->ref);
-    starts_.push_back({ContactEvent::Enter, a, b, r0->ref, r1->ref, bodyObjectIfOther(*r0),
-                       bodyObjectIfOther(*r1)});
+    const Rec& ra = **r0;
+    const Rec& rb = **r1;
+    triggerRefs_.push_back(
+        {ra.ref, rb.ref, bodyObjectIfOther(ra), bodyObjectIfOther(rb), recordsChanged_});
+    const TriggerRefs& t = triggerRefs_.back();
+    starts_.push_back({ContactEvent::Enter, a, b, t.ca, t.cb, t.bodyA, t.bodyB});
   } else {
     triggerKeys_[at].seen = step_;
   }
-  if (pair) pair->m_internalInfo1 = reinterpret_cast<void*>(std::uintptr_t{at} + 1);
+  if (guess) *guess = at + 1;
 }
 
-// The city's pairs are tested from memory scattered over every body: each fetch is started a
-// few pairs ahead, the proxies first, then the records they lead to, then the Bullet objects of
-// records to be posed, so that the test of a pair seldom waits.
-namespace {
-constexpr int kProxiesAhead = 12;
-constexpr int kRecordsAhead = 6;
-constexpr int kObjectsAhead = 3;
-
-void prefetch(const void* p) {
-  __builtin_prefetch(p);
-}
-}  // namespace
-
-void ContactTracker::prefetchProxies(const btBroadphasePair* pairs, int i, int n) const {
-  if (i >= n) return;
-  prefetch(pairs[i].m_pProxy0);
-  prefetch(pairs[i].m_pProxy1);
+btBroadphasePair* ContactTracker::PairWatch::addOverlappingPair(btBroadphaseProxy* p0,
+                                                                btBroadphaseProxy* p1) {
+  tracker.boxes_.pairAdded(*p0, *p1);
+  return nullptr;  // the cache makes the pair itself
 }
 
-void ContactTracker::prefetchRecords(const btBroadphasePair* pairs, int i, int n) {
-  if (i >= n) return;
-  const btBroadphasePair& p = pairs[i];
-  for (const btBroadphaseProxy* proxy : {p.m_pProxy0, p.m_pProxy1})
-    if (const BoxBodies::Body* body = boxes_.known(*proxy)) {
-      prefetch(body);
-      prefetch(&body->boxes[0].centre);
-    }
-  std::size_t guess = reinterpret_cast<std::uintptr_t>(p.m_internalInfo1);
-  if (guess != 0 && guess <= triggerKeys_.size()) prefetch(&triggerKeys_[guess - 1]);
+void* ContactTracker::PairWatch::removeOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1,
+                                                       btDispatcher*) {
+  tracker.boxes_.pairRemoved(*p0, *p1);
+  return nullptr;
 }
 
-void ContactTracker::prefetchObjects(const btBroadphasePair* pairs, int i, int n) {
-  if (i >= n) return;
-  const btBroadphasePair& p = pairs[i];
-  for (const btBroadphaseProxy* proxy : {p.m_pProxy0, p.m_pProxy1})
-    if (const BoxBodies::Body* body = boxes_.known(*proxy);
-        body && body->moves && body->posedIn != step_) {
-      const auto* transform = &body->object->getWorldTransform();
-      prefetch(transform);
-      prefetch(reinterpret_cast<const char*>(transform) + sizeof(btTransform) - 1);
-      if (body->compound) boxes_.prefetchLocals(*body);
-    }
+void ContactTracker::watch(btOverlappingPairCache* cache) {
+  if (cache_) cache_->setInternalGhostPairCallback(nullptr);
+  cache_ = cache;
+  if (cache_) cache_->setInternalGhostPairCallback(&watch_);
 }
 
 void ContactTracker::dispatchPairs(btOverlappingPairCache& cache, btCollisionDispatcher& d,
                                    const btDispatcherInfo& info) {
+  // Bullet's pairs first, in the cache's order (as Bullet runs them when not asked for a sorted
+  // order); each pair is told apart once, by a mark it carries from then on.
+  constexpr std::uintptr_t kKept = 1, kBullets = 2;
   btBroadphasePairArray& pairs = cache.getOverlappingPairArray();
   btNearCallback near = d.getNearCallback();
-  // No test adds or removes pairs, so the array stays where it is.
-  const int n = pairs.size();
-  btBroadphasePair* all = n ? &pairs[0] : nullptr;
-  for (int i = 0; i < std::min(n, kProxiesAhead); ++i)
-    prefetchProxies(all, i, n);
-  for (int i = 0; i < std::min(n, kRecordsAhead); ++i)
-    prefetchRecords(all, i, n);
-  for (int i = 0; i < std::min(n, kObjectsAhead); ++i)
-    prefetchObjects(all, i, n);
-  for (int i = 0; i < n; ++i) {
-    prefetchProxies(all, i + kProxiesAhead, n);
-    prefetchRecords(all, i + kRecordsAhead, n);
-    prefetchObjects(all, i + kObjectsAhead, n);
-    if (!testTriggerBoxes(all[i], d)) near(all[i], d, info);
+  for (int i = 0; i < pairs.size(); ++i) {
+    btBroadphasePair& pair = pairs[i];
+    auto mark = reinterpret_cast<std::uintptr_t>(pair.m_internalInfo1);
+    if (mark == 0) {
+      mark = boxes_.keeps(pair) ? kKept : kBullets;
+      pair.m_internalInfo1 = reinterpret_cast<void*>(mark);
+    }
+    if (mark == kBullets) near(pair, d, info);
+  }
+  // Then the table's, body by body: each fetch is asked for a few bodies ahead, the bodies'
+  // lists of partners first, then what their posing and their contacts read.
+  constexpr std::size_t kListsAhead = 8, kPosesAhead = 4;
+  const std::size_t n = boxes_.places();
+  for (std::size_t at = 0; at < n; ++at) {
+    if (at + kListsAhead < n) boxes_.prefetchPose(at + kListsAhead);
+    if (at + kPosesAhead < n)
+      for (const BoxBodies::Partner& p : boxes_.body(at + kPosesAhead).partners)
+        if (p.contact != 0 && p.contact <= triggerKeys_.size())
+          __builtin_prefetch(&triggerKeys_[p.contact - 1]);
+    BoxBodies::Body& keeper = boxes_.body(at);
+    if (keeper.partners.empty()) continue;
+    boxes_.pose(at, step_);
+    for (BoxBodies::Partner& p : keeper.partners) {
+      boxes_.pose(p.body, step_);
+      if (boxes_.hot(at).uid < boxes_.hot(p.body).uid)
+        testPair(at, p.body, p, d);
+      else
+        testPair(p.body, at, p, d);
+    }
   }
 }
 
-bool ContactTracker::testTriggerBoxes(btBroadphasePair& pair, btCollisionDispatcher& d) {
-  const std::uint32_t at0 = boxes_.find(*pair.m_pProxy0);
-  if (at0 == BoxBodies::kNotBoxes) return false;
-  const std::uint32_t at1 = boxes_.find(*pair.m_pProxy1);
-  if (at1 == BoxBodies::kNotBoxes) return false;
-  BoxBodies::Body* b0 = &boxes_[at0];
-  BoxBodies::Body* b1 = &boxes_[at1];
-  if (!b0->trigger && !b1->trigger) return false;
-  // The tree files moving bodies under bounds that reach ahead of them; most pairs it offers
+// at0 has the lower proxy id, as in Bullet's pair.
+void ContactTracker::testPair(std::size_t at0, std::size_t at1, BoxBodies::Partner& partner,
+                              btCollisionDispatcher& d) {
+  const BoxBodies::Hot& h0 = boxes_.hot(at0);
+  const BoxBodies::Hot& h1 = boxes_.hot(at1);
+  // The tree files moving bodies under bounds that reach ahead of them; many pairs it offers
   // are not even near by their real bounds.
   const btVector3 keep(kKeepDistance, kKeepDistance, kKeepDistance);
-  if (!TestAabbAgainstAabb2(pair.m_pProxy0->m_aabbMin - keep, pair.m_pProxy0->m_aabbMax + keep,
-                            pair.m_pProxy1->m_aabbMin, pair.m_pProxy1->m_aabbMax))
-    return true;
-  boxes_.pose(*b0, step_);
-  boxes_.pose(*b1, step_);
+  if (!TestAabbAgainstAabb2(h0.aabbMin - keep, h0.aabbMax + keep, h1.aabbMin, h1.aabbMax)) return;
   // What Bullet's dispatcher would ask, from what the records hold where they can tell.
-  if (!b0->active && !b1->active) return true;
-  if ((b0->ignores || b1->ignores) && !d.needsCollision(b0->object, b1->object)) return true;
-  if (b0->actor == b1->actor) return true;  // a body's own colliders never meet
+  if (!((h0.flags | h1.flags) & BoxBodies::kActive)) return;
+  if (((h0.flags | h1.flags) & BoxBodies::kIgnores) &&
+      !d.needsCollision(boxes_.body(at0).object, boxes_.body(at1).object))
+    return;
+  // A body's own colliders never meet: its solids and triggers ignore each other, and two of
+  // its triggers are told apart by their actor.
+  if ((h0.flags & h1.flags & BoxBodies::kTrigger) &&
+      boxes_.body(at0).actor == boxes_.body(at1).actor)
+    return;
   // Only a pair of single boxes keeps a note of where its contact is.
-  btBroadphasePair* note = b0->count == 1 && b1->count == 1 ? &pair : nullptr;
-  for (std::size_t i = 0; i < b0->count; ++i)
-    for (std::size_t j = 0; j < b1->count; ++j) {
-      const BoxBodies::Box& x = b0->boxes[i];
-      const BoxBodies::Box& y = b1->boxes[j];
-      float separation = boxSeparation(x, y, kKeepDistance);
-      if (separation <= kKeepDistance) noteTrigger(x.id, x.rec, y.id, y.rec, separation, note);
+  std::uint32_t* guess = h0.count == 1 && h1.count == 1 ? &partner.contact : nullptr;
+  for (std::size_t i = 0; i < h0.count; ++i)
+    for (std::size_t j = 0; j < h1.count; ++j) {
+      float separation = boxSeparation(boxes_.box(at0, i), boxes_.box(at1, j), kKeepDistance);
+      if (separation <= kKeepDistance)
+        noteTrigger(boxes_.id(at0, i), &boxes_.body(at0).recs[i], boxes_.id(at1, j),
+                    &boxes_.body(at1).recs[j], separation, guess);
     }
-  return true;
 }
 
 const std::vector<ContactEvent>& ContactTracker::findEvents(btCollisionDispatcher& dispatcher) {
@@ -194,7 +188,7 @@ const std::vector<ContactEvent>& ContactTracker::findEvents(btCollisionDispatche
       Rec* r1 = recOf(o1, pt.m_index1);
       if (!r0 || !r1 || r0->actor == r1->actor) continue;
       if (r0->collider->isTrigger || r1->collider->isTrigger) {
-        noteTrigger(r0->id, r0, r1->id, r1, pt.getDistance(), nullptr);
+        noteTrigger(r0->id, &r0, r1->id, &r1, pt.getDistance(), nullptr);
         continue;
       }
       std::uint64_t id0 = r0->collider->physicsId(), id1 = r1->collider->physicsId();
@@ -218,7 +212,12 @@ const std::vector<ContactEvent>& ContactTracker::findEvents(btCollisionDispatche
   std::vector<ContactEvent>& exits = events_;
   for (std::size_t i = triggerKeys_.size(); i-- > 0;) {
     if (triggerKeys_[i].seen == step_) continue;
-    exits.push_back(exitOf(triggerContact(i)));
+    TriggerRefs& t = triggerRefs_[i];
+    if (t.recordsAt == recordsChanged_)  // the contact goes: its references go with its end
+      exits.push_back({ContactEvent::Exit, triggerKeys_[i].a, triggerKeys_[i].b, std::move(t.ca),
+                       std::move(t.cb), std::move(t.bodyA), std::move(t.bodyB)});
+    else
+      exits.push_back(exitOf(triggerContact(i)));
     eraseTriggerContact(i);
   }
 
@@ -299,13 +298,20 @@ ContactEvent ContactTracker::exitOf(const Contact& c) const {
 
 void ContactTracker::deliver(Runtime& rt, const std::vector<ContactEvent>& events) const {
   for (const ContactEvent& e : events) {
+    // Only dropPairs, which a handler may reach, ends a pair while events are delivered.
+    bool touching = false;
+    std::uint64_t checked = ~drops_;
     auto live = [&] {
       ShapeCollider* a = e.ca.get();
       ShapeCollider* b = e.cb.get();
       if (!a || !b || !a->isActiveAndEnabled() || !b->isActiveAndEnabled()) return false;
       if (e.kind == ContactEvent::Exit)
         return !a->gameObject().markedForRemoval() && !b->gameObject().markedForRemoval();
-      return isTouching(e.a, e.b);
+      if (checked != drops_) {
+        touching = isTouching(e.a, e.b);
+        checked = drops_;
+      }
+      return touching;
     };
     auto each = [&](auto&& send) {
       if (live()) send(e.ca.get()->gameObject(), *e.cb.get());

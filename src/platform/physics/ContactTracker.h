@@ -40,12 +40,16 @@ class ContactTracker {
  public:
   // The world's collider records, looked up when a contact ends.
   explicit ContactTracker(const RecMap& recs) : recs_(recs) {}
+  ~ContactTracker() { watch(nullptr); }
+  ContactTracker(const ContactTracker&) = delete;
+  ContactTracker& operator=(const ContactTracker&) = delete;
 
-  // Runs the step's collision pairs in the pair cache's order (Bullet's own when it is not asked
-  // for a sorted one). A pair with a trigger, both made of boxes, is noted while they are within
-  // the distance Bullet keeps contacts at, exactly and without contact manifolds (a city of
-  // gates and traffic needs to know who is inside what, not where); the others go to the
-  // dispatcher's near callback.
+  // Follows the pairs the broadphase's cache makes and drops (nullptr: stops).
+  void watch(btOverlappingPairCache* cache);
+  // Runs the step's collision pairs. A pair with a trigger, both made of boxes, is noted while
+  // they are within the distance Bullet keeps contacts at, exactly and without contact
+  // manifolds (a city of gates and traffic needs to know who is inside what, not where); the
+  // others go to the dispatcher's near callback, in the cache's order.
   void dispatchPairs(btOverlappingPairCache& cache, btCollisionDispatcher& d,
                      const btDispatcherInfo& info);
   // Starts a step: the trigger pairs seen from now on are seen in it (call before stepping).
@@ -57,8 +61,11 @@ class ContactTracker {
 
   // Ends every pair of the collider without a word.
   void dropPairs(std::uint64_t id);
-  // Call before a Bullet object leaves the simulation.
-  void forget(const btCollisionObject& object) { boxes_.forget(object); }
+  // Call before a Bullet object leaves the simulation (as its colliders' records go with it).
+  void forget(const btCollisionObject& object) {
+    boxes_.forget(object);
+    ++recordsChanged_;
+  }
   bool blockedByDynamic(const GameObject& object, Vec3 direction) const;
   std::size_t touchingPairs() const { return touching_.size() + triggerKeys_.size(); }
 
@@ -78,21 +85,36 @@ class ContactTracker {
     std::uint64_t a, b;
     std::uint64_t seen;
   };
+  // The rest of a trigger contact: its colliders, and their bodies' objects as they were when
+  // it started, good for its end as long as no collider record has changed since.
+  struct TriggerRefs {
+    Ref<ShapeCollider> ca, cb;
+    Ref<GameObject> bodyA, bodyB;
+    std::uint64_t recordsAt;  // recordsChanged_ when it started
+  };
   struct Linger {
     Contact contact;
   };
 
-  // Notes a trigger pair seen `distance` apart in this step (r0 and r1 in either order, with
-  // their ids); `pair` remembers where its contact is, so that the next step finds it without a
-  // search.
-  void noteTrigger(std::uint64_t a, Rec* r0, std::uint64_t b, Rec* r1, float distance,
-                   btBroadphasePair* pair);
-  // False leaves the pair to Bullet.
-  bool testTriggerBoxes(btBroadphasePair& pair, btCollisionDispatcher& d);
-  // Asks for what the test of pair `i` will read (see dispatchPairs).
-  void prefetchProxies(const btBroadphasePair* pairs, int i, int n) const;
-  void prefetchRecords(const btBroadphasePair* pairs, int i, int n);
-  void prefetchObjects(const btBroadphasePair* pairs, int i, int n);
+  // Tells the box bodies of each pair the cache makes and drops.
+  struct PairWatch final : btOverlappingPairCallback {
+    explicit PairWatch(ContactTracker& t) : tracker(t) {}
+    btBroadphasePair* addOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1) override;
+    void* removeOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1,
+                                btDispatcher*) override;
+    // The cache drops each of those pairs through removeOverlappingPair.
+    void removeOverlappingPairsContainingProxy(btBroadphaseProxy*, btDispatcher*) override {}
+    ContactTracker& tracker;
+  };
+
+  // Notes a trigger pair seen `distance` apart in this step (in either order, by their ids and
+  // where their records are; only a new contact reads those); `guess` is where the pair last
+  // found its contact, kept up to date.
+  void noteTrigger(std::uint64_t a, Rec* const* r0, std::uint64_t b, Rec* const* r1, float distance,
+                   std::uint32_t* guess);
+  // The bodies at two places, the first with the lower proxy id.
+  void testPair(std::size_t at0, std::size_t at1, BoxBodies::Partner& partner,
+                btCollisionDispatcher& d);
   void eraseTriggerContact(std::size_t i);
   Contact triggerContact(std::size_t i) const;
   bool isTouching(std::uint64_t a, std::uint64_t b) const;
@@ -105,10 +127,14 @@ class ContactTracker {
   std::vector<Contact> touching_;  // solid contacts, sorted by key
   // Trigger contacts in no order, in two arrays by place: what every step reads, and the rest.
   std::vector<TriggerKey> triggerKeys_;
-  std::vector<std::pair<Ref<ShapeCollider>, Ref<ShapeCollider>>> triggerRefs_;
+  std::vector<TriggerRefs> triggerRefs_;
   PairIndex triggerIndex_;  // key to place in the trigger arrays
   std::uint64_t step_ = 0;
+  std::uint64_t recordsChanged_ = 0;  // counts the objects that left (and their records)
+  std::uint64_t drops_ = 0;           // counts the calls of dropPairs
   BoxBodies boxes_;
+  PairWatch watch_{*this};
+  btOverlappingPairCache* cache_ = nullptr;
   std::vector<Linger> lingering_;  // solid contacts without points, not yet far apart
   std::vector<Push> pushes_;
   // Kept from step to step so that a step allocates nothing once the city has settled.

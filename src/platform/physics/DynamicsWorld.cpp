@@ -102,10 +102,14 @@ void DynamicsWorld::updateAabbs() {
     if (i + 2 * kAhead < n) prefetchObject(awake_[i + 2 * kAhead]);
     if (i + kAhead < n) {
       // Its lines were asked for a while ago: what they point to can be asked for now.
+      // (A shape's bounds and margin sit past its first line, a proxy's stage links too.)
       const btCollisionObject* next = awake_[i + kAhead];
-      __builtin_prefetch(next->getCollisionShape());
+      const char* shape = reinterpret_cast<const char*>(next->getCollisionShape());
+      __builtin_prefetch(shape);
+      __builtin_prefetch(shape + 64);
       if (const auto* proxy = static_cast<const btDbvtProxy*>(next->getBroadphaseHandle())) {
         __builtin_prefetch(proxy);
+        __builtin_prefetch(reinterpret_cast<const char*>(proxy) + 64);
         __builtin_prefetch(proxy->leaf);
       }
     }

@@ -34,10 +34,12 @@ struct PhysicsWorld::Impl {
     // A moving body's bounds are refreshed in the tree only when it leaves them: they reach ahead
     // of it by half its size, so a car at town speed is re-filed every few steps, not every step.
     broadphase.m_prediction = 1;
+    contacts.watch(broadphase.getOverlappingPairCache());
   }
   ~Impl() {
     for (Actor* a : allActors())
       removeFromWorld(*a);
+    contacts.watch(nullptr);
   }
 
   btDefaultCollisionConfiguration config;
@@ -59,6 +61,9 @@ struct PhysicsWorld::Impl {
   RecMap recs;
   std::unordered_map<const Component*, std::unique_ptr<Actor>> actors;
   std::vector<Actor*> moving;  // every actor but the static ones, in the order they were made
+  // The dynamic ones among them, in the same order (rebuilt when `moving` changes).
+  std::vector<Actor*> dynamicActors;
+  bool dynamicStale = true;
   std::vector<Ref<Component>> dirty;
   ContactTracker contacts{recs};
   std::vector<StepListener*> listeners;
@@ -137,7 +142,10 @@ struct PhysicsWorld::Impl {
   // Takes an actor out of the simulation and forgets its colliders' records (not their pairs).
   void destroyActor(Actor& a) {
     removeFromWorld(a);
-    if (a.motion != Motion::Static) std::erase(moving, &a);
+    if (a.motion != Motion::Static) {
+      std::erase(moving, &a);
+      dynamicStale = true;
+    }
     std::vector<const ShapeCollider*> gone;
     for (Rec* r : a.solids)
       gone.push_back(r->collider);
@@ -220,7 +228,10 @@ struct PhysicsWorld::Impl {
       int group = c.isStatic ? kStatic : kKinematic;
       addToWorld(*a.solid, group, true);
     }
-    if (a.motion != Motion::Static) moving.push_back(&a);
+    if (a.motion != Motion::Static) {
+      moving.push_back(&a);
+      dynamicStale = true;
+    }
   }
 
   static void gather(GameObject& o, bool root, std::vector<ShapeCollider*>& out) {
@@ -316,6 +327,7 @@ struct PhysicsWorld::Impl {
       addTriggerObject(a, *r, a.triggers.size() - 1, kBodyTrigger, false);
     }
     moving.push_back(&a);
+    dynamicStale = true;
   }
 
   static Rigidbody* ownerBody(const ShapeCollider& c) {
@@ -410,18 +422,22 @@ struct PhysicsWorld::Impl {
       switch (a.motion) {
         case Motion::Static:
           break;
-        case Motion::Moved:
+        case Motion::Moved: {
           if (p == a.last) break;
           a.last = p;
-          if (a.solid) a.solid->setWorldTransform(toBtPose(p) * a.solids[0]->local);
-          followTriggers(a, toBtPose(p));
+          const btTransform t = toBtPose(p);
+          if (a.solid) a.solid->setWorldTransform(t * a.solids[0]->local);
+          followTriggers(a, t);
           break;
-        case Motion::Kinematic:
+        }
+        case Motion::Kinematic: {
           // Bullet derives the body's velocity from this move, so it pushes what it meets.
           a.last = p;
-          a.solid->setWorldTransform(toBtPose(p));
-          followTriggers(a, toBtPose(p));
+          const btTransform t = toBtPose(p);
+          a.solid->setWorldTransform(t);
+          followTriggers(a, t);
           break;
+        }
         case Motion::Dynamic: {
           btRigidBody& b = *a.solid;
           if (!(p == a.last)) {  // moved by someone else: a teleport
@@ -445,17 +461,26 @@ struct PhysicsWorld::Impl {
     }
     // What Bullet's step does first for every kinematic body (the same call, the same test).
     btRigidBody* b = a.solid.get();
-    if (stepSeconds <= 0 || !b || b->getActivationState() == ISLAND_SLEEPING ||
-        !b->isKinematicObject())
-      return 0;
-    b->saveKinematicState(stepSeconds);
-    return 1;
+    if (stepSeconds <= 0 || !b) return 0;
+    std::size_t saved = 0;
+    if (b->getActivationState() != ISLAND_SLEEPING && b->isKinematicObject()) {
+      b->saveKinematicState(stepSeconds);
+      saved = 1;
+    }
+    // The body's velocity for the step, as the body component reports it. The step leaves a
+    // kinematic body's velocity as it is (no impulse moves a body without mass).
+    if (a.motion == Motion::Kinematic) a.body->velocity = fromBt(b->getLinearVelocity());
+    return saved;
   }
 
   void afterStep(float dt) {
-    for (Actor* a : moving) {
-      if (a->motion == Motion::Kinematic) a->body->velocity = fromBt(a->solid->getLinearVelocity());
-      if (a->motion != Motion::Dynamic) continue;
+    if (dynamicStale) {
+      dynamicStale = false;
+      dynamicActors.clear();
+      for (Actor* a : moving)
+        if (a->motion == Motion::Dynamic) dynamicActors.push_back(a);
+    }
+    for (Actor* a : dynamicActors) {
       GameObject* o = a->object.get();
       if (!o) continue;
       btRigidBody& b = *a->solid;

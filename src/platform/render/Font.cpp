@@ -59,7 +59,10 @@ bool Font::load(const std::string& file, std::string* error) {
     return false;
   }
   stbtt_fontinfo info;
-  if (!stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0))) {
+  // A file too short for a font's header, or one the library does not know as a font (offset -1,
+  // which it would read from unchecked), is refused here.
+  const int offset = ttf.size() < 12 ? -1 : stbtt_GetFontOffsetForIndex(ttf.data(), 0);
+  if (offset < 0 || !stbtt_InitFont(&info, ttf.data(), offset)) {
     if (error) *error = "not a TrueType font: " + file;
     return false;
   }

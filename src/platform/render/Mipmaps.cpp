@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 
 namespace patrol {
 
@@ -40,6 +41,18 @@ std::vector<std::uint8_t> nextMipLevel(const std::uint8_t* texels, int width, in
     }
   }
   return out;
+}
+
+MipChain mipChain(std::vector<std::uint8_t> texels, int width, int height, int channels,
+                  int maxLevel) {
+  MipChain chain{width, height, channels, {}};
+  chain.levels.push_back(std::move(texels));
+  for (int level = 1; level <= maxLevel && (width > 1 || height > 1); ++level) {
+    chain.levels.push_back(nextMipLevel(chain.levels.back().data(), width, height, channels));
+    width = std::max(1, width / 2);
+    height = std::max(1, height / 2);
+  }
+  return chain;
 }
 
 }  // namespace patrol

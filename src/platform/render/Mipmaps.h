@@ -18,4 +18,15 @@ bool halvesEvenly(int width, int height);
 std::vector<std::uint8_t> nextMipLevel(const std::uint8_t* texels, int width, int height,
                                        int channels);
 
+// A picture and the levels below it, largest first.
+struct MipChain {
+  int width = 0, height = 0, channels = 0;
+  std::vector<std::vector<std::uint8_t>> levels;
+};
+
+// The picture (sides powers of two) and its levels down to `maxLevel`, or to one texel, whichever
+// comes first.
+MipChain mipChain(std::vector<std::uint8_t> texels, int width, int height, int channels,
+                  int maxLevel = 1000);
+
 }  // namespace patrol

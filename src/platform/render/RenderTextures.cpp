@@ -46,27 +46,33 @@ float valueNoise(int px, int py, int size, int period, std::uint32_t layer) {
 
 }  // namespace
 
-void uploadMipmapped(const Gl& gl, GLint internalFormat, GLenum format, int channels, int width,
-                     int height, const std::uint8_t* texels, int maxLevel) {
+void uploadMipChain(const Gl& gl, GLint internalFormat, GLenum format, const MipChain& chain) {
   gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  gl.TexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, format, GL_UNSIGNED_BYTE,
-                texels);
-  if (!halvesEvenly(width, height)) {
-    gl.GenerateMipmap(GL_TEXTURE_2D);
-    return;
-  }
-  std::vector<std::uint8_t> level;
-  for (int l = 1; l <= maxLevel && (width > 1 || height > 1); ++l) {
-    level = nextMipLevel(texels, width, height, channels);
+  int width = chain.width, height = chain.height;
+  for (std::size_t level = 0; level < chain.levels.size(); ++level) {
+    gl.TexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), internalFormat, width, height, 0,
+                  format, GL_UNSIGNED_BYTE, chain.levels[level].data());
     width = std::max(1, width / 2);
     height = std::max(1, height / 2);
-    texels = level.data();
-    gl.TexImage2D(GL_TEXTURE_2D, l, internalFormat, width, height, 0, format, GL_UNSIGNED_BYTE,
-                  texels);
   }
 }
 
-void Renderer::makeNoise() {
+void uploadMipmapped(const Gl& gl, GLint internalFormat, GLenum format, int channels, int width,
+                     int height, const std::uint8_t* texels) {
+  if (halvesEvenly(width, height)) {
+    const auto bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
+                       static_cast<std::size_t>(channels);
+    uploadMipChain(gl, internalFormat, format,
+                   mipChain({texels, texels + bytes}, width, height, channels));
+    return;
+  }
+  gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  gl.TexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, format, GL_UNSIGNED_BYTE,
+                texels);
+  gl.GenerateMipmap(GL_TEXTURE_2D);
+}
+
+MipChain makeNoiseTexels() {
   // Made here, not loaded: the grain of every procedural surface, repeating seamlessly.
   constexpr int kSize = 256;
   std::vector<std::uint8_t> texels(static_cast<std::size_t>(kSize) * kSize * 4);
@@ -82,9 +88,36 @@ void Renderer::makeNoise() {
                   0.2f * valueNoise(x, y, kSize, 16, 5));
       t[3] = byte(lattice(x, y, kSize, 6));
     }
+  return mipChain(std::move(texels), kSize, kSize, 4);
+}
+
+RendererAssets makeRendererAssets(const std::string& fontFile) {
+  RendererAssets a;
+  if (!a.font.load(fontFile, &a.fontError)) {
+    // The game's font unreadable: DejaVu Sans, which every machine with the game has, before none.
+    std::string fallback = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    std::string why;
+    if (fontFile != fallback && a.font.load(fallback, &why))
+      a.fontNote = a.fontError + "; the UI uses DejaVu Sans instead";
+    else
+      a.font = Font();
+    if (a.font.loaded()) a.fontError.clear();
+  }
+  // Without the font the atlas is one solid texel: fills still draw, text does not. Only as many
+  // levels as the gap between glyphs keeps apart (smaller ones would blend each glyph's edge with
+  // its neighbours').
+  if (a.font.loaded())
+    a.atlas = mipChain(a.font.atlas(), Font::kAtlasWidth, Font::kAtlasHeight, 1, Font::kMipLevels);
+  else
+    a.atlas = mipChain({255}, 1, 1, 1);
+  a.noise = makeNoiseTexels();
+  return a;
+}
+
+void Renderer::makeNoise(const MipChain& texels) {
   gl_.GenTextures(1, &noise_);
   gl_.BindTexture(GL_TEXTURE_2D, noise_);
-  uploadMipmapped(gl_, GL_RGBA8, GL_RGBA, 4, kSize, kSize, texels.data());
+  uploadMipChain(gl_, GL_RGBA8, GL_RGBA, texels);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);

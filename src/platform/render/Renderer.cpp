@@ -210,6 +210,10 @@ const Renderer::WorldProgram* Renderer::worldProgram(int group, bool detail, boo
 }
 
 bool Renderer::init(Gl::Loader loader, const std::string& fontFile, std::string* error) {
+  return init(loader, makeRendererAssets(fontFile), error);
+}
+
+bool Renderer::init(Gl::Loader loader, RendererAssets assets, std::string* error) {
   if (!gl_.load(loader, error)) return false;
   auto* version = reinterpret_cast<const char*>(gl_.GetString(GL_VERSION));
   bool es = version && std::strstr(version, "OpenGL ES");
@@ -277,7 +281,7 @@ bool Renderer::init(Gl::Loader loader, const std::string& fontFile, std::string*
   }
 
   gl_.GenVertexArrays(1, &skyVao_);
-  makeNoise();
+  makeNoise(assets.noise);
 
   gl_.GenVertexArrays(1, &particleVao_);
   gl_.BindVertexArray(particleVao_);
@@ -321,29 +325,16 @@ bool Renderer::init(Gl::Loader loader, const std::string& fontFile, std::string*
   gl_.EnableVertexAttribArray(2);
   gl_.BindVertexArray(0);
 
-  // Without the font the atlas is one solid texel: fills still draw, text does not.
-  if (!font_.load(fontFile, &fontError_)) {
-    // The game's font unreadable: DejaVu Sans, which every machine with the game has, before none.
-    std::string fallback = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    std::string why;
-    if (fontFile != fallback && font_.load(fallback, &why))
-      std::cerr << "patrolshift: " << fontError_ << "; the UI uses DejaVu Sans instead\n";
-    else
-      font_ = Font();
-    if (font_.loaded()) fontError_.clear();
-  }
-  std::vector<unsigned char> solid{255};
-  const auto& pixels = font_.loaded() ? font_.atlas() : solid;
-  int aw = font_.loaded() ? Font::kAtlasWidth : 1, ah = font_.loaded() ? Font::kAtlasHeight : 1;
+  font_ = std::move(assets.font);
+  fontError_ = std::move(assets.fontError);
+  if (!assets.fontNote.empty()) std::cerr << "patrolshift: " << assets.fontNote << '\n';
   gl_.GenTextures(1, &atlas_);
   gl_.BindTexture(GL_TEXTURE_2D, atlas_);
   // Glyphs are baked large and mipmapped, so both titles and small print stay crisp. Fills
   // sample the solid texel with no change of coordinates across them, so at full detail.
-  // Only as many levels as the gap between glyphs keeps apart (smaller ones would blend each
-  // glyph's edge with its neighbours').
-  const int levels = font_.loaded() ? Font::kMipLevels : 0;
-  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels);
-  uploadMipmapped(gl_, GL_R8, GL_RED, 1, aw, ah, pixels.data(), levels);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL,
+                    static_cast<GLint>(assets.atlas.levels.size()) - 1);
+  uploadMipChain(gl_, GL_R8, GL_RED, assets.atlas);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -17,6 +17,7 @@
 #include "platform/render/Gl.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Mipmaps.h"
 #include "platform/render/Particles.h"
 #include "platform/render/RenderStats.h"
 #include "platform/render/ViewMatrices.h"
@@ -36,6 +37,17 @@ const Sprite* worldTint(const GameObject& object);
 // ShapeTint of its object gives (a flashing light bar); else the mesh's own colour.
 Color shapeColor(const GameObject& object, const MeshRenderer& mesh);
 
+// What the renderer makes on the CPU before it can draw: the UI font baked into its glyph atlas
+// and the noise every procedural surface is grained with, each with its mipmap levels. It needs
+// no OpenGL, so it can be made on another thread while a window and its context open.
+struct RendererAssets {
+  Font font;              // not loaded: the UI draws no text
+  std::string fontError;  // why the font is not loaded
+  std::string fontNote;   // said when the renderer starts: the font taken instead of the one asked
+  MipChain atlas, noise;
+};
+RendererAssets makeRendererAssets(const std::string& fontFile);
+
 class Renderer {
  public:
   Renderer();
@@ -46,6 +58,8 @@ class Renderer {
   // Needs a current OpenGL 3.3 core (or ES 3.0) context. Without the font the UI has no text
   // but still draws; any other failure is returned with a message.
   bool init(Gl::Loader loader, const std::string& fontFile, std::string* error);
+  // The same with the assets made beforehand (makeRendererAssets).
+  bool init(Gl::Loader loader, RendererAssets assets, std::string* error);
   // Draws one frame into the bound framebuffer.
   void render(const Runtime& runtime, int width, int height, const UiFrame& ui);
   // Draws one frame into the renderer's own offscreen framebuffer (kept from call to call, remade
@@ -98,7 +112,7 @@ class Renderer {
   // `farSide`: without the far side of the closed mesh (face culling on).
   void drawInstances(int firstFloat, int instances, int mesh, bool farSide = true);
   bool ensureShadowMap(int size);
-  void makeNoise();
+  void makeNoise(const MipChain& texels);
   GraphicsQuality quality(const Runtime& runtime) const;
   bool ensureMultisample(int width, int height, int samples);
   void drawUi(const UiFrame& ui);

@@ -11,6 +11,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/render/Gl.h"
+#include "platform/render/Mipmaps.h"
 #include "platform/render/Particles.h"
 #include "platform/render/Renderer.h"
 
@@ -23,11 +24,14 @@ class MeshRenderer;
 
 constexpr int kParticleFloats = 12;
 
-// Fills the bound 2D texture with `texels` (`channels` bytes a texel, rows in order) and its
-// mipmap levels down to `maxLevel` (or to one texel, whichever comes first), made on the CPU
-// when the sides are powers of two and by the driver otherwise.
+// Fills the bound 2D texture with the chain's levels.
+void uploadMipChain(const Gl& gl, GLint internalFormat, GLenum format, const MipChain& chain);
+// Fills the bound 2D texture with `texels` (`channels` bytes a texel, rows in order) and all its
+// mipmap levels, made on the CPU when the sides are powers of two and by the driver otherwise.
 void uploadMipmapped(const Gl& gl, GLint internalFormat, GLenum format, int channels, int width,
-                     int height, const std::uint8_t* texels, int maxLevel = 1000);
+                     int height, const std::uint8_t* texels);
+// The noise every procedural surface is grained with: RGBA, repeating seamlessly.
+MipChain makeNoiseTexels();
 
 // Everything one frame draws, found in one walk over the live objects.
 struct Renderer::Gathered {

@@ -240,6 +240,41 @@ TEST(RuntimeDispatch, UpdatesRunInRegistrationOrderForExactlyTheRunnableOverride
   gLog = nullptr;
 }
 
+// Logs the trigger exits it gets; its trigger entries are the do-nothing default.
+class ExitLogger : public Behaviour {
+ public:
+  PATROL_COMPONENT(ExitLogger)
+  int exits = 0;
+
+ protected:
+  void onTriggerExit(Collider&) override { ++exits; }
+};
+
+TEST(RuntimeDispatch, ContactsReachEveryBehaviourWithThatHookHoweverManyTheObjectCarries) {
+  Runtime rt;
+  rt.addScene("S", [](Scene& s) {
+    GameObject& gate = s.createObject("Gate");
+    gate.addComponent<Collider>();
+    // More than fit the notification's own small list.
+    for (int i = 0; i < 20; ++i)
+      gate.addComponent<ExitLogger>();
+  });
+  rt.loadSceneNow("S");
+  GameObject& gate = *rt.find("Gate");
+  Collider& other = *gate.getComponent<Collider>();
+  // Entries find only the default hook, and are left out from then on; exits still arrive.
+  rt.sendTriggerEnter(gate, other);
+  rt.sendTriggerEnter(gate, other);
+  rt.sendTriggerExit(gate, other);
+  std::vector<ExitLogger*> loggers;
+  gate.getComponents(loggers);
+  ASSERT_EQ(loggers.size(), 20u);
+  loggers[19]->setEnabled(false);
+  rt.sendTriggerExit(gate, other);
+  for (std::size_t i = 0; i < loggers.size(); ++i)
+    EXPECT_EQ(loggers[i]->exits, i == 19 ? 1 : 2) << i;
+}
+
 TEST(Random, IsSeedableAndStaysInRange) {
   Runtime a, b;
   a.seedRandom(42);
