@@ -1,7 +1,6 @@
 #include "props/Rotatewheels.h"
 
-#include <bit>
-
+#include "platform/core/Numbers.h"
 #include "platform/core/Runtime.h"
 
 namespace patrol {
@@ -11,7 +10,7 @@ void Rotatewheels::lateUpdate() {
   const float degrees = speed * static_cast<float>(runtime().smoothDeltaTime());
   // The same turn about the wheels' own x axes for all four (what rotate({degrees, 0, 0})
   // does, made once).
-  const std::uint32_t bits = std::bit_cast<std::uint32_t>(degrees);
+  const std::uint32_t bits = floatBits(degrees);
   if (!turnKnown_ || bits != turnBits_) {
     turn_ = Quat::axisAngle({1, 0, 0}, degToRad(degrees));
     turnBits_ = bits;

@@ -1,10 +1,10 @@
 #include "platform/paths/PathFollower.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
+#include "platform/core/Numbers.h"
 #include "platform/core/Runtime.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -33,9 +33,8 @@ void PathFollower::placeAtStart() {
 
 namespace {
 bool sameBits(Vec3 a, Vec3 b) {
-  return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
-         std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
-         std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z);
+  return floatBits(a.x) == floatBits(b.x) && floatBits(a.y) == floatBits(b.y) &&
+         floatBits(a.z) == floatBits(b.z);
 }
 }  // namespace
 

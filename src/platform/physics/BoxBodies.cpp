@@ -16,24 +16,25 @@ std::uint32_t BoxBodies::record(const btBroadphaseProxy& proxy) {
   if (uid >= byProxy_.size()) byProxy_.resize(uid + 1, kUnknown);
   const auto* o = static_cast<const btCollisionObject*>(proxy.m_clientObject);
   auto* a = static_cast<const Actor*>(o->getUserPointer());
+  Hot hot;
   Body body;
   body.object = o;
   body.proxy = &proxy;
-  body.uid = proxy.m_uniqueId;
   body.actor = a;
-  body.trigger = o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  body.compound = a && a->compound;
+  hot.uid = proxy.m_uniqueId;
+  if (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) hot.flags |= kTrigger;
   // Only an actor that moves has its objects posed again (a trigger's own object is marked
   // static even where it follows a body).
-  body.moves = a && a->motion != Motion::Static;
-  body.compound = a && a->compound;
+  if (a && a->motion != Motion::Static) hot.flags |= kMoves;
   bool boxes = a && o->getUserIndex2() == kBoxesOnly;
   if (boxes && o->getUserIndex() >= 0) {
     // A trigger has an object of its own, posed as its shape.
     const auto ui = static_cast<std::size_t>(o->getUserIndex());
     boxes = ui < a->triggers.size() && a->triggers[ui]->isBox;
     if (boxes) {
-      body.boxes[0].rec = a->triggers[ui];
-      body.count = 1;
+      body.recs[0] = a->triggers[ui];
+      hot.count = 1;
     }
     body.compound = false;
   } else if (boxes) {
@@ -42,19 +43,20 @@ std::uint32_t BoxBodies::record(const btBroadphaseProxy& proxy) {
     boxes = a->solids.size() <= kMaxBoxParts;
     for (std::size_t i = 0; boxes && i < a->solids.size(); ++i) {
       boxes = a->solids[i]->isBox;
-      body.boxes[i].rec = a->solids[i];
+      body.recs[i] = a->solids[i];
     }
-    body.count = static_cast<std::uint8_t>(a->solids.size());
+    hot.count = static_cast<std::uint8_t>(a->solids.size());
   }
   if (!boxes) return byProxy_[uid] = kNotBoxes;
   // Neither changes while the object is in the simulation: every object but a static one is
   // kept from sleeping (and Bullet never wakes a static one), and the objects it ignores are
   // settled before it goes in.
-  body.active = o->isActive();
-  body.ignores = o->getNumObjectsWithoutCollision() > 0;
+  if (o->isActive()) hot.flags |= kActive;
+  if (o->getNumObjectsWithoutCollision() > 0) hot.flags |= kIgnores;
   std::uint32_t at;
   if (free_.empty()) {
     at = static_cast<std::uint32_t>(bodies_.size());
+    hot_.push_back(hot);
     bodies_.push_back(std::move(body));
     locals_.resize(bodies_.size() * kMaxBoxParts);
   } else {
@@ -62,42 +64,48 @@ std::uint32_t BoxBodies::record(const btBroadphaseProxy& proxy) {
     free_.pop_back();
     body.partners = std::move(bodies_[at].partners);  // keeps what it allocated
     body.partners.clear();
+    hot_[at] = hot;
     bodies_[at] = std::move(body);
   }
+  Hot& h = hot_[at];
   Body& b = bodies_[at];
-  for (std::size_t i = 0; i < b.count; ++i) {
-    Box& box = b.boxes[i];
-    box.half = box.rec->boxHalf;
-    box.id = box.rec->id;
-    locals_[at * kMaxBoxParts + i] = box.rec->local;
+  for (std::size_t i = 0; i < h.count; ++i) {
+    const Rec& r = *b.recs[i];
+    (i == 0 ? h.box : b.more[i - 1]).half = r.boxHalf;
+    (i == 0 ? h.id : b.moreIds[i - 1]) = r.id;
+    locals_[at * kMaxBoxParts + i] = r.local;
   }
-  refresh(b, kNoStep);
+  refresh(at, kNoStep);
   return byProxy_[uid] = at;
 }
 
-void BoxBodies::refresh(Body& body, std::uint64_t step) {
+void BoxBodies::refresh(std::size_t at, std::uint64_t step) {
+  Hot& hot = hot_[at];
+  Body& body = bodies_[at];
   const btTransform& pose = body.object->getWorldTransform();
-  const btTransform* locals =
-      &locals_[static_cast<std::size_t>(&body - bodies_.data()) * kMaxBoxParts];
-  for (std::size_t i = 0; i < body.count; ++i) {
-    Box& box = body.boxes[i];
+  const btTransform* locals = &locals_[at * kMaxBoxParts];
+  for (std::size_t i = 0; i < hot.count; ++i) {
+    Box& box = i == 0 ? hot.box : body.more[i - 1];
     const btTransform t = body.compound ? pose * locals[i] : pose;
     const btMatrix3x3& basis = t.getBasis();
     for (int c = 0; c < 3; ++c)
       box.axis[c] = basis.getColumn(c);
     box.centre = t.getOrigin();
   }
+  hot.aabbMin = body.proxy->m_aabbMin;
+  hot.aabbMax = body.proxy->m_aabbMax;
   body.posedIn = step;
 }
 
 void BoxBodies::prefetchPose(std::size_t at) const {
   const Body& body = bodies_[at];
-  if (!body.moves) return;
+  if (body.partners.empty()) return;
+  __builtin_prefetch(body.partners.data());
+  if (!(hot_[at].flags & kMoves)) return;
   const char* transform = reinterpret_cast<const char*>(&body.object->getWorldTransform());
   __builtin_prefetch(transform);
   __builtin_prefetch(transform + sizeof(btTransform) - 1);
-  __builtin_prefetch(body.proxy);
-  if (!body.partners.empty()) __builtin_prefetch(body.partners.data());
+  __builtin_prefetch(&body.proxy->m_aabbMin);
   if (body.compound) {
     const btTransform* local = &locals_[at * kMaxBoxParts];
     __builtin_prefetch(local);
@@ -107,9 +115,10 @@ void BoxBodies::prefetchPose(std::size_t at) const {
 
 std::pair<std::uint32_t, std::uint32_t> BoxBodies::keeperOf(std::uint32_t at0,
                                                             std::uint32_t at1) const {
-  const Body& b0 = bodies_[at0];
-  const Body& b1 = bodies_[at1];
-  bool first = b0.moves != b1.moves ? b0.moves : b0.uid < b1.uid;
+  const Hot& h0 = hot_[at0];
+  const Hot& h1 = hot_[at1];
+  const bool m0 = h0.flags & kMoves, m1 = h1.flags & kMoves;
+  bool first = m0 != m1 ? m0 : h0.uid < h1.uid;
   return first ? std::pair(at0, at1) : std::pair(at1, at0);
 }
 
@@ -117,18 +126,18 @@ bool BoxBodies::pairAdded(const btBroadphaseProxy& p0, const btBroadphaseProxy& 
   const std::uint32_t at0 = find(p0);
   if (at0 == kNotBoxes) return false;
   const std::uint32_t at1 = find(p1);
-  if (at1 == kNotBoxes || (!bodies_[at0].trigger && !bodies_[at1].trigger)) return false;
+  if (at1 == kNotBoxes || !((hot_[at0].flags | hot_[at1].flags) & kTrigger)) return false;
   auto [keeper, partner] = keeperOf(at0, at1);
   bodies_[keeper].partners.push_back({partner, 0});
   return true;
 }
 
 void BoxBodies::pairRemoved(const btBroadphaseProxy& p0, const btBroadphaseProxy& p1) {
-  const Body* b0 = known(p0);
-  const Body* b1 = known(p1);
-  if (!b0 || !b1 || (!b0->trigger && !b1->trigger)) return;
-  auto [keeper, partner] = keeperOf(static_cast<std::uint32_t>(b0 - bodies_.data()),
-                                    static_cast<std::uint32_t>(b1 - bodies_.data()));
+  const std::uint32_t at0 = known(p0);
+  const std::uint32_t at1 = known(p1);
+  if (at0 >= kNotBoxes || at1 >= kNotBoxes || !((hot_[at0].flags | hot_[at1].flags) & kTrigger))
+    return;
+  auto [keeper, partner] = keeperOf(at0, at1);
   std::vector<Partner>& list = bodies_[keeper].partners;
   for (std::size_t i = 0; i < list.size(); ++i)
     if (list[i].body == partner) {
@@ -145,19 +154,19 @@ void BoxBodies::forget(const btCollisionObject& object) {
   if (uid >= byProxy_.size()) return;
   const std::uint32_t at = byProxy_[uid];
   if (at == kNotBoxes) byProxy_[uid] = kUnknown;
-  if (at == kUnknown || at == kNotBoxes || bodies_[at].gone) return;
+  if (at >= kNotBoxes || bodies_[at].gone) return;
   bodies_[at].gone = true;
   gone_.push_back(at);
 }
 
 void BoxBodies::sweep() {
   for (std::uint32_t at : gone_) {
-    Body& body = bodies_[at];
-    byProxy_[static_cast<std::size_t>(body.uid)] = kUnknown;
-    std::vector<Partner> keep = std::move(body.partners);
-    body = Body{};
-    body.partners = std::move(keep);
-    body.partners.clear();
+    byProxy_[static_cast<std::size_t>(hot_[at].uid)] = kUnknown;
+    std::vector<Partner> keep = std::move(bodies_[at].partners);
+    hot_[at] = Hot{};
+    bodies_[at] = Body{};
+    bodies_[at].partners = std::move(keep);
+    bodies_[at].partners.clear();
     free_.push_back(at);
   }
   gone_.clear();

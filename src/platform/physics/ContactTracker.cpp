@@ -52,8 +52,8 @@ void ContactTracker::beginStep() {
 }
 
 // A trigger pair starts when its shapes meet and goes on while they are seen at all.
-void ContactTracker::noteTrigger(std::uint64_t a, Rec* r0, std::uint64_t b, Rec* r1, float distance,
-                                 std::uint32_t* guess) {
+void ContactTracker::noteTrigger(std::uint64_t a, Rec* const* r0, std::uint64_t b, Rec* const* r1,
+                                 float distance, std::uint32_t* guess) {
   if (b < a) {
     std::swap(a, b);
     std::swap(r0, r1);
@@ -72,8 +72,10 @@ void ContactTracker::noteTrigger(std::uint64_t a, Rec* r0, std::uint64_t b, Rec*
     at = static_cast<std::uint32_t>(triggerKeys_.size());
     triggerIndex_.set({a, b}, at);
     triggerKeys_.push_back({a, b, step_});
+    const Rec& ra = **r0;
+    const Rec& rb = **r1;
     triggerRefs_.push_back(
-        {r0->ref, r1->ref, bodyObjectIfOther(*r0), bodyObjectIfOther(*r1), recordsChanged_});
+        {ra.ref, rb.ref, bodyObjectIfOther(ra), bodyObjectIfOther(rb), recordsChanged_});
     const TriggerRefs& t = triggerRefs_.back();
     starts_.push_back({ContactEvent::Enter, a, b, t.ca, t.cb, t.bodyA, t.bodyB});
   } else {
@@ -123,44 +125,49 @@ void ContactTracker::dispatchPairs(btOverlappingPairCache& cache, btCollisionDis
   for (std::size_t at = 0; at < n; ++at) {
     if (at + kListsAhead < n) boxes_.prefetchPose(at + kListsAhead);
     if (at + kPosesAhead < n)
-      for (const BoxBodies::Partner& p : boxes_[at + kPosesAhead].partners)
+      for (const BoxBodies::Partner& p : boxes_.body(at + kPosesAhead).partners)
         if (p.contact != 0 && p.contact <= triggerKeys_.size())
           __builtin_prefetch(&triggerKeys_[p.contact - 1]);
-    BoxBodies::Body& keeper = boxes_[at];
+    BoxBodies::Body& keeper = boxes_.body(at);
     if (keeper.partners.empty()) continue;
-    boxes_.pose(keeper, step_);
+    boxes_.pose(at, step_);
     for (BoxBodies::Partner& p : keeper.partners) {
-      BoxBodies::Body& partner = boxes_[p.body];
-      boxes_.pose(partner, step_);
-      if (keeper.uid < partner.uid)
-        testPair(keeper, partner, p, d);
+      boxes_.pose(p.body, step_);
+      if (boxes_.hot(at).uid < boxes_.hot(p.body).uid)
+        testPair(at, p.body, p, d);
       else
-        testPair(partner, keeper, p, d);
+        testPair(p.body, at, p, d);
     }
   }
 }
 
-// b0 has the lower proxy id, as in Bullet's pair.
-void ContactTracker::testPair(const BoxBodies::Body& b0, const BoxBodies::Body& b1,
-                              BoxBodies::Partner& partner, btCollisionDispatcher& d) {
+// at0 has the lower proxy id, as in Bullet's pair.
+void ContactTracker::testPair(std::size_t at0, std::size_t at1, BoxBodies::Partner& partner,
+                              btCollisionDispatcher& d) {
+  const BoxBodies::Hot& h0 = boxes_.hot(at0);
+  const BoxBodies::Hot& h1 = boxes_.hot(at1);
   // The tree files moving bodies under bounds that reach ahead of them; many pairs it offers
   // are not even near by their real bounds.
   const btVector3 keep(kKeepDistance, kKeepDistance, kKeepDistance);
-  if (!TestAabbAgainstAabb2(b0.proxy->m_aabbMin - keep, b0.proxy->m_aabbMax + keep,
-                            b1.proxy->m_aabbMin, b1.proxy->m_aabbMax))
-    return;
+  if (!TestAabbAgainstAabb2(h0.aabbMin - keep, h0.aabbMax + keep, h1.aabbMin, h1.aabbMax)) return;
   // What Bullet's dispatcher would ask, from what the records hold where they can tell.
-  if (!b0.active && !b1.active) return;
-  if ((b0.ignores || b1.ignores) && !d.needsCollision(b0.object, b1.object)) return;
-  if (b0.actor == b1.actor) return;  // a body's own colliders never meet
+  if (!((h0.flags | h1.flags) & BoxBodies::kActive)) return;
+  if (((h0.flags | h1.flags) & BoxBodies::kIgnores) &&
+      !d.needsCollision(boxes_.body(at0).object, boxes_.body(at1).object))
+    return;
+  // A body's own colliders never meet: its solids and triggers ignore each other, and two of
+  // its triggers are told apart by their actor.
+  if ((h0.flags & h1.flags & BoxBodies::kTrigger) &&
+      boxes_.body(at0).actor == boxes_.body(at1).actor)
+    return;
   // Only a pair of single boxes keeps a note of where its contact is.
-  std::uint32_t* guess = b0.count == 1 && b1.count == 1 ? &partner.contact : nullptr;
-  for (std::size_t i = 0; i < b0.count; ++i)
-    for (std::size_t j = 0; j < b1.count; ++j) {
-      const BoxBodies::Box& x = b0.boxes[i];
-      const BoxBodies::Box& y = b1.boxes[j];
-      float separation = boxSeparation(x, y, kKeepDistance);
-      if (separation <= kKeepDistance) noteTrigger(x.id, x.rec, y.id, y.rec, separation, guess);
+  std::uint32_t* guess = h0.count == 1 && h1.count == 1 ? &partner.contact : nullptr;
+  for (std::size_t i = 0; i < h0.count; ++i)
+    for (std::size_t j = 0; j < h1.count; ++j) {
+      float separation = boxSeparation(boxes_.box(at0, i), boxes_.box(at1, j), kKeepDistance);
+      if (separation <= kKeepDistance)
+        noteTrigger(boxes_.id(at0, i), &boxes_.body(at0).recs[i], boxes_.id(at1, j),
+                    &boxes_.body(at1).recs[j], separation, guess);
     }
 }
 
@@ -181,7 +188,7 @@ const std::vector<ContactEvent>& ContactTracker::findEvents(btCollisionDispatche
       Rec* r1 = recOf(o1, pt.m_index1);
       if (!r0 || !r1 || r0->actor == r1->actor) continue;
       if (r0->collider->isTrigger || r1->collider->isTrigger) {
-        noteTrigger(r0->id, r0, r1->id, r1, pt.getDistance(), nullptr);
+        noteTrigger(r0->id, &r0, r1->id, &r1, pt.getDistance(), nullptr);
         continue;
       }
       std::uint64_t id0 = r0->collider->physicsId(), id1 = r1->collider->physicsId();

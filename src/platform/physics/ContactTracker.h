@@ -107,12 +107,13 @@ class ContactTracker {
     ContactTracker& tracker;
   };
 
-  // Notes a trigger pair seen `distance` apart in this step (r0 and r1 in either order, with
-  // their ids); `guess` is where the pair last found its contact, kept up to date.
-  void noteTrigger(std::uint64_t a, Rec* r0, std::uint64_t b, Rec* r1, float distance,
+  // Notes a trigger pair seen `distance` apart in this step (in either order, by their ids and
+  // where their records are; only a new contact reads those); `guess` is where the pair last
+  // found its contact, kept up to date.
+  void noteTrigger(std::uint64_t a, Rec* const* r0, std::uint64_t b, Rec* const* r1, float distance,
                    std::uint32_t* guess);
-  // b0 has the lower proxy id.
-  void testPair(const BoxBodies::Body& b0, const BoxBodies::Body& b1, BoxBodies::Partner& partner,
+  // The bodies at two places, the first with the lower proxy id.
+  void testPair(std::size_t at0, std::size_t at1, BoxBodies::Partner& partner,
                 btCollisionDispatcher& d);
   void eraseTriggerContact(std::size_t i);
   Contact triggerContact(std::size_t i) const;
