@@ -2,10 +2,10 @@
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
-#include <bit>
 #include <cassert>
-#include <cstdint>
 #include <utility>
+
+#include "platform/core/Numbers.h"
 
 namespace patrol::physics {
 
@@ -30,8 +30,7 @@ bool sleepsForGood(const btCollisionObject* o) {
 bool sameBits(const btMatrix3x3& a, const btMatrix3x3& b) {
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 3; ++c)
-      if (std::bit_cast<std::uint32_t>(a[r][c]) != std::bit_cast<std::uint32_t>(b[r][c]))
-        return false;
+      if (floatBits(a[r][c]) != floatBits(b[r][c])) return false;
   return true;
 }
 
