@@ -15,6 +15,8 @@ namespace patrol {
   X(PFNGLVIEWPORTPROC, Viewport)                                             \
   X(PFNGLENABLEPROC, Enable)                                                 \
   X(PFNGLDISABLEPROC, Disable)                                               \
+  X(PFNGLCULLFACEPROC, CullFace)                                             \
+  X(PFNGLFRONTFACEPROC, FrontFace)                                           \
   X(PFNGLBLENDFUNCPROC, BlendFunc)                                           \
   X(PFNGLDEPTHFUNCPROC, DepthFunc)                                           \
   X(PFNGLDEPTHMASKPROC, DepthMask)                                           \

@@ -231,4 +231,27 @@ MeshData makePrimitive(MeshShape shape, bool coarse) {
   return b.mesh;
 }
 
+WoundTriangles byWinding(const MeshData& mesh) {
+  auto corner = [&](std::uint32_t i) {
+    const float* p = &mesh.vertices[static_cast<std::size_t>(i) * 6];
+    return Vec3{p[0], p[1], p[2]};
+  };
+  auto normal = [&](std::uint32_t i) {
+    const float* p = &mesh.vertices[static_cast<std::size_t>(i) * 6 + 3];
+    return Vec3{p[0], p[1], p[2]};
+  };
+  WoundTriangles out;
+  std::vector<std::uint32_t> clockwise;
+  for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+    std::uint32_t a = mesh.indices[t], b = mesh.indices[t + 1], c = mesh.indices[t + 2];
+    // Outward is where the corners' normals point.
+    Vec3 turn = cross(corner(b) - corner(a), corner(c) - corner(a));
+    auto& part = dot(turn, normal(a) + normal(b) + normal(c)) >= 0 ? out.indices : clockwise;
+    part.insert(part.end(), {a, b, c});
+  }
+  out.counterClockwise = out.indices.size();
+  out.indices.insert(out.indices.end(), clockwise.begin(), clockwise.end());
+  return out;
+}
+
 }  // namespace patrol

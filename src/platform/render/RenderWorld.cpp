@@ -2,6 +2,7 @@
 // map, the sky, then what is see-through, the billboards and the particles.
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <glm/ext/matrix_clip_space.hpp>
@@ -26,6 +27,8 @@ namespace {
 // Floats per instance of a shape: four columns of the model matrix carrying the colour, then
 // material, decal layer, seed and glow.
 constexpr int kInstanceFloats = 20;
+// Leaving out the far sides of this many triangles pays for a draw call.
+constexpr int kTrianglesWorthADraw = 200;
 // Metres the sun's shadow map reaches towards the sun and away from it, from the middle of the
 // view's shadows.
 constexpr float kShadowDepth = 400;
@@ -87,17 +90,38 @@ int groupOf(Material m) {
 
 }  // namespace
 
-void Renderer::drawInstances(int firstFloat, int instances, int mesh) {
+void Renderer::drawInstances(int firstFloat, int instances, int mesh, bool farSide) {
   if (instances <= 0) return;
   const GpuMesh& gpu = meshes_[static_cast<std::size_t>(mesh)];
-  gl_.BindVertexArray(gpu.vao);
+  assert(farSide || gpu.woundVao);
+  gl_.BindVertexArray(farSide ? gpu.vao : gpu.woundVao);
   gl_.BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   for (GLuint a = 0; a < 5; ++a)
     gl_.VertexAttribPointer(
         2 + a, 4, GL_FLOAT, GL_FALSE, kInstanceFloats * sizeof(float),
         reinterpret_cast<void*>((static_cast<std::size_t>(firstFloat) + a * 4) * sizeof(float)));
-  gl_.DrawElementsInstanced(GL_TRIANGLES, gpu.count, GL_UNSIGNED_INT, nullptr, instances);
-  ++stats_.drawCalls;
+  if (farSide) {
+    gl_.DrawElementsInstanced(GL_TRIANGLES, gpu.count, GL_UNSIGNED_INT, nullptr, instances);
+    ++stats_.drawCalls;
+    return;
+  }
+  // Each part of the mesh with the winding that faces the camera: turning counter-clockwise
+  // about the outward normal shows clockwise on the screen, as the world is left-handed. The
+  // triangles a closed solid shows from outside never overlap, so their order does not matter.
+  struct Part {
+    GLenum front;
+    int first, count;
+  };
+  for (Part p : {Part{GL_CW, 0, gpu.counterClockwise},
+                 Part{GL_CCW, gpu.counterClockwise, gpu.count - gpu.counterClockwise}}) {
+    if (p.count == 0) continue;
+    gl_.FrontFace(p.front);
+    gl_.DrawElementsInstanced(
+        GL_TRIANGLES, p.count, GL_UNSIGNED_INT,
+        reinterpret_cast<void*>(static_cast<std::size_t>(p.first) * sizeof(std::uint32_t)),
+        instances);
+    ++stats_.drawCalls;
+  }
 }
 
 void Renderer::drawWorld(const Runtime& runtime, int width, int height) {
@@ -159,6 +183,14 @@ void Renderer::drawWorld(const Runtime& runtime, int width, int height) {
   constexpr int kMeshes = 2 * kMeshShapeCount, kBuckets = kMaterialGroups * kMeshes;
   std::array<std::vector<std::pair<float, std::uint32_t>>, kBuckets> opaque, clear;
   std::array<std::vector<std::pair<float, std::uint32_t>>, kMeshes> casters;
+  // Whether every opaque instance of a bucket is seen from outside: its object not mirrored,
+  // the camera's eye and near plane clear of it. Then its far side, always behind its near side,
+  // need not be drawn.
+  std::array<bool, kBuckets> outside;
+  outside.fill(true);
+  float tanHalf = std::tan(glm::radians(verticalFieldOfView(camera->fieldOfView, aspect)) / 2);
+  float nearReach = 2 * std::max(camera->nearPlane, 0.001f) *
+                    std::sqrt(1 + tanHalf * tanHalf * (1 + aspect * aspect));
   std::vector<Gathered::Lamp> lamps;
   const GameObject* player = nullptr;
   if (auto* chase = camera->gameObject().getComponent<ChaseCamera>())
@@ -280,6 +312,8 @@ void Renderer::drawWorld(const Runtime& runtime, int width, int height) {
     if (inView) {
       ++stats_.shapes;
       (opaqueShape ? opaque : clear)[bucket].push_back({distance, at});
+      if (opaqueShape && (distance <= radius + nearReach || glm::determinant(glm::mat3(m)) <= 0))
+        outside[bucket] = false;
     }
     if (castsShadow) {
       ++stats_.shadowShapes;
@@ -419,6 +453,7 @@ void Renderer::drawWorld(const Runtime& runtime, int width, int height) {
   gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   gl_.DepthMask(GL_TRUE);
   // Solid blocks first, the flat layers on the ground last: what they hide is never shaded.
+  bool culling = false;
   auto drawGroups = [&](const std::array<Run, kBuckets>& runs, int pass) {
     for (int group = 0; group < kMaterialGroups; ++group) {
       bool any = false;
@@ -429,11 +464,29 @@ void Renderer::drawWorld(const Runtime& runtime, int width, int height) {
           continue;
         if (!any && !use(group)) break;
         any = true;
-        drawInstances(r.first, r.count, k);
+        // Closed solids seen from outside without their far sides (the plane is not closed). A
+        // shape whose triangles turn both ways takes a draw call for each way: worth it only
+        // when that leaves out enough triangles.
+        const GpuMesh& gpu = meshes_[static_cast<std::size_t>(k)];
+        bool twoWays = gpu.counterClockwise != 0 && gpu.counterClockwise != gpu.count;
+        bool cull = pass == 0 && outside[static_cast<std::size_t>(group * kMeshes + k)] &&
+                    (!twoWays || r.count * gpu.count / 3 >= kTrianglesWorthADraw);
+        if (cull != culling) {
+          if (cull)
+            gl_.Enable(GL_CULL_FACE);
+          else
+            gl_.Disable(GL_CULL_FACE);
+          culling = cull;
+        }
+        drawInstances(r.first, r.count, k, !cull);
       }
     }
   };
+  gl_.CullFace(GL_BACK);
   drawGroups(opaqueRuns, 0);
+  gl_.Disable(GL_CULL_FACE);
+  culling = false;
+  gl_.FrontFace(GL_CCW);
   drawGroups(opaqueRuns, 1);
 
   // ---- the sky, behind everything drawn so far

@@ -97,6 +97,8 @@ Renderer::~Renderer() {
     gl_.DeleteBuffers(1, &m.vbo);
     gl_.DeleteBuffers(1, &m.ibo);
     gl_.DeleteVertexArrays(1, &m.vao);
+    gl_.DeleteBuffers(1, &m.woundIbo);
+    gl_.DeleteVertexArrays(1, &m.woundVao);
   }
   gl_.DeleteBuffers(1, &instanceVbo_);
   gl_.DeleteVertexArrays(1, &skyVao_);
@@ -243,26 +245,37 @@ bool Renderer::init(Gl::Loader loader, RendererAssets assets, std::string* error
     auto shape = static_cast<MeshShape>(i % kMeshShapeCount);
     MeshData data = makePrimitive(shape, i >= kMeshShapeCount);
     GpuMesh& m = meshes_[static_cast<std::size_t>(i)];
-    gl_.GenVertexArrays(1, &m.vao);
-    gl_.BindVertexArray(m.vao);
     gl_.GenBuffers(1, &m.vbo);
     gl_.BindBuffer(GL_ARRAY_BUFFER, m.vbo);
     gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(float)),
                    data.vertices.data(), GL_STATIC_DRAW);
-    gl_.GenBuffers(1, &m.ibo);
-    gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-    gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER,
-                   static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
-                   data.indices.data(), GL_STATIC_DRAW);
-    gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
-    gl_.EnableVertexAttribArray(0);
-    gl_.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
-                            reinterpret_cast<void*>(3 * sizeof(float)));
-    gl_.EnableVertexAttribArray(1);
-    // The instance attributes step once per instance; drawInstances points them at its range.
-    for (GLuint a = 2; a <= 6; ++a) {
-      gl_.EnableVertexAttribArray(a);
-      gl_.VertexAttribDivisor(a, 1);
+    // The vertices with one order of their corners: the vertex array and its index buffer.
+    auto arrays = [&](unsigned& vao, unsigned& ibo, const std::vector<std::uint32_t>& indices) {
+      gl_.GenVertexArrays(1, &vao);
+      gl_.BindVertexArray(vao);
+      gl_.BindBuffer(GL_ARRAY_BUFFER, m.vbo);
+      gl_.GenBuffers(1, &ibo);
+      gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+      gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                     indices.data(), GL_STATIC_DRAW);
+      gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+      gl_.EnableVertexAttribArray(0);
+      gl_.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                              reinterpret_cast<void*>(3 * sizeof(float)));
+      gl_.EnableVertexAttribArray(1);
+      // The instance attributes step once per instance; drawInstances points them at its range.
+      for (GLuint a = 2; a <= 6; ++a) {
+        gl_.EnableVertexAttribArray(a);
+        gl_.VertexAttribDivisor(a, 1);
+      }
+    };
+    arrays(m.vao, m.ibo, data.indices);
+    // Every shape but the plane is closed: its far side can be left out by winding.
+    if (shape != MeshShape::Plane) {
+      WoundTriangles wound = byWinding(data);
+      arrays(m.woundVao, m.woundIbo, wound.indices);
+      m.counterClockwise = static_cast<int>(wound.counterClockwise);
     }
     m.count = static_cast<int>(data.indices.size());
   }

@@ -85,7 +85,10 @@ class Renderer {
  private:
   struct GpuMesh {
     unsigned vao = 0, vbo = 0, ibo = 0;
-    int count = 0;
+    // The same triangles by their winding seen from outside, counter-clockwise ones first
+    // (none for the plane, which is not closed).
+    unsigned woundVao = 0, woundIbo = 0;
+    int count = 0, counterClockwise = 0;
   };
   struct Gathered;
   struct WorldProgram {
@@ -106,7 +109,8 @@ class Renderer {
   void drawBillboards(const Gathered& g, const Camera& camera, const glm::mat4& viewProj,
                       const glm::vec3& fog);
   void drawParticles(const Camera& camera, const glm::mat4& viewProj, const glm::vec3& fog);
-  void drawInstances(int firstFloat, int instances, int mesh);
+  // `farSide`: without the far side of the closed mesh (face culling on).
+  void drawInstances(int firstFloat, int instances, int mesh, bool farSide = true);
   bool ensureShadowMap(int size);
   void makeNoise(const MipChain& texels);
   GraphicsQuality quality(const Runtime& runtime) const;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -102,6 +103,38 @@ TEST(RenderPrimitives, EveryShapeIsWellFormedAndFitsTheUnitCube) {
   // Far away a round shape has fewer sides.
   EXPECT_LT(makePrimitive(MeshShape::Sphere, true).indices.size(),
             makePrimitive(MeshShape::Sphere).indices.size() / 4);
+}
+
+TEST(RenderPrimitives, AClosedShapesTrianglesPartByWindingWithTheirCornersAsMade) {
+  for (bool coarse : {false, true})
+    for (int s = 0; s < kMeshShapeCount; ++s) {
+      auto shape = static_cast<MeshShape>(s);
+      if (shape == MeshShape::Plane) continue;
+      MeshData m = makePrimitive(shape, coarse);
+      WoundTriangles w = byWinding(m);
+      ASSERT_EQ(w.indices.size(), m.indices.size()) << s;
+      ASSERT_LE(w.counterClockwise, w.indices.size()) << s;
+      auto corner = [&](std::uint32_t i) {
+        const float* p = &m.vertices[static_cast<std::size_t>(i) * 6];
+        return Vec3{p[0], p[1], p[2]};
+      };
+      std::multiset<std::array<std::uint32_t, 3>> made, parted;
+      for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        made.insert({m.indices[t], m.indices[t + 1], m.indices[t + 2]});
+        std::uint32_t a = w.indices[t], b = w.indices[t + 1], c = w.indices[t + 2];
+        parted.insert({a, b, c});
+        // Outward from the middle of a shape that holds its centre: the first part turns
+        // counter-clockwise about it, the rest clockwise.
+        Vec3 middle = (corner(a) + corner(b) + corner(c)) / 3.0f;
+        if (shape == MeshShape::Capsule || shape == MeshShape::Sphere || shape == MeshShape::Box ||
+            shape == MeshShape::Cylinder || shape == MeshShape::Rounded) {
+          float turn = dot(cross(corner(b) - corner(a), corner(c) - corner(a)), middle);
+          EXPECT_EQ(turn > 0, t < w.counterClockwise) << s << " triangle " << t / 3;
+        }
+      }
+      // The same triangles, each with its corners in the order it was made with.
+      EXPECT_EQ(parted, made) << s;
+    }
 }
 
 TEST(RenderPrimitives, ARoundedBoxKeepsItsFacesAndCutsItsEdges) {
@@ -363,6 +396,52 @@ TEST(RenderOffscreen, AFrameShowsTheSceneAndItsUi) {
 // A large letter drawn from the atlas's smaller mipmap levels shows nothing of its neighbours
 // in the atlas beside it: on a plain panel every row through an "L" (whose neighbour is the
 // straight stem of the M) crosses one run of ink, not a second thin one at the edge of its quad.
+TEST(RenderOffscreen, ASolidShowsFromOutsideMirroredAndFromWithin) {
+  headlessVideo();
+  struct Case {
+    const char* what;
+    Vec3 scale;
+    Vec3 eye;
+  } cases[] = {
+      {"seen from outside", {2, 2, 2}, {0, 1, -5}},
+      {"mirrored", {-2, 2, 2}, {0, 1, -5}},
+      {"from within: its walls", {20, 20, 20}, {0, 1, 0}},
+      {"its near plane cutting the wall", {2, 2, 2}, {0, 1, -1.005f}},
+  };
+  std::vector<std::array<int, 3>> middles;
+  for (const Case& c : cases) {
+    test::TestWorld w;
+    w.addScene("S", [&](Scene& s) {
+      s.createObject("Sun").transform().setLocalEuler({50, 30, 0});
+      s.findByName("Sun")->addComponent<Light>();
+      GameObject& eye = s.createObject("Camera");
+      eye.transform().localPosition = c.eye;
+      auto& camera = eye.addComponent<Camera>();
+      camera.background = {0.2f, 0.4f, 0.8f, 1};
+      camera.nearPlane = 0.01f;
+      GameObject& box = s.createObject("Box");
+      box.transform().localPosition = {0, 1, 0};
+      box.transform().localScale = c.scale;
+      box.addComponent<MeshRenderer>().color = {0.9f, 0.1f, 0.1f, 1};
+    });
+    w.load("S");
+    std::vector<std::uint8_t> rgba;
+    std::string error;
+    bool captured = false;
+    {
+      DriverAllocations driver;
+      captured = captureFrame(w.rt, 64, 36, rgba, &error, PATROL_CONTENT_DIR);
+    }
+    PATROL_NEED_GL(captured, error);
+    const std::uint8_t* middle = &rgba[(18 * 64 + 32) * 4];
+    EXPECT_GT(middle[0], 2 * middle[2]) << c.what;  // the red box, not the blue sky
+    middles.push_back({middle[0], middle[1], middle[2]});
+  }
+  // Mirrored, the same face is seen in the same light, not the inside of the far one.
+  for (int k = 0; k < 3; ++k)
+    EXPECT_NEAR(middles[1][k], middles[0][k], 6) << k;
+}
+
 TEST(RenderOffscreen, ALargeLetterHasNoHairlineBesideIt) {
   headlessVideo();
   test::TestWorld w;
