@@ -1,6 +1,8 @@
 // Checked handles: a reference to an object or component that knows when its target is gone.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 
 namespace patrol {
@@ -20,8 +22,15 @@ class Ref {
   // The target, or nullptr if it was never set or has been destroyed.
   T* get() const { return life_ && life_->alive ? target_ : nullptr; }
   explicit operator bool() const { return get() != nullptr; }
-  // Where the target is or was, not to be read through: for asking the memory for it early.
-  const void* address() const { return target_; }
+  // Asks the memory early for the token and the target (its first `bytes`, whole cache lines),
+  // ahead of a walk that will read them; reads neither, so a target already gone costs a wasted
+  // request and no more.
+  void prefetch(std::size_t bytes = sizeof(T)) const {
+    __builtin_prefetch(life_.get());
+    const auto at = reinterpret_cast<std::uintptr_t>(target_);
+    for (std::uintptr_t offset = 0; offset < bytes; offset += 64)
+      __builtin_prefetch(reinterpret_cast<const void*>(at + offset));
+  }
   void reset() {
     target_ = nullptr;
     life_.reset();

@@ -13,6 +13,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/physics/BulletBridge.h"
 #include "platform/physics/Colliders.h"
+#include "platform/physics/DynamicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace patrol::physics {
@@ -90,6 +91,7 @@ struct Actor {
   Pose last;  // the object's pose as read or written at the last step
   Vec3 lastVelocity, lastAngular;
   Settings settings;
+  StillTurn still;  // a kinematic body's velocity while it does not turn
 
   btTransform pose() const { return solid ? solid->getWorldTransform() : toBtPose(last); }
 };

@@ -5,6 +5,8 @@
 #include <cassert>
 #include <utility>
 
+#include "platform/core/Numbers.h"
+
 namespace patrol::physics {
 
 namespace {
@@ -25,7 +27,37 @@ bool sleepsForGood(const btCollisionObject* o) {
          o->getActivationState() == ISLAND_SLEEPING;
 }
 
+bool sameBits(const btMatrix3x3& a, const btMatrix3x3& b) {
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c)
+      if (floatBits(a[r][c]) != floatBits(b[r][c])) return false;
+  return true;
+}
+
 }  // namespace
+
+void saveKinematicState(btRigidBody& body, StillTurn& still, btScalar timeStep) {
+  const btTransform& from = body.getInterpolationWorldTransform();
+  const btTransform& to = body.getWorldTransform();
+  const bool turning = body.getMotionState() || !sameBits(from.getBasis(), to.getBasis());
+  if (!turning && still.known && sameBits(still.basis, to.getBasis())) {
+    // Bullet's linear arithmetic (btTransformUtil::calculateVelocity), and the angular velocity
+    // it gave for this very basis.
+    const btVector3 linear = (to.getOrigin() - from.getOrigin()) / timeStep;
+    body.setLinearVelocity(linear);
+    body.setAngularVelocity(still.angular);
+    body.setInterpolationLinearVelocity(linear);
+    body.setInterpolationAngularVelocity(still.angular);
+    body.setInterpolationWorldTransform(to);
+    return;
+  }
+  body.saveKinematicState(timeStep);
+  if (!turning) {
+    still.basis = to.getBasis();
+    still.angular = body.getAngularVelocity();
+    still.known = true;
+  }
+}
 
 void DynamicsWorld::kinematicStateSaved(std::size_t count) {
   refresh();

@@ -9,6 +9,19 @@
 
 namespace patrol::physics {
 
+// A kinematic body's angular velocity for a step that does not turn it: what Bullet made of its
+// basis last time, kept while the basis stays as it is.
+struct StillTurn {
+  btMatrix3x3 basis;
+  btVector3 angular;
+  bool known = false;
+};
+
+// btRigidBody::saveKinematicState, bit for bit: the velocities that carry the body from its
+// last saved pose to its pose now. While the body does not turn, the rotation part (most of the
+// cost, and the same answer every step) is taken from `still` instead of made again.
+void saveKinematicState(btRigidBody& body, StillTurn& still, btScalar timeStep);
+
 // Bullet walks every collision object or every non-static body in each phase of a step, though
 // most phases leave a kinematic body (a car on its path) or a static one untouched; with
 // thousands of cars those walks are the step's cost, each one fetching every body from memory.

@@ -406,7 +406,7 @@ struct PhysicsWorld::Impl {
   }
 
   static void prefetchActor(const Actor& a) {
-    __builtin_prefetch(a.object.address());
+    a.object.prefetch();  // its life token and its transform
     if (a.body) __builtin_prefetch(a.body);
     if (const btRigidBody* b = a.solid.get()) {
       const char* p = reinterpret_cast<const char*>(b);
@@ -464,7 +464,7 @@ struct PhysicsWorld::Impl {
     if (stepSeconds <= 0 || !b) return 0;
     std::size_t saved = 0;
     if (b->getActivationState() != ISLAND_SLEEPING && b->isKinematicObject()) {
-      b->saveKinematicState(stepSeconds);
+      saveKinematicState(*b, a.still, stepSeconds);
       saved = 1;
     }
     // The body's velocity for the step, as the body component reports it. The step leaves a

@@ -116,7 +116,7 @@ class Minimap : public Component {
 // object is shown, the UiRect slides from `fromOffset` to its own offset and the object and its
 // children fade in. With `blinkPeriod` > 0 its fill then alternates between its own colour and
 // `blinkColor` (a police light bar). Only the drawing moves: nothing the game reads changes.
-class UiTween : public Behaviour {
+class UiTween final : public Behaviour {
  public:
   PATROL_COMPONENT(UiTween)
 

@@ -11,7 +11,7 @@ namespace patrol {
 // Drawn inside its object's UiRect; with no UiRect on its object it fills the nearest ancestor's
 // rectangle, and with none at all (a cut-scene shot's line) it is shown as a subtitle along the
 // bottom of the screen on a dark strip.
-class Label : public Component {
+class Label final : public Component {
  public:
   PATROL_COMPONENT(Label)
 

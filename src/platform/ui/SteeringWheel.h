@@ -12,7 +12,7 @@ struct UiBox;
 // Sits on an object with a UiRect (the wheel is the largest circle inside it). Shown only while
 // the scene's ControlScheme is the wheel scheme; the window then steers with
 // `ControlScheme::steerFromTouch` of its angle instead of the left and right buttons.
-class SteeringWheel : public Behaviour {
+class SteeringWheel final : public Behaviour {
  public:
   PATROL_COMPONENT(SteeringWheel)
 

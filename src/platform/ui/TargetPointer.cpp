@@ -61,17 +61,20 @@ GameObject* TargetPointer::findTarget(Vec3 from, const GameObject* rider) const 
   float kindBest = std::numeric_limits<float>::infinity(), tagBest = kindBest;
   const GameObject* self = &gameObject();
   forEachLive(runtime(), [&](GameObject& o) {
-    if (&o == self || carriedBy(o, rider)) return;
-    float d = groundDistance(from, o.transform().position());
-    if (!std::isfinite(d)) return;
+    if (&o == self) return;
+    // What it is first: most of the scene is neither, and its place costs more to find.
     bool kind = std::any_of(o.components().begin(), o.components().end(), [&](auto& c) {
       return c->enabled() && listed(targetKinds, c->kind());
     });
+    bool tag = !kind && listed(targetTags, o.tag());
+    if ((!kind && !tag) || carriedBy(o, rider)) return;
+    float d = groundDistance(from, o.transform().position());
+    if (!std::isfinite(d)) return;
     if (kind && d < kindBest) {
       kindBest = d;
       byKind = &o;
     }
-    if (!kind && listed(targetTags, o.tag()) && d < tagBest) {
+    if (tag && d < tagBest) {
       tagBest = d;
       byTag = &o;
     }

@@ -16,7 +16,7 @@ namespace patrol {
 // menus go without it. Distances run along the ground from what the driver camera rides on (its
 // parent object), or from the camera itself when it has no parent. Drawn in its object's UiRect,
 // or without one centred along the top edge.
-class TargetPointer : public Component {
+class TargetPointer final : public Component {
  public:
   PATROL_COMPONENT(TargetPointer)
 

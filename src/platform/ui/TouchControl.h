@@ -14,7 +14,7 @@ struct VehicleInput;
 // Put next to a Button: `action` is throttle, brake, left, right, handbrake, horn or reset.
 // The window adds what the held controls ask to the keyboard's and gamepad's input each frame,
 // so touch, keys and pads all work together.
-class TouchControl : public Component {
+class TouchControl final : public Component {
  public:
   PATROL_COMPONENT(TouchControl)
 

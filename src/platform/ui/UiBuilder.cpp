@@ -47,6 +47,19 @@ Color buttonColor(Color base, const Button& button, const UiPointer& pointer) {
 // The smallest button, either way.
 constexpr float kTouchTargetDp = 48;
 
+// Whether the object carries one of the components that make visit draw or hide something of
+// its own (the rest of the scene, the world's shapes, only leads on to children). Each of these
+// classes is final, so a component's kind names it exactly, without a cast to try.
+bool drawsUi(const GameObject& object) {
+  for (auto& c : object.components()) {
+    std::string_view kind = c->kind();
+    if (kind == UiRect::kKind || kind == UiTween::kKind || kind == Label::kKind ||
+        kind == TargetPointer::kKind || kind == TouchControl::kKind || kind == SteeringWheel::kKind)
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 UiBuilder::UiBuilder(UiFrame& frame, const UiPointer& pointer) : frame_(frame), pointer_(pointer) {
@@ -56,12 +69,13 @@ UiBuilder::UiBuilder(UiFrame& frame, const UiPointer& pointer) : frame_(frame), 
 
 void UiBuilder::visit(const GameObject& object, const UiBox* parentBox, const UiBox* placed) {
   if (!object.activeInHierarchy() || object.markedForRemoval()) return;
-  if (hiddenByScheme(object)) return;
+  const bool ui = drawsUi(object);
+  if (ui && hiddenByScheme(object)) return;
   current_ = &object;
   const UiBox* boxForChildren = parentBox;
   UiBox own;
-  auto* rect = object.getComponent<UiRect>();
-  auto* tween = object.getComponent<UiTween>();
+  auto* rect = ui ? object.getComponent<UiRect>() : nullptr;
+  auto* tween = ui ? object.getComponent<UiTween>() : nullptr;
   if (tween && !tween->enabled()) tween = nullptr;
   const std::size_t firstDraw = frame_.draws.size();
   UiRect tweened;
@@ -98,9 +112,10 @@ void UiBuilder::visit(const GameObject& object, const UiBox* parentBox, const Ui
       drawSpeedometer(*speed, own);
     if (auto* map = object.getComponent<Minimap>(); map && map->enabled()) drawMinimap(*map, own);
   }
-  if (auto* pointer = object.getComponent<TargetPointer>(); pointer && pointer->enabled())
+  if (auto* pointer = ui ? object.getComponent<TargetPointer>() : nullptr;
+      pointer && pointer->enabled())
     drawPointer(*pointer, rect ? &own : nullptr);
-  if (auto* label = object.getComponent<Label>(); label && label->enabled())
+  if (auto* label = ui ? object.getComponent<Label>() : nullptr; label && label->enabled())
     drawLabel(*label, boxForChildren, onChosen_ || (rect && chosenButton(object)));
   for (std::size_t i = owned_; i < frame_.draws.size(); ++i)
     frame_.draws[i].object = &object;

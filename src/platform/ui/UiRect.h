@@ -15,7 +15,7 @@ namespace patrol {
 // - `size` is its width and height; a component <= 0 means the parent's extent plus that
 //   value (0 fills the parent, -40 leaves 40 pixels in all).
 // `color` fills it (alpha 0 for an invisible container). Children of the object nest inside.
-class UiRect : public Component {
+class UiRect final : public Component {
  public:
   PATROL_COMPONENT(UiRect)
 

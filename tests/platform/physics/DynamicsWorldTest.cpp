@@ -80,8 +80,9 @@ bool sameBits(const btRigidBody& a, const btRigidBody& b) {
          eq(a.getInterpolationWorldTransform(), b.getInterpolationWorldTransform()) &&
          eq(a.getLinearVelocity(), b.getLinearVelocity()) &&
          eq(a.getAngularVelocity(), b.getAngularVelocity()) &&
-         eq(a.getBroadphaseHandle()->m_aabbMin, b.getBroadphaseHandle()->m_aabbMin) &&
-         eq(a.getBroadphaseHandle()->m_aabbMax, b.getBroadphaseHandle()->m_aabbMax);
+         (!a.getBroadphaseHandle() ||
+          (eq(a.getBroadphaseHandle()->m_aabbMin, b.getBroadphaseHandle()->m_aabbMin) &&
+           eq(a.getBroadphaseHandle()->m_aabbMax, b.getBroadphaseHandle()->m_aabbMax)));
 }
 
 // The cheaper walks must leave every body exactly as Bullet's own step does, whether the step
@@ -119,6 +120,35 @@ TEST(DynamicsWorld, StepsBitForBitAsBulletsOwnWorld) {
     }
     EXPECT_GT(touching, 100);  // the bodies did meet
   }
+}
+
+// A car's moves: straight on, round a bend, straight on, standing still, put elsewhere.
+TEST(DynamicsWorld, KinematicVelocitiesAreBulletsWhetherTheBodyTurnsOrNot) {
+  btBoxShape shape(btVector3(1, 0.5f, 2));
+  btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, &shape);
+  btRigidBody bullet(info), ours(info);
+  StillTurn still;
+  float heading = 0.3f;
+  btVector3 at(1, 0.5f, -2);
+  for (int step = 0; step < 200; ++step) {
+    if (step >= 50 && step < 80) heading += 0.05f;  // the bend
+    if (step < 150) at += btVector3(std::sin(heading), 0, std::cos(heading)) * 0.2f;
+    btTransform t(btQuaternion(btVector3(0, 1, 0), heading), at);
+    for (btRigidBody* b : {&bullet, &ours}) {
+      b->setWorldTransform(t);
+      if (step == 170) b->setInterpolationWorldTransform(t);  // a teleport
+    }
+    bullet.saveKinematicState(0.02f);
+    saveKinematicState(ours, still, 0.02f);
+    ASSERT_TRUE(sameBits(bullet, ours)) << "step " << step;
+    EXPECT_EQ(std::memcmp(&bullet.getInterpolationLinearVelocity(),
+                          &ours.getInterpolationLinearVelocity(), sizeof(btVector3)),
+              0);
+    EXPECT_EQ(std::memcmp(&bullet.getInterpolationAngularVelocity(),
+                          &ours.getInterpolationAngularVelocity(), sizeof(btVector3)),
+              0);
+  }
+  EXPECT_TRUE(still.known);
 }
 
 }  // namespace
