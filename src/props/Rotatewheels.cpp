@@ -17,6 +17,20 @@ void Rotatewheels::lateUpdate() {
     turnKnown_ = true;
   }
   const Quat turn = turn_;
+  GameObject* const wheels[4] = {FL.tryGet(), BL.tryGet(), FR.tryGet(), BR.tryGet()};
+  bool apart = true;  // four wheels, four objects
+  for (int i = 0; i < 4; ++i)
+    for (int j = i + 1; j < 4; ++j)
+      apart = apart && wheels[i] && wheels[i] != wheels[j];
+  if (apart && wheels[3]) {
+    Quat* const spins[4] = {
+        &wheels[0]->transform().localRotation, &wheels[1]->transform().localRotation,
+        &wheels[2]->transform().localRotation, &wheels[3]->transform().localRotation};
+    multiplyNormalized4(spins, turn);
+    return;
+  }
+  // A wheel missing (the ones before it turn, then the slot reports it) or one shared by two
+  // slots (it turns twice): one at a time.
   for (ObjectSlot* wheel : {&FL, &BL, &FR, &BR}) {
     Transform& t = wheel->get().transform();
     t.localRotation = (t.localRotation * turn).normalized();

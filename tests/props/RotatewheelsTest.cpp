@@ -79,5 +79,21 @@ TEST_F(RotatewheelsSpin, DisablingFreezesTheWheelsAndEnablingResumesFromThere) {
   expectNear(rotation("FR"), expected("FR", 90), "FR");
 }
 
+TEST_F(RotatewheelsSpin, AWheelInTwoSlotsTurnsTwiceAndAMissingOneStopsTheRest) {
+  spinner->speed = 45;
+  spinner->FR.bind(&w.object("FL"));  // the front-left wheel, bound twice
+  w.seconds(1);
+  expectNear(rotation("FL"), expected("FL", 90), "FL");
+  expectNear(rotation("BL"), expected("BL", 45), "BL");
+  expectNear(rotation("FR"), expected("FR", 0), "FR");
+
+  // Unbound in the middle: the wheels before it turn, the rest do not.
+  Quat fl = rotation("FL"), br = rotation("BR");
+  spinner->BL.bind(nullptr);
+  w.frames(1);
+  EXPECT_NE(rotation("FL"), fl);
+  EXPECT_EQ(rotation("BR"), br);
+}
+
 }  // namespace
 }  // namespace patrol

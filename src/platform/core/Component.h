@@ -37,7 +37,7 @@ class Component {
 
   GameObject& gameObject() const { return *object_; }
   Transform& transform() const { return object_->transform(); }
-  Runtime& runtime() const { return object_->runtime(); }
+  Runtime& runtime() const { return *runtime_; }  // kept here: asked every frame by many
 
   bool enabled() const { return enabled_; }
   // Game-facing: traced on every call as enable/disable, changed or not.
@@ -73,6 +73,7 @@ class Component {
   void changeActiveEnabled(bool now);
 
   GameObject* object_ = nullptr;
+  Runtime* runtime_ = nullptr;      // the object's, once attached
   Behaviour* behaviour_ = nullptr;  // this, when it is a behaviour (set by Behaviour)
   bool enabled_ = true;
   bool awoken_ = false;

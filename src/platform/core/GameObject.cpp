@@ -139,6 +139,7 @@ std::string GameObject::path() const {
 void GameObject::attach(std::unique_ptr<Component> component) {
   Component& c = *component;
   c.object_ = this;
+  c.runtime_ = &runtime_;
   components_.push_back(std::move(component));
   ++runtime_.treeVersion_;
   nameSlots(c);

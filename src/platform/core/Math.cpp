@@ -21,6 +21,27 @@ Vec3 Quat::eulerDegrees() const {
   return {radToDeg(ex), radToDeg(ey), radToDeg(ez)};
 }
 
+void multiplyNormalized4(Quat* const q[4], Quat by) {
+  // Four lanes, one quaternion each; written as operator* and normalized() are, term by term and
+  // in the same order, so each lane rounds exactly as the one-at-a-time code does.
+  using F4 = float __attribute__((vector_size(16)));
+  const F4 w = {q[0]->w, q[1]->w, q[2]->w, q[3]->w};
+  const F4 x = {q[0]->x, q[1]->x, q[2]->x, q[3]->x};
+  const F4 y = {q[0]->y, q[1]->y, q[2]->y, q[3]->y};
+  const F4 z = {q[0]->z, q[1]->z, q[2]->z, q[3]->z};
+  const F4 rw = w * by.w - x * by.x - y * by.y - z * by.z;
+  const F4 rx = w * by.x + x * by.w + y * by.z - z * by.y;
+  const F4 ry = w * by.y - x * by.z + y * by.w + z * by.x;
+  const F4 rz = w * by.z + x * by.y - y * by.x + z * by.w;
+  const F4 squares = rw * rw + rx * rx + ry * ry + rz * rz;
+  F4 l;
+  for (int i = 0; i < 4; ++i)
+    l[i] = std::sqrt(squares[i]);
+  const F4 nw = rw / l, nx = rx / l, ny = ry / l, nz = rz / l;
+  for (int i = 0; i < 4; ++i)
+    *q[i] = l[i] > 1e-12f ? Quat{nw[i], nx[i], ny[i], nz[i]} : Quat{};
+}
+
 Quat slerp(Quat a, Quat b, float t) {
   float d = a.w * b.w + a.x * b.x + a.y * b.y + a.z * b.z;
   if (d < 0) {

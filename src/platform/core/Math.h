@@ -73,6 +73,9 @@ struct Quat {
 };
 
 Quat slerp(Quat a, Quat b, float t);
+// *q[i] = (*q[i] * by).normalized() for four distinct quaternions, worked out side by side: the
+// same bits as one at a time (every operation is the same one, lane by lane), for less time.
+void multiplyNormalized4(Quat* const q[4], Quat by);
 
 struct Color {
   float r = 1, g = 1, b = 1, a = 1;

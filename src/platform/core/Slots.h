@@ -20,6 +20,8 @@ class ObjectSlot {
 
   void bind(GameObject* object) { ref_ = object ? object->ref() : Ref<GameObject>(); }
   bool bound() const { return ref_.get() != nullptr; }
+  // The object, or nullptr while unbound.
+  GameObject* tryGet() const { return ref_.get(); }
   GameObject& get() const {
     if (GameObject* o = ref_.get()) return *o;
     throw UnboundSlot(name_);
