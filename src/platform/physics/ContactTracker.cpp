@@ -81,7 +81,7 @@ void ContactTracker::noteTrigger(std::uint64_t a, Rec* const* r0, std::uint64_t 
     const Rec& rb = **r1;
     TriggerRefs& t = triggerRefs_[at];
     t = {ra.ref, rb.ref, bodyObjectIfOther(ra), bodyObjectIfOther(rb), recordsChanged_};
-    starts_.push_back({ContactEvent::Enter, a, b, t.ca, t.cb, t.bodyA, t.bodyB});
+    starts_.push_back({ContactEvent::Enter, a, b, {}, {}, {}, {}, at});
   } else {
     triggerKeys_[at].seen = step_;
   }
@@ -304,26 +304,52 @@ ContactEvent ContactTracker::exitOf(const Contact& c) const {
 
 void ContactTracker::deliver(Runtime& rt, const std::vector<ContactEvent>& events) const {
   for (const ContactEvent& e : events) {
+    // A trigger entry's references are its contact's, where it lasts; no contact starts while
+    // events are delivered, and one that ends there leaves its place empty.
+    const Ref<ShapeCollider>* ca = &e.ca;
+    const Ref<ShapeCollider>* cb = &e.cb;
+    const Ref<GameObject>* bodyA = &e.bodyA;
+    const Ref<GameObject>* bodyB = &e.bodyB;
+    std::uint32_t place = e.place;
+    auto lasts = [&] {
+      const TriggerKey& k = triggerKeys_[place];
+      return k.a == e.a && k.b == e.b;
+    };
+    if (e.kind == ContactEvent::Enter) {
+      if (!lasts()) place = triggerIndex_.find({e.a, e.b});
+      if (place == PairIndex::kMissing) continue;
+      const TriggerRefs& t = triggerRefs_[place];
+      ca = &t.ca;
+      cb = &t.cb;
+      bodyA = &t.bodyA;
+      bodyB = &t.bodyB;
+    }
     // Only dropPairs, which a handler may reach, ends a pair while events are delivered.
     bool touching = false;
     std::uint64_t checked = ~drops_;
     auto live = [&] {
-      ShapeCollider* a = e.ca.get();
-      ShapeCollider* b = e.cb.get();
+      ShapeCollider* a = ca->get();
+      ShapeCollider* b = cb->get();
       if (!a || !b || !a->isActiveAndEnabled() || !b->isActiveAndEnabled()) return false;
-      if (e.kind == ContactEvent::Exit)
-        return !a->gameObject().markedForRemoval() && !b->gameObject().markedForRemoval();
-      if (checked != drops_) {
-        touching = isTouching(e.a, e.b);
-        checked = drops_;
+      switch (e.kind) {
+        case ContactEvent::Exit:
+          return !a->gameObject().markedForRemoval() && !b->gameObject().markedForRemoval();
+        case ContactEvent::Enter:
+          return lasts();
+        case ContactEvent::Collide:
+          if (checked != drops_) {
+            touching = isTouching(e.a, e.b);
+            checked = drops_;
+          }
+          return touching;
       }
-      return touching;
+      return false;
     };
     auto each = [&](auto&& send) {
-      if (live()) send(e.ca.get()->gameObject(), *e.cb.get());
-      if (live() && e.bodyA) send(*e.bodyA.get(), *e.cb.get());
-      if (live()) send(e.cb.get()->gameObject(), *e.ca.get());
-      if (live() && e.bodyB) send(*e.bodyB.get(), *e.ca.get());
+      if (live()) send(ca->get()->gameObject(), *cb->get());
+      if (live() && *bodyA) send(*bodyA->get(), *cb->get());
+      if (live()) send(cb->get()->gameObject(), *ca->get());
+      if (live() && *bodyB) send(*bodyB->get(), *ca->get());
     };
     switch (e.kind) {
       case ContactEvent::Enter:

@@ -29,11 +29,13 @@ struct Contact {
   auto key() const { return std::pair(a, b); }
 };
 
+// A trigger entry leaves its references to its contact, at `place` among the trigger contacts.
 struct ContactEvent {
   enum Kind { Exit, Enter, Collide } kind;
   std::uint64_t a, b;
   Ref<ShapeCollider> ca, cb;
   Ref<GameObject> bodyA, bodyB;  // the body's object, where it differs from the collider's
+  std::uint32_t place = 0;
 };
 
 class ContactTracker {
