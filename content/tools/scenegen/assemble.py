@@ -82,15 +82,14 @@ for name, pts, fl in fchecks:
 for name, pts in [('village level 1', v1pts), ('village level 2', v2pts)]:
     problems += check_route(name, pts, village_roads, village_obst, [])
 
-# ---- the entry shot shared by all four station gates, staged
-entry = stage_shot('Scene1Level1', (5, 2.2, -6), (0, 1.2, 1), 'The guard checks your badge, salutes, and raises the barrier.',
-                   [box((-6, 1.5, 3), (3, 3, 3), (0.3, 0.35, 0.6, 1), name='Booth'), person((-3.5, 0, 1.5), (0.1, 0.12, 0.3, 1), name='Guard', yaw=90),
-                    # the striped arm (a body of its own under the stripes) swings up about its left end
-                    dict(box((0, 1.1, 2), (10, 0.25, 0.25), (0.9, 0.15, 0.15, 1), name='Arm'),
-                         parts=[M('Body', color=(0.9, 0.15, 0.15, 1))] + barrier_parts()[0].children,
-                         anim={'times': [0, 2, 3, 4], 'pos': [(0, 1.1, 2), (0, 1.1, 2), (-1.17, 4.31, 2), (-4.13, 6.02, 2)],
-                               'rot': [(0, 0, 0), (0, 0, 0), (0, 0, 40), (0, 0, 80)]})],
-                   ground=(0.4, 0.4, 0.42, 1))
+# ---- the entry shot shared by all four station gates: the player's own vehicle, held before the
+# gate's real barrier, seen from behind its left shoulder (the gate and its guard on the right) while the guard raises the arm (the
+# camera follows whichever of the two vehicles is out on this duty)
+entry = O('Scene1Level1', template='Shot', pos=(0, 5, 0),
+          comps=[C('Label', text='The guard checks your badge, salutes, and raises the barrier.'),
+                 C('ChaseTargets', vehicles=[path('BikePlayer'), path('playerCar')]),
+                 C('ChaseCamera', target=P('BikePlayer'), bearing=-30, distance=9, height=3,
+                   lookHeight=2.2, lag=0.3, turnLag=0.5, speedWidening=0)])
 cut = O('Cutscenes', children=[entry])
 
 def slots():

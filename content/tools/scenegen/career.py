@@ -178,10 +178,32 @@ def stage_shot(name, eye, target, text, props=(), comment=None, ground=(0.35, 0.
         ps.append(pr)
     return shot(name, S(eye), S(target), text, ps, comment=comment)
 
+# The guard at a station gate and his booth, on the right of the driveway as the vehicle comes
+# in: `gate` is the middle of the driveway on the barrier's line, `heading` the way in (degrees).
+# The booth stands 9 m off the middle and 4 m before the barrier, the guard between it and the
+# driveway turned towards the arriving vehicle (as at the briefing's gate).
+def gate_guard(prefix, gate, heading, booth_color=(0.88, 0.88, 0.9, 1), roof=(0.12, 0.25, 0.62, 1), material='facade'):
+    h = math.radians(heading)
+    f, r = (math.sin(h), math.cos(h)), (math.cos(h), -math.sin(h))
+    at = lambda a, b: (round(gate[0] + r[0] * a + f[0] * b, 2), round(gate[1] + r[1] * a + f[1] * b, 2))
+    bx, bz = at(9, -4)
+    gx, gz = at(7, -1.5)
+    booth = O(prefix + 'GateHouse', template='Building', pos=(bx, 1.5, bz), rot=(0, heading, 0), scale=(3, 3, 3),
+              comps=[C('MeshRenderer', color=list(booth_color), material=material)],
+              children=[M('Window', pos=(-0.2, 0.15, 0), scale=(0.7, 0.35, 1.01), color=(0.3, 0.42, 0.55, 1)),
+                        M('Roof', pos=(0, 0.55, 0), scale=(1.2, 0.12, 1.2), color=roof)])
+    guard = O(prefix + 'Guard', template='Figure', pos=(gx, 0, gz), rot=(0, round(heading - 135, 1), 0),
+              children=[O(part, comps=[C('MeshRenderer', color=list(COP_COLOR))]) for part in ('Body', 'ArmL', 'ArmR')] +
+                       [M('Cap', pos=(0, 1.79, 0.02), scale=(0.31, 0.1, 0.33), color=(0.08, 0.09, 0.2, 1)),
+                        M('Peak', pos=(0, 1.75, 0.17), scale=(0.26, 0.03, 0.12), color=DARK)])
+    return [booth, guard], (bx - 1.5, bz - 1.5, bx + 1.5, bz + 1.5)
+
 # ------------------------------------------------------------------ UI helpers
-def text(name, s, offset=(0, 0), size=(900, 60), fsize=30, anchor=(0.5, 0.5), color=(1, 1, 1, 1), fill=None):
+def text(name, s, offset=(0, 0), size=(900, 60), fsize=30, anchor=(0.5, 0.5), color=(1, 1, 1, 1), fill=None, tall=None):
     ui = dict(anchor=[anchor[0], anchor[1], 0], offset=[offset[0], offset[1], 0], size=[size[0], size[1], 0])
     if fill: ui['color'] = list(fill)
+    if tall:  # (anchor, offset) on a screen taller than wide
+        ui.update(tall=True, tallAnchor=[tall[0][0], tall[0][1], 0], tallOffset=[tall[1][0], tall[1][1], 0])
     return O(name, template='Text', comps=[C('UiRect', **ui), C('Label', text=s, size=fsize, color=list(color))])
 
 def btn(name, label, handlers, offset=(0, 0), size=(280, 64), anchor=(0.5, 0.5), color=None,

@@ -121,7 +121,9 @@ def city_world():
         bar = O(anim_name, pos=(x - 5, 1.1, sgn * 30), comps=[
             C('Animation', enabled=False, times=[0, 2], rotations=[[0, 0, 0], [0, 0, 80]])],
             children=barrier_parts())
-        st.add(house, sign, f1, f2, yard, bar)
+        guard, booth_rect = gate_guard('Station%d' % k1, (x, sgn * 30), 0 if sgn > 0 else 180)
+        obstacles.append(booth_rect)
+        st.add(house, sign, f1, f2, yard, bar, *guard)
     w.add(st)
 
     # Computer traffic: cars round the ring, halted by the lights at the ring's junctions.

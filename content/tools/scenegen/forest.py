@@ -40,6 +40,10 @@ def forest_world():
         st.add(O(bar, pos=(bx, 1.1, z - 5), rot=(0, -90, 0) if sgn < 0 else (0, -90, 0), comps=[
             C('Animation', enabled=False, times=[0, 2], rotations=[[0, -90, 0], [0, -90, 80]])],
             children=barrier_parts(arm=(0.95, 0.8, 0.1, 1), stripe=(0.1, 0.1, 0.1, 1))))
+        guard, booth_rect = gate_guard('ForestStation%d' % k1, (bx, z), 90 if sgn > 0 else -90,
+                                       booth_color=(0.5, 0.34, 0.2, 1), roof=(0.25, 0.32, 0.18, 1), material='bark')
+        obstacles.append(booth_rect)
+        st.add(*guard)
         for side in (-1, 1):
             st.add(O('ForestStation%dFence%s' % (k1, 'S' if side < 0 else 'N'), template='Building', pos=(bx, 1, z + side * 21),
                      scale=(0.5, 2, 30), comps=[C('MeshRenderer', color=[0.35, 0.25, 0.15, 1], material='bark')]))

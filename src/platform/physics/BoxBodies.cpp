@@ -22,6 +22,7 @@ std::uint32_t BoxBodies::record(const btBroadphaseProxy& proxy) {
   body.proxy = &proxy;
   body.actor = a;
   body.compound = a && a->compound;
+  body.recordedAt = dispatches_;
   hot.uid = proxy.m_uniqueId;
   if (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) hot.flags |= kTrigger;
   // Only an actor that moves has its objects posed again (a trigger's own object is marked
@@ -128,7 +129,12 @@ bool BoxBodies::pairAdded(const btBroadphaseProxy& p0, const btBroadphaseProxy& 
   const std::uint32_t at1 = find(p1);
   if (at1 == kNotBoxes || !((hot_[at0].flags | hot_[at1].flags) & kTrigger)) return false;
   auto [keeper, partner] = keeperOf(at0, at1);
-  bodies_[keeper].partners.push_back({partner, 0});
+  // A new pair of proxies that were both there when the last step's pairs were tested was not
+  // there then (a step drops pairs only after making its new ones), so its colliders had no
+  // contact at the end of that step and have none now. A proxy recorded since may be new, and
+  // its collider may bring a contact over from its previous object.
+  const bool old = bodies_[at0].recordedAt < dispatches_ && bodies_[at1].recordedAt < dispatches_;
+  bodies_[keeper].partners.push_back({partner, old ? kNoContact : kUnknownContact});
   return true;
 }
 

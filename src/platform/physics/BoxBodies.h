@@ -42,14 +42,20 @@ class BoxBodies {
   // A body a pair is kept with, by the body that moves (or the one with the lower proxy id).
   struct Partner {
     std::uint32_t body;
-    std::uint32_t contact;  // where its trigger contact was last found, plus one (a guess)
+    // What the pair knows of its trigger contact: kUnknownContact, kNoContact, or where it is
+    // plus one (the contact may have ended since: then there is none, for only this pair makes
+    // one between these two colliders while it lasts).
+    std::uint32_t contact;
   };
+  static constexpr std::uint32_t kUnknownContact = 0;
+  static constexpr std::uint32_t kNoContact = 0xFFFFFFFFu;
   // The rest of a body's record.
   struct Body {
     const btCollisionObject* object = nullptr;
     const btBroadphaseProxy* proxy = nullptr;
     const Actor* actor = nullptr;
-    std::uint64_t posedIn = 0;  // the step its boxes were last posed in
+    std::uint64_t posedIn = 0;     // the step its boxes were last posed in
+    std::uint64_t recordedAt = 0;  // dispatched() calls before it was recorded
     std::vector<Partner> partners;
     bool compound = false;  // its boxes are the children of a compound at their local poses
     bool gone = false;      // its object is leaving the simulation
@@ -85,6 +91,8 @@ class BoxBodies {
   // Asks for what posing the body at `at` reads.
   void prefetchPose(std::size_t at) const;
 
+  // Call after each step's pairs have been tested.
+  void dispatched() { ++dispatches_; }
   // Call before an object leaves the simulation: its pairs go as it leaves, its record later.
   void forget(const btCollisionObject& object);
   // Frees the records of objects gone (call when no pair is being removed).
@@ -119,6 +127,7 @@ class BoxBodies {
   std::vector<btTransform> locals_;
   std::vector<std::uint32_t> free_;  // places left by objects gone
   std::vector<std::uint32_t> gone_;  // places of objects leaving, freed by sweep()
+  std::uint64_t dispatches_ = 0;
 };
 
 // How far apart two boxes are along the axis that keeps them furthest apart: exact where that

@@ -13,15 +13,11 @@ bool lessKey(const Contact& c, std::pair<std::uint64_t, std::uint64_t> k) {
 }  // namespace
 
 void ContactTracker::eraseTriggerContact(std::size_t i) {
-  const TriggerKey& k = triggerKeys_[i];
+  TriggerKey& k = triggerKeys_[i];
   triggerIndex_.erase({k.a, k.b});
-  if (i + 1 != triggerKeys_.size()) {
-    triggerKeys_[i] = triggerKeys_.back();
-    triggerRefs_[i] = std::move(triggerRefs_.back());
-    triggerIndex_.set({triggerKeys_[i].a, triggerKeys_[i].b}, static_cast<std::uint32_t>(i));
-  }
-  triggerKeys_.pop_back();
-  triggerRefs_.pop_back();
+  k = {0, 0, 0};
+  triggerRefs_[i] = {};
+  freeTriggerSlots_.push_back(static_cast<std::uint32_t>(i));
 }
 
 Contact ContactTracker::triggerContact(std::size_t i) const {
@@ -33,7 +29,7 @@ void ContactTracker::dropPairs(std::uint64_t id) {
   std::erase_if(touching_, [id](const Contact& c) { return c.a == id || c.b == id; });
   for (std::size_t i = triggerKeys_.size(); i-- > 0;) {
     const TriggerKey& k = triggerKeys_[i];
-    if (k.a == id || k.b == id) eraseTriggerContact(i);
+    if ((k.a == id || k.b == id) && (k.a | k.b) != 0) eraseTriggerContact(i);
   }
   std::erase_if(lingering_,
                 [id](const Linger& l) { return l.contact.a == id || l.contact.b == id; });
@@ -53,35 +49,43 @@ void ContactTracker::beginStep() {
 
 // A trigger pair starts when its shapes meet and goes on while they are seen at all.
 void ContactTracker::noteTrigger(std::uint64_t a, Rec* const* r0, std::uint64_t b, Rec* const* r1,
-                                 float distance, std::uint32_t* guess) {
+                                 float distance, std::uint32_t* known) {
   if (b < a) {
     std::swap(a, b);
     std::swap(r0, r1);
   }
-  // The pair's own note of its contact's place is a guess: places move as contacts end.
-  if (guess && *guess != 0 && *guess <= triggerKeys_.size()) {
-    TriggerKey& k = triggerKeys_[*guess - 1];
-    if (k.a == a && k.b == b) {
-      k.seen = step_;
+  std::uint32_t at = PairIndex::kMissing;
+  const std::uint32_t was = known ? *known : BoxBodies::kUnknownContact;
+  if (was == BoxBodies::kUnknownContact) {
+    at = triggerIndex_.find({a, b});
+  } else if (was != BoxBodies::kNoContact) {
+    const TriggerKey& k = triggerKeys_[was - 1];
+    if (k.a == a && k.b == b) at = was - 1;  // else it has ended
+  }
+  if (at == PairIndex::kMissing) {
+    if (distance > kStartDistance) {
+      if (known) *known = BoxBodies::kNoContact;
       return;
     }
-  }
-  std::uint32_t at = triggerIndex_.find({a, b});
-  if (at == PairIndex::kMissing) {
-    if (distance > kStartDistance) return;
-    at = static_cast<std::uint32_t>(triggerKeys_.size());
+    if (freeTriggerSlots_.empty()) {
+      at = static_cast<std::uint32_t>(triggerKeys_.size());
+      triggerKeys_.push_back({a, b, step_});
+      triggerRefs_.emplace_back();
+    } else {
+      at = freeTriggerSlots_.back();
+      freeTriggerSlots_.pop_back();
+      triggerKeys_[at] = {a, b, step_};
+    }
     triggerIndex_.set({a, b}, at);
-    triggerKeys_.push_back({a, b, step_});
     const Rec& ra = **r0;
     const Rec& rb = **r1;
-    triggerRefs_.push_back(
-        {ra.ref, rb.ref, bodyObjectIfOther(ra), bodyObjectIfOther(rb), recordsChanged_});
-    const TriggerRefs& t = triggerRefs_.back();
-    starts_.push_back({ContactEvent::Enter, a, b, t.ca, t.cb, t.bodyA, t.bodyB});
+    TriggerRefs& t = triggerRefs_[at];
+    t = {ra.ref, rb.ref, bodyObjectIfOther(ra), bodyObjectIfOther(rb), recordsChanged_};
+    starts_.push_back({ContactEvent::Enter, a, b, {}, {}, {}, {}, at});
   } else {
     triggerKeys_[at].seen = step_;
   }
-  if (guess) *guess = at + 1;
+  if (known) *known = at + 1;
 }
 
 btBroadphasePair* ContactTracker::PairWatch::addOverlappingPair(btBroadphaseProxy* p0,
@@ -126,7 +130,7 @@ void ContactTracker::dispatchPairs(btOverlappingPairCache& cache, btCollisionDis
     if (at + kListsAhead < n) boxes_.prefetchPose(at + kListsAhead);
     if (at + kPosesAhead < n)
       for (const BoxBodies::Partner& p : boxes_.body(at + kPosesAhead).partners)
-        if (p.contact != 0 && p.contact <= triggerKeys_.size())
+        if (p.contact != BoxBodies::kUnknownContact && p.contact != BoxBodies::kNoContact)
           __builtin_prefetch(&triggerKeys_[p.contact - 1]);
     BoxBodies::Body& keeper = boxes_.body(at);
     if (keeper.partners.empty()) continue;
@@ -139,6 +143,7 @@ void ContactTracker::dispatchPairs(btOverlappingPairCache& cache, btCollisionDis
         testPair(p.body, at, p, d);
     }
   }
+  boxes_.dispatched();
 }
 
 // at0 has the lower proxy id, as in Bullet's pair.
@@ -160,14 +165,14 @@ void ContactTracker::testPair(std::size_t at0, std::size_t at1, BoxBodies::Partn
   if ((h0.flags & h1.flags & BoxBodies::kTrigger) &&
       boxes_.body(at0).actor == boxes_.body(at1).actor)
     return;
-  // Only a pair of single boxes keeps a note of where its contact is.
-  std::uint32_t* guess = h0.count == 1 && h1.count == 1 ? &partner.contact : nullptr;
+  // Only a pair of single boxes keeps what it knows of its contact.
+  std::uint32_t* known = h0.count == 1 && h1.count == 1 ? &partner.contact : nullptr;
   for (std::size_t i = 0; i < h0.count; ++i)
     for (std::size_t j = 0; j < h1.count; ++j) {
       float separation = boxSeparation(boxes_.box(at0, i), boxes_.box(at1, j), kKeepDistance);
       if (separation <= kKeepDistance)
         noteTrigger(boxes_.id(at0, i), &boxes_.body(at0).recs[i], boxes_.id(at1, j),
-                    &boxes_.body(at1).recs[j], separation, guess);
+                    &boxes_.body(at1).recs[j], separation, known);
     }
 }
 
@@ -211,7 +216,8 @@ const std::vector<ContactEvent>& ContactTracker::findEvents(btCollisionDispatche
   // Trigger pairs not seen this step have ended.
   std::vector<ContactEvent>& exits = events_;
   for (std::size_t i = triggerKeys_.size(); i-- > 0;) {
-    if (triggerKeys_[i].seen == step_) continue;
+    const TriggerKey& k = triggerKeys_[i];
+    if (k.seen == step_ || (k.a | k.b) == 0) continue;
     TriggerRefs& t = triggerRefs_[i];
     if (t.recordsAt == recordsChanged_)  // the contact goes: its references go with its end
       exits.push_back({ContactEvent::Exit, triggerKeys_[i].a, triggerKeys_[i].b, std::move(t.ca),
@@ -298,26 +304,52 @@ ContactEvent ContactTracker::exitOf(const Contact& c) const {
 
 void ContactTracker::deliver(Runtime& rt, const std::vector<ContactEvent>& events) const {
   for (const ContactEvent& e : events) {
+    // A trigger entry's references are its contact's, where it lasts; no contact starts while
+    // events are delivered, and one that ends there leaves its place empty.
+    const Ref<ShapeCollider>* ca = &e.ca;
+    const Ref<ShapeCollider>* cb = &e.cb;
+    const Ref<GameObject>* bodyA = &e.bodyA;
+    const Ref<GameObject>* bodyB = &e.bodyB;
+    std::uint32_t place = e.place;
+    auto lasts = [&] {
+      const TriggerKey& k = triggerKeys_[place];
+      return k.a == e.a && k.b == e.b;
+    };
+    if (e.kind == ContactEvent::Enter) {
+      if (!lasts()) place = triggerIndex_.find({e.a, e.b});
+      if (place == PairIndex::kMissing) continue;
+      const TriggerRefs& t = triggerRefs_[place];
+      ca = &t.ca;
+      cb = &t.cb;
+      bodyA = &t.bodyA;
+      bodyB = &t.bodyB;
+    }
     // Only dropPairs, which a handler may reach, ends a pair while events are delivered.
     bool touching = false;
     std::uint64_t checked = ~drops_;
     auto live = [&] {
-      ShapeCollider* a = e.ca.get();
-      ShapeCollider* b = e.cb.get();
+      ShapeCollider* a = ca->get();
+      ShapeCollider* b = cb->get();
       if (!a || !b || !a->isActiveAndEnabled() || !b->isActiveAndEnabled()) return false;
-      if (e.kind == ContactEvent::Exit)
-        return !a->gameObject().markedForRemoval() && !b->gameObject().markedForRemoval();
-      if (checked != drops_) {
-        touching = isTouching(e.a, e.b);
-        checked = drops_;
+      switch (e.kind) {
+        case ContactEvent::Exit:
+          return !a->gameObject().markedForRemoval() && !b->gameObject().markedForRemoval();
+        case ContactEvent::Enter:
+          return lasts();
+        case ContactEvent::Collide:
+          if (checked != drops_) {
+            touching = isTouching(e.a, e.b);
+            checked = drops_;
+          }
+          return touching;
       }
-      return touching;
+      return false;
     };
     auto each = [&](auto&& send) {
-      if (live()) send(e.ca.get()->gameObject(), *e.cb.get());
-      if (live() && e.bodyA) send(*e.bodyA.get(), *e.cb.get());
-      if (live()) send(e.cb.get()->gameObject(), *e.ca.get());
-      if (live() && e.bodyB) send(*e.bodyB.get(), *e.ca.get());
+      if (live()) send(ca->get()->gameObject(), *cb->get());
+      if (live() && *bodyA) send(*bodyA->get(), *cb->get());
+      if (live()) send(cb->get()->gameObject(), *ca->get());
+      if (live() && *bodyB) send(*bodyB->get(), *ca->get());
     };
     switch (e.kind) {
       case ContactEvent::Enter:

@@ -29,11 +29,13 @@ struct Contact {
   auto key() const { return std::pair(a, b); }
 };
 
+// A trigger entry leaves its references to its contact, at `place` among the trigger contacts.
 struct ContactEvent {
   enum Kind { Exit, Enter, Collide } kind;
   std::uint64_t a, b;
   Ref<ShapeCollider> ca, cb;
   Ref<GameObject> bodyA, bodyB;  // the body's object, where it differs from the collider's
+  std::uint32_t place = 0;
 };
 
 class ContactTracker {
@@ -67,7 +69,9 @@ class ContactTracker {
     ++recordsChanged_;
   }
   bool blockedByDynamic(const GameObject& object, Vec3 direction) const;
-  std::size_t touchingPairs() const { return touching_.size() + triggerKeys_.size(); }
+  std::size_t touchingPairs() const {
+    return touching_.size() + triggerKeys_.size() - freeTriggerSlots_.size();
+  }
 
  private:
   struct Seen {
@@ -80,7 +84,8 @@ class ContactTracker {
     const GameObject* object;
     Vec3 towardsDynamic;
   };
-  // A trigger contact's key and the last step it was seen in: all a step reads of it.
+  // A trigger contact's key and the last step it was seen in: all a step reads of it. A free
+  // place has the key (0, 0), which no pair has.
   struct TriggerKey {
     std::uint64_t a, b;
     std::uint64_t seen;
@@ -108,8 +113,8 @@ class ContactTracker {
   };
 
   // Notes a trigger pair seen `distance` apart in this step (in either order, by their ids and
-  // where their records are; only a new contact reads those); `guess` is where the pair last
-  // found its contact, kept up to date.
+  // where their records are; only a new contact reads those); `known` is what the pair knows of
+  // its contact (see BoxBodies::Partner), kept up to date.
   void noteTrigger(std::uint64_t a, Rec* const* r0, std::uint64_t b, Rec* const* r1, float distance,
                    std::uint32_t* guess);
   // The bodies at two places, the first with the lower proxy id.
@@ -126,8 +131,10 @@ class ContactTracker {
   const RecMap& recs_;
   std::vector<Contact> touching_;  // solid contacts, sorted by key
   // Trigger contacts in no order, in two arrays by place: what every step reads, and the rest.
+  // A contact keeps its place while it lasts, so that its pair finds it there.
   std::vector<TriggerKey> triggerKeys_;
   std::vector<TriggerRefs> triggerRefs_;
+  std::vector<std::uint32_t> freeTriggerSlots_;
   PairIndex triggerIndex_;  // key to place in the trigger arrays
   std::uint64_t step_ = 0;
   std::uint64_t recordsChanged_ = 0;  // counts the objects that left (and their records)

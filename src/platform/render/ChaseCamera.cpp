@@ -42,7 +42,7 @@ GameObject* ChaseCamera::targetObject() const {
 }
 
 Vec3 ChaseCamera::restingEye(Vec3 targetPosition, float yawDegrees) const {
-  float yaw = degToRad(yawDegrees);
+  float yaw = degToRad(yawDegrees - bearing);
   Vec3 back{-std::sin(yaw), 0, -std::cos(yaw)};
   return targetPosition + back * distance + Vec3{0, height, 0};
 }
@@ -110,6 +110,16 @@ void ChaseCamera::place(Vec3 targetPosition) {
   float pitch = radToDeg(std::atan2(-look.y, std::max(flat, 1e-4f)));
   transform().setPosition(eye);
   transform().setRotation(Quat::euler({pitch, yaw, 0}));
+}
+
+void ChaseTargets::choose() {
+  auto* chase = gameObject().getComponent<ChaseCamera>();
+  if (!chase) return;
+  for (const ObjectSlot& v : vehicles.items())
+    if (v.bound() && v.get().activeInHierarchy()) {
+      chase->target.bind(&v.get());
+      return;
+    }
 }
 
 }  // namespace patrol

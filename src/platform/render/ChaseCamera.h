@@ -14,12 +14,14 @@ namespace patrol {
 // same at any frame rate and stands still while the game is paused. It snaps into place when
 // enabled and when the target jumps further than `snapDistance` in one frame (a reset or a
 // teleport), and never goes below `groundHeight + clearance`. The Camera on its object widens its
-// view with the target's speed, by `speedWidening` degrees at 30 m/s.
+// view with the target's speed, by `speedWidening` degrees at 30 m/s; `bearing` swings it round
+// from straight behind, to see the vehicle from a quarter.
 class ChaseCamera : public Behaviour {
  public:
   PATROL_COMPONENT(ChaseCamera)
 
   ObjectSlot target;        // what it follows; unbound: its object's parent
+  float bearing = 0;        // degrees round the target from straight behind, towards its right
   float distance = 7;       // metres behind the target
   float height = 3;         // metres above the target
   float lookHeight = 1.2f;  // metres above the target's origin that the view centres on
@@ -32,6 +34,7 @@ class ChaseCamera : public Behaviour {
 
   void inspect(Inspector& in) override {
     PATROL_SLOT(in, target);
+    PATROL_FIELD(in, bearing);
     PATROL_FIELD(in, distance);
     PATROL_FIELD(in, height);
     PATROL_FIELD(in, lookHeight);
@@ -65,6 +68,24 @@ class ChaseCamera : public Behaviour {
   Vec3 lastTarget_;
   float speed_ = 0;             // the target's smoothed speed, m/s
   float baseFieldOfView_ = -1;  // the camera's own, before widening; -1: not yet read
+};
+
+// Beside a ChaseCamera whose view several vehicles share, only one of them out at a time (the
+// station entry shot, for the motorbike or the car): points the camera's target at the first of
+// `vehicles` that is active, when the view is shown and on every frame after.
+class ChaseTargets : public Behaviour {
+ public:
+  PATROL_COMPONENT(ChaseTargets)
+
+  ObjectListSlot vehicles;
+
+  void inspect(Inspector& in) override { PATROL_SLOT(in, vehicles); }
+
+  void choose();
+
+ protected:
+  void onEnable() override { choose(); }
+  void update() override { choose(); }
 };
 
 }  // namespace patrol

@@ -22,6 +22,7 @@ void registerRenderComponents(ComponentRegistry& registry) {
   registry.add<ParticleEmitter>();
   registry.add<Beacon>();
   registry.add<ChaseCamera>();
+  registry.add<ChaseTargets>();
   registry.add<UiRect>();
   registry.add<Label>();
   registry.add<TouchControl>();

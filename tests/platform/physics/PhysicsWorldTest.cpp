@@ -233,6 +233,31 @@ TEST(PhysicsKinematic, StaticVolumesMeetBoxesAsBulletsContactsDo) {
   }
 }
 
+// A body rebuilt while it stands in a volume (its settings changed) keeps its contact: no second
+// entry, and one exit when it leaves.
+TEST(PhysicsKinematic, ABodyRebuiltInsideAVolumeStaysInIt) {
+  test::PhysicsTestWorld pw;
+  GameObject* zone = nullptr;
+  GameObject* car = nullptr;
+  pw.w.addScene("Road", [&](Scene& s) {
+    zone = &test::makeBox(s, "Zone", {0, 1, 20}, {8, 2, 6}, true).gameObject();
+    zone->getComponent<BoxCollider>()->isStatic = true;
+    zone->addComponent<test::ContactLog>();
+    car = &test::makeBox(s, "Car", {0, 0.8f, 20}, {2, 1.6f, 4}).gameObject();
+    auto& body = test::addBody(*car, 1000);
+    body.isKinematic = true;
+    body.useGravity = false;
+  });
+  pw.w.load("Road");
+  pw.w.seconds(0.5);
+  car->getComponent<Rigidbody>()->mass = 1500;
+  pw.w.seconds(0.5);
+  EXPECT_EQ(logOf(*zone).events, (std::vector<std::string>{"enter Car"}));
+  car->transform().localPosition = {0, 0.8f, 40};
+  pw.w.seconds(0.5);
+  EXPECT_EQ(logOf(*zone).events, (std::vector<std::string>{"enter Car", "exit Car"}));
+}
+
 // A computer-driven body waits against a car parked at a wall instead of squeezing it through.
 TEST(PhysicsKinematic, APathDrivenBodyPushesNothingThroughAWall) {
   test::PhysicsTestWorld pw;

@@ -160,6 +160,42 @@ TEST(ChaseCamera, TheViewWidensWithSpeedAndNarrowsAgainAtRest) {
   EXPECT_NEAR(camera.fieldOfView, 60, 0.1f);
 }
 
+TEST(ChaseCamera, AViewSharedByTwoVehiclesFollowsTheActiveOneFromItsBearing) {
+  // One shot for a motorbike and a car, only one of which is out: the view finds the active one
+  // and stands behind its right shoulder, 90 degrees round: on its right.
+  test::TestWorld w;
+  GameObject *bike = nullptr, *car = nullptr, *eye = nullptr;
+  ChaseCamera* chase = nullptr;
+  w.addScene("S", [&](Scene& s) {
+    bike = &s.createObject("Bike");
+    bike->transform().localPosition = {0, 0.7f, 0};
+    car = &s.createObject("Car");
+    car->transform().localPosition = {50, 0.7f, 50};
+    eye = &s.createObject("EntryShot");
+    auto& chooser = eye->addComponent<ChaseTargets>();
+    chooser.vehicles.resize(2);
+    chooser.vehicles.at(0).bind(bike);
+    chooser.vehicles.at(1).bind(car);
+    chase = &eye->addComponent<ChaseCamera>();
+    chase->target.bind(bike);
+    chase->bearing = 90;
+  });
+  w.load("S");
+  bike->setActive(false);  // the forest duty: the car is out
+  w.frames(1);
+  expectNear(eye->transform().position(), Vec3{57, 3.7f, 50}, 1e-3f);
+  EXPECT_EQ(chase->targetObject(), car);
+  // The traffic duty, the shot shown afresh: the motorbike, heading east, seen from its right
+  // (south).
+  car->setActive(false);
+  bike->setActive(true);
+  bike->transform().setLocalEuler({0, 90, 0});
+  eye->setActive(false);
+  eye->setActive(true);
+  w.frames(1);
+  expectNear(eye->transform().position(), Vec3{0, 3.7f, -7}, 1e-3f);
+}
+
 // A wall across the world at z = `wallZ`, as the physics would report it.
 struct Wall final : SightLine {
   float wallZ = 0;
