@@ -260,5 +260,6 @@ def hud():
                                            P(v1 + 'VillageCar1/VillageCanvas1/VillageUI1'), P(v2 + 'VillageCar2/VillageCanvas2/VillageUI2')],
                      vehicles=[P('BikePlayer'), P('playerCar'), P(v1 + 'VillageCar1'), P(v2 + 'VillageCar2')],
                      panels=[P('HUD/Complete'), P(v1 + 'VillageDone1'), P(v2 + 'VillageDone2')],
-                     trafficPar=TRAFFIC_PAR, forestPar=FOREST_PAR, villagePar=VILLAGE_PAR, lastNextLabel='End of shift'))
+                     trafficPar=TRAFFIC_PAR, forestPar=FOREST_PAR, villagePar=VILLAGE_PAR, lastNextLabel='End of shift',
+                     lastLine='Well done, officer. That was the last call of your shift.'))
     return h

@@ -27,23 +27,6 @@ glm::mat4 localMatrix(const Transform& t) {
   return m;
 }
 
-struct Walked {
-  std::vector<GameObject*> objects;
-  std::vector<glm::mat4> worlds;
-  std::vector<int> parents;  // index of each object's parent; -1 for a root
-};
-
-void walk(GameObject& o, const glm::mat4& parent, int parentIndex, Walked& w) {
-  if (!o.activeInHierarchy()) return;
-  glm::mat4 world = parent * localMatrix(o.transform());
-  int index = static_cast<int>(w.objects.size());
-  w.objects.push_back(&o);
-  w.worlds.push_back(world);
-  w.parents.push_back(parentIndex);
-  for (auto& child : o.children())
-    walk(*child, world, index, w);
-}
-
 }  // namespace
 
 const Sprite* worldTint(const GameObject& object) {
@@ -60,19 +43,27 @@ Color shapeColor(const GameObject& object, const MeshRenderer& mesh) {
 }
 
 void Renderer::gather(const Runtime& runtime, Gathered& g) {
-  Walked w;
-  w.objects.reserve(4096);
-  w.worlds.reserve(4096);
-  w.parents.reserve(4096);
+  Gathered& w = g;
+  auto walk = [&](auto& self, GameObject& o, const glm::mat4& parent, int parentIndex) -> void {
+    if (!o.activeInHierarchy()) return;
+    glm::mat4 world = parent * localMatrix(o.transform());
+    int index = static_cast<int>(w.objects.size());
+    w.objects.push_back(&o);
+    w.worlds.push_back(world);
+    w.parents.push_back(parentIndex);
+    for (auto& child : o.children())
+      self(self, *child, world, index);
+  };
   glm::mat4 identity(1.0f);
   if (Scene* scene = runtime.scene())
     for (auto& root : scene->roots())
-      walk(*root, identity, -1, w);
+      walk(walk, *root, identity, -1);
   for (auto& root : runtime.persistentObjects())
-    walk(*root, identity, -1, w);
+    walk(walk, *root, identity, -1);
   // Each object's first sprite (whose tint colours its shapes and its children's, as worldTint
   // says) and shape tint, found while its components are looked at anyway.
-  std::vector<const Sprite*> sprites(w.objects.size(), nullptr);
+  std::vector<const Sprite*>& sprites = g.firstSprites;
+  sprites.assign(w.objects.size(), nullptr);
   for (std::size_t i = 0; i < w.objects.size(); ++i) {
     GameObject& o = *w.objects[i];
     const ShapeTint* shapeTint = nullptr;

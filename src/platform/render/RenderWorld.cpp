@@ -125,7 +125,9 @@ void Renderer::drawInstances(int firstFloat, int instances, int mesh, bool farSi
 }
 
 void Renderer::drawWorld(const Runtime& runtime, int width, int height) {
-  Gathered g;
+  if (!gathered_) gathered_ = std::make_unique<Gathered>();
+  Gathered& g = *gathered_;
+  g.reset();
   gather(runtime, g);
   Camera* camera = g.camera;
   Color sky = camera ? camera->background : Color{0.08f, 0.09f, 0.12f, 1};
@@ -178,11 +180,10 @@ void Renderer::drawWorld(const Runtime& runtime, int width, int height) {
   glm::mat4 lightViewProj = lightProj * lightView;
 
   // Instances by mesh (shape, then coarse), as (distance, index in the pool).
-  std::vector<float> pool;
-  pool.reserve(g.items.size() * kInstanceFloats);
-  constexpr int kMeshes = 2 * kMeshShapeCount, kBuckets = kMaterialGroups * kMeshes;
-  std::array<std::vector<std::pair<float, std::uint32_t>>, kBuckets> opaque, clear;
-  std::array<std::vector<std::pair<float, std::uint32_t>>, kMeshes> casters;
+  std::vector<float>& pool = g.pool;
+  constexpr int kMeshes = Gathered::kMeshes, kBuckets = Gathered::kBuckets;
+  auto &opaque = g.opaque, &clear = g.clear;
+  auto& casters = g.casters;
   // Whether every opaque instance of a bucket is seen from outside: its object not mirrored,
   // the camera's eye and near plane clear of it. Then its far side, always behind its near side,
   // need not be drawn.
@@ -191,7 +192,7 @@ void Renderer::drawWorld(const Runtime& runtime, int width, int height) {
   float tanHalf = std::tan(glm::radians(verticalFieldOfView(camera->fieldOfView, aspect)) / 2);
   float nearReach = 2 * std::max(camera->nearPlane, 0.001f) *
                     std::sqrt(1 + tanHalf * tanHalf * (1 + aspect * aspect));
-  std::vector<Gathered::Lamp> lamps;
+  std::vector<Gathered::Lamp>& lamps = g.lamps;
   const GameObject* player = nullptr;
   if (auto* chase = camera->gameObject().getComponent<ChaseCamera>())
     player = chase->targetObject();
@@ -330,7 +331,7 @@ void Renderer::drawWorld(const Runtime& runtime, int width, int height) {
   };
   std::array<Run, kBuckets> opaqueRuns, clearRuns;
   std::array<Run, kMeshes> casterRuns;
-  auto put = [&](std::vector<std::pair<float, std::uint32_t>>& order, bool nearFirst) {
+  auto put = [&](Gathered::Order& order, bool nearFirst) {
     if (nearFirst)
       std::sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first < b.first; });
     else

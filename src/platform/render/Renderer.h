@@ -127,6 +127,7 @@ class Renderer {
   unsigned uiProgram_ = 0, billboardProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0,
            skyPlainProgram_ = 0, particleProgram_ = 0;
   unsigned instanceVbo_ = 0, skyVao_ = 0, particleVao_ = 0, particleQuad_ = 0, particleVbo_ = 0;
+  std::unique_ptr<Gathered> gathered_;  // the frame's lists, kept for the next
   std::vector<float> instanceData_;
   std::vector<float> particleData_;
   struct ShadowMap {
