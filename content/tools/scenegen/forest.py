@@ -126,9 +126,11 @@ def forest_aerial(name, target, said, dist=90, height=50, yaw=200, props=()):
     return shot(name, e, (target[0], 0, target[1]), said, props)
 
 # The forest fire on the east ridge, seen from the air: flames with their smoke.
-RIDGE_FIRE = [box((x, 1, z), (6, 4, 6), (1, 0.4, 0.05, 1), name='FireRidge%d' % k, shape='cone')
+# Seen from far above: low flames under thick columns of smoke (dense flames from that far are
+# only white dots).
+RIDGE_FIRE = [box((x, 1, z), (3, 3, 3), (1, 0.4, 0.05, 1), name='FireRidge%d' % k, shape='cone')
               for k, (x, z) in enumerate([(118, 18), (124, 30), (114, 36)])] + \
-             [box((x, 5, z), (6, 6, 6), (0.3, 0.3, 0.3, 1), name='SmokeRidge%d' % k, shape='sphere')
+             [box((x, 4, z), (14, 14, 14), (0.3, 0.3, 0.3, 1), name='SmokeRidge%d' % k, shape='sphere')
               for k, (x, z) in enumerate([(118, 18), (124, 30), (114, 36)])]
 
 GRASS = (0.22, 0.38, 0.18, 1)
