@@ -151,8 +151,10 @@ void LevelRecord::finish(GameObject& panel) {
       (improved ? std::string("New best time!") : "Best " + formatDriveTime(best.millis / 1000.0));
   setText(panel.findChild("Record"), text);
   setStars(panel.findChild("Stars"), stars);
-  if (!lastNextLabel.empty() && index >= 0 && static_cast<std::size_t>(index) + 1 == pars->size())
-    relabelNext(panel, lastNextLabel);
+  if (index >= 0 && static_cast<std::size_t>(index) + 1 == pars->size()) {
+    if (!lastNextLabel.empty()) relabelNext(panel, lastNextLabel);
+    if (!lastLine.empty()) setText(panel.findChild("Text"), lastLine);
+  }
 }
 
 void LevelCard::start() {

@@ -65,8 +65,8 @@ class HitCounter : public Behaviour {
 // "Stars" rating. `trafficPar`, `forestPar` and `villagePar` are the seconds a level may take
 // for full stars, one for each level of the duty. After a duty's last level the panel's button
 // that goes on (bound to `CareerGamePlay.next`, which then leads to the main menu) reads
-// `lastNextLabel` instead, where one is given. Writes go straight to the settings store,
-// untraced: they are no part of the game's own story.
+// `lastNextLabel` instead, and its "Text" line `lastLine`, where given. Writes go straight to the
+// settings store, untraced: they are no part of the game's own story.
 class LevelRecord : public Behaviour {
  public:
   PATROL_COMPONENT(LevelRecord)
@@ -78,6 +78,7 @@ class LevelRecord : public Behaviour {
   std::vector<float> forestPar;
   std::vector<float> villagePar;
   std::string lastNextLabel;
+  std::string lastLine;
 
   double driveSeconds() const { return seconds_; }
 
@@ -89,6 +90,7 @@ class LevelRecord : public Behaviour {
     PATROL_FIELD(in, forestPar);
     PATROL_FIELD(in, villagePar);
     PATROL_FIELD(in, lastNextLabel);
+    PATROL_FIELD(in, lastLine);
   }
 
  protected:

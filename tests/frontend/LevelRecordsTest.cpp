@@ -147,8 +147,10 @@ TEST(LevelRecords, AfterADutysLastLevelTheNextButtonSaysTheShiftIsOver) {
   struct Case {
     int level;
     const char* caption;
+    const char* line;
   };
-  for (Case c : {Case{1, "Next level"}, Case{2, "End of shift"}}) {
+  for (Case c : {Case{1, "Next level", "Ready for the next call?"},
+                 Case{2, "End of shift", "Your shift is over."}}) {
     SCOPED_TRACE(c.level);
     test::TestWorld w;
     w.rt.settingsStore().setInt(state::kMode, 2);
@@ -160,12 +162,14 @@ TEST(LevelRecords, AfterADutysLastLevelTheNextButtonSaysTheShiftIsOver) {
       next.bindings.push_back({"CareerGamePlay.next", std::nullopt, [] {}});
       panel.addChild("Home").addComponent<Button>().bindings.push_back(
           {"CareerGamePlay.home", std::nullopt, [] {}});
+      panel.addChild("Text").addComponent<Label>().text = "Ready for the next call?";
       panel.setActiveQuiet(false);
       auto& record = s.createObject("HUD").addComponent<LevelRecord>();
       record.panels.resize(1);
       record.panels.items()[0].bind(&panel);
       record.forestPar = {40, 40, 40};  // three levels
       record.lastNextLabel = "End of shift";
+      record.lastLine = "Your shift is over.";
     });
     w.load("Career");
     w.frames(1);
@@ -173,6 +177,7 @@ TEST(LevelRecords, AfterADutysLastLevelTheNextButtonSaysTheShiftIsOver) {
     w.frames(1);
     EXPECT_EQ(w.object("NextButton").getComponent<Button>()->label, c.caption);
     EXPECT_EQ(w.object("Home").getComponent<Button>()->label, "");
+    EXPECT_EQ(w.object("Text").getComponent<Label>()->text, c.line);
   }
   CityLevelSelect::ForestLevel = 0;
 }

@@ -83,11 +83,12 @@ for name, pts in [('village level 1', v1pts), ('village level 2', v2pts)]:
     problems += check_route(name, pts, village_roads, village_obst, [])
 
 # ---- the entry shot shared by all four station gates: the player's own vehicle, held before the
-# gate's real barrier, seen from behind its left shoulder (the gate and its guard on the right) while the guard raises the arm (the
-# camera follows whichever of the two vehicles is out on this duty)
+# gate's real barrier, seen from behind its left shoulder looking at the gate (its guard on the
+# right) while the guard raises the arm; the camera follows whichever vehicle is out on this duty
 entry = O('Scene1Level1', template='Shot', pos=(0, 5, 0),
           comps=[C('Label', text='The guard checks your badge, salutes, and raises the barrier.'),
-                 C('ChaseTargets', vehicles=[path('BikePlayer'), path('playerCar')]),
+                 C('ChaseTargets', vehicles=[path('BikePlayer'), path('playerCar')],
+                   facing=[path(n + 'GateMark') for n in ('Station1', 'Station2', 'ForestStation1', 'ForestStation2')]),
                  C('ChaseCamera', target=P('BikePlayer'), bearing=-30, distance=9, height=3,
                    lookHeight=2.2, lag=0.3, turnLag=0.5, speedWidening=0)])
 cut = O('Cutscenes', children=[entry])

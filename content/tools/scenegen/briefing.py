@@ -76,7 +76,9 @@ def build():
         O('Throttle', template='DriveButton', comps=[C('UiRect', anchor=[1, 1, 0], offset=[-40, -40, 0]), C('Button', label='Go'), C('TouchControl', action='throttle')]),
         # at the bottom between the driving controls, clear of the top banners and the pointer,
         # on a dark strip of its own
-        text('Hint', 'Drive up to the station gate.', offset=(0, -24), size=(560, 60), fsize=26, anchor=(0.5, 1), fill=(0, 0, 0, 0.6)),
+        # (on a phone held upright the controls fill the bottom edge: there it stands above them)
+        text('Hint', 'Drive up to the station gate.', offset=(0, -24), size=(560, 60), fsize=26, anchor=(0.5, 1), fill=(0, 0, 0, 0.6),
+             tall=((0.5, 1), (0, -200))),
         O('Pointer', comps=[C('UiRect', anchor=[0.5, 0, 0], offset=[0, 64, 0], size=[130, 120, 0], color=[0, 0, 0, 0]), C('TargetPointer', driverCamera=P('MainCamera'), targetTags=['HornOpenPoliceBarrier', 'PoliceMeeting'])])])
     car = police_car('Players', (0, -60), 0, 'MainCamera', ui, manager=False, sky=CITY_SKY,
                      comment='The player\'s police car; the driving camera rides behind it.')
@@ -118,8 +120,9 @@ def build():
             children=[O('Mark', pos=(0, 0.04, 0), scale=(6, 1, 2), comps=[C('MeshRenderer', shape='plane', color=[0.85, 0.75, 0.2, 1])])]))
     roots.append(w)
     # the two shots of the meeting
-    officer_walk = {'times': [0, 8, 15], 'pos': [(0, 0, 53), (2.5, 0, 40), (2.5, 0, 40)]}
-    roots.append(shot('OfficerCome', (7, 2.2, 30), (1.5, 1.3, 44),
+    # he comes out of the door and all the way up to the car (at the meeting point, left of the camera)
+    officer_walk = {'times': [0, 9, 15], 'pos': [(0, 0, 53), (1.2, 0, 38.5), (1.2, 0, 38.5)]}
+    roots.append(shot('OfficerCome', (4.5, 1.8, 33), (0.8, 1.4, 42),
                       "Inspector Sharma walks out to meet you. 'Welcome to Central Police Station, officer. We have work for you.'",
                       [person((0, 0, 53), (0.1, 0.12, 0.3, 1), name='Inspector', yaw=180, anim=officer_walk)]))
     # the surroundings: the camera sweeps round the station on its own animation
@@ -136,7 +139,9 @@ def build():
         O('Advertisement', template='Dialog', children=[O('Title', comps=[C('Label', text='Advertisement')]),
                                                          O('Text', comps=[C('Label', text='Your duty starts right after this message.')])]),
         O('RolePanel', template='Panel', children=[
-            O('Title', comps=[C('Label', text="Inspector Sharma: 'Choose your duty, officer.'")]),
+            # on a phone held upright the title wraps across the whole width: below the Skip button there
+            O('Title', comps=[C('UiRect', tall=True, tallAnchor=[0.5, 0, 0], tallOffset=[0, 196, 0]),
+                              C('Label', text="Inspector Sharma: 'Choose your duty, officer.'")]),
             # side by side on a monitor, one above the other on a phone held upright
             O('Duties', comps=[C('UiRect', offset=[0, 40, 0], size=[-40, 560, 0], color=[0, 0, 0, 0]), C('UiFlow', spacing=40)], children=[
                 btn('TrafficDuty', 'Traffic duty', ['PoliceMeeting.Trafficmode', 'PoliceMeeting.trafficbutton', 'Switchboard.hide 1'], size=(320, 160)),

@@ -196,12 +196,16 @@ def gate_guard(prefix, gate, heading, booth_color=(0.88, 0.88, 0.9, 1), roof=(0.
               children=[O(part, comps=[C('MeshRenderer', color=list(COP_COLOR))]) for part in ('Body', 'ArmL', 'ArmR')] +
                        [M('Cap', pos=(0, 1.79, 0.02), scale=(0.31, 0.1, 0.33), color=(0.08, 0.09, 0.2, 1)),
                         M('Peak', pos=(0, 1.75, 0.17), scale=(0.26, 0.03, 0.12), color=DARK)])
-    return [booth, guard], (bx - 1.5, bz - 1.5, bx + 1.5, bz + 1.5)
+    # the middle of the gate, where the entry shot looks from the held vehicle
+    mark = O(prefix + 'GateMark', pos=(gate[0], 0, gate[1]))
+    return [booth, guard, mark], (bx - 1.5, bz - 1.5, bx + 1.5, bz + 1.5)
 
 # ------------------------------------------------------------------ UI helpers
-def text(name, s, offset=(0, 0), size=(900, 60), fsize=30, anchor=(0.5, 0.5), color=(1, 1, 1, 1), fill=None):
+def text(name, s, offset=(0, 0), size=(900, 60), fsize=30, anchor=(0.5, 0.5), color=(1, 1, 1, 1), fill=None, tall=None):
     ui = dict(anchor=[anchor[0], anchor[1], 0], offset=[offset[0], offset[1], 0], size=[size[0], size[1], 0])
     if fill: ui['color'] = list(fill)
+    if tall:  # (anchor, offset) on a screen taller than wide
+        ui.update(tall=True, tallAnchor=[tall[0][0], tall[0][1], 0], tallOffset=[tall[1][0], tall[1][1], 0])
     return O(name, template='Text', comps=[C('UiRect', **ui), C('Label', text=s, size=fsize, color=list(color))])
 
 def btn(name, label, handlers, offset=(0, 0), size=(280, 64), anchor=(0.5, 0.5), color=None,

@@ -196,9 +196,9 @@ def city_world():
     # The siren control: the rider's siren buttons play one of three siren calls and light the bar.
     sc = O('SirenControl', comps=[C('AlarmManager', alarms=[P('SirenControl/Wail'), P('SirenControl/Yelp'), P('SirenControl/HiLo')],
                                     alarmtoplay=P('SirenControl/Wail'), Siren=P('BikePlayer/Siren'))],
-           children=[O('Wail', comps=[C('AudioSource', clip='siren:wail', loop=True, volume=0.7)]),
-                     O('Yelp', comps=[C('AudioSource', clip='siren:yelp', loop=True, volume=0.7)]),
-                     O('HiLo', comps=[C('AudioSource', clip='siren:hilo', loop=True, volume=0.7)])])
+           children=[O('Wail', comps=[C('AudioSource', clip='siren:wail', loop=True, volume=0.4)]),
+                     O('Yelp', comps=[C('AudioSource', clip='siren:yelp', loop=True, volume=0.4)]),
+                     O('HiLo', comps=[C('AudioSource', clip='siren:hilo', loop=True, volume=0.4)])])
     w.add(sc)
     w.add(city_stage_set())
     return w, obstacles

@@ -101,8 +101,9 @@ def car_start_shot(name, said):
     x, z = CAR_START
     return shot(name, (x - 6, 2.4, z + 8), (x, 1, z), said)
 
-def dog_shot(name, said):
-    return stage_shot(name, (1.5, 1.0, -2), (0, 0.5, 0.5), said,
+def dog_shot(name, said, bark=False):
+    """Rex on the grass by his car; with `bark` he barks as the shot comes up."""
+    o = stage_shot(name, (1.5, 1.0, -2), (0, 0.5, 0.5), said,
                       [model((0, 0, 0.5), dog_parts(head=False), 'Rex'),
                        model((0, 0, 0.5), dog_parts(body=False), 'RexHead',
                              anim={'times': [0, 0.5, 1], 'pos': [(0, 0, 0.5), (0, 0.08, 0.55), (0, 0, 0.5)], 'loop': True}),
@@ -110,6 +111,9 @@ def dog_shot(name, said):
                        # his car behind him, the way he came
                        model((-2.6, 0.7, 4.2), police_car_parts(['FL', 'FR', 'BL', 'BR']), 'PoliceCar', yaw=70)],
                       ground=(0.22, 0.38, 0.18, 1))
+    if bark:
+        o.children.append(O('Bark', comps=[C('AudioSource', clip='bark', playOnEnable=True, volume=0.8)]))
+    return o
 
 def ranger_station(name, said):
     return stage_shot(name, (2.5, 1.8, -3), (0, 1.2, 2), said,
@@ -158,7 +162,7 @@ def build_forest():
         ranger_station('Scene3Level1F', "Forest Station 1: 'Two hikers have not come back from the north woods.'"),
         call_panel('PoliceCalling1F', 'Forest Station 1 calling', 'Two hikers are lost near the north road. Drive up the main road, search along the north and west tracks, and bring them to Forest Station 1 in the west.', 'yes1F', 'no1F'),
         car_start_shot('Scene4Level2D1', "'Understood. Starting the search with Rex.' Follow the checkpoints north."),
-        dog_shot('Scene44Level1F', 'Rex, the police dog, sniffs the air and wags his tail.'),
+        dog_shot('Scene44Level1F', 'Rex, the police dog, sniffs the air and wags his tail.', bark=True),
         shot('Scene5Level1F', (-128, 4, -48), (-140, 1, -60), 'At Forest Station 1 the hikers are safe at last.',
              [person((-143, 0, -56), (0.7, 0.2, 0.2, 1), name='Anil'), person((-143, 0, -54), (0.2, 0.5, 0.7, 1), name='Sara')]),
         stage_shot('Scene6Level1F', (3, 1.8, -3), (0.5, 1, 1.5), 'The ranger brings blankets and hot tea.',
@@ -168,7 +172,7 @@ def build_forest():
                     box((0.55, 1.1, 1.55), (0.1, 0.12, 0.1), (0.9, 0.9, 0.85, 1), name='Tea', shape='cylinder')], ground=(0.45, 0.35, 0.25, 1)),
         stage_shot('Scene7Level1F', (1.5, 1.7, -2), (0, 1.4, 1.5), "Sara: 'We thought we would spend another night out there. Thank you!'",
                    [person((0, 0, 1.5), (0.2, 0.5, 0.7, 1), name='Sara', yaw=180)], ground=(0.45, 0.35, 0.25, 1)),
-        dog_shot('Scene8Level1F', 'Rex gets a well-earned biscuit. Good boy!'),
+        dog_shot('Scene8Level1F', 'Rex gets a well-earned biscuit. Good boy!', bark=True),
     ]
     l, full, f = forest_level(1, pts, goals, story)
     levels.append(l); checks.append(('forest level 1', full, f))
@@ -247,7 +251,7 @@ def build_forest():
         ranger_station('Scene4Level4F', "Forest Station 2: 'Fire on the east track! Any unit, please help.'"),
         call_panel('PoliceCalling4F', 'Forest Station 2 calling', 'A fire is spreading near the east track. Drive in along the south road, pick up the family at the picnic site and bring them through the gate of Forest Station 2.', 'yes4F', 'no4F'),
         car_start_shot('Scene4Level2D4F', "'On my way, hold on!' South road east, then north up the east track."),
-        dog_shot('Scene44Level14F', 'Rex barks at the smell of smoke.'),
+        dog_shot('Scene44Level14F', 'Rex barks at the smell of smoke.', bark=True),
         shot('Scene5Level4F', (128, 4, 92), (140, 1, 80), 'You drive the family through the smoke into Forest Station 2.',
              [person((143, 0, 84), (0.6, 0.3, 0.3, 1), name='Father'), person((144, 0, 86), (0.3, 0.3, 0.6, 1), name='Mother')]),
         forest_aerial('Scene6Level4F', (110, 40), 'Fire crews and rangers fight the blaze from the station all afternoon.', dist=100, height=55, yaw=290, props=RIDGE_FIRE),
@@ -279,7 +283,7 @@ def build_forest():
                    [person((0, 0, 1.5), (0.9, 0.6, 0.6, 1), name='Tourist', yaw=180)], ground=(0.3, 0.5, 0.25, 1)),
         call_panel('PoliceCalling5F', 'Forest Station 1 calling', "A monkey ran off with a tourist's bag towards the south road. Drive round by the north and west tracks and catch up with her.", 'yes5F', 'no5F'),
         car_start_shot('Scene4Level2D5F', "'Monkey business. I'm on my way.' Follow the checkpoints north."),
-        dog_shot('Scene44Level15F', 'Rex is very excited about the monkey.'),
+        dog_shot('Scene44Level15F', 'Rex is very excited about the monkey.', bark=True),
         shot('Scene3Level5F', (-48, 1.8, -64), (-40, 0.7, -58), 'There she is on the south road, bag in hand and her baby on her back.'),
         road_shot('mokeyrunning', (-6, 1.4, -3), (7, 0.5, 2.5), 'She is off! Follow the banana trail and catch her.',
                   [model((0, 0, 2), monkey_parts(1.6), 'Monkey', yaw=90, anim={'times': [0, 2.5], 'pos': [(-1, 0, 2), (11, 0, 2)]})]),

@@ -50,13 +50,14 @@ def vehicle_ui(prefix, canvas_name, ui_name, extra_buttons, ui_active=False, cam
 
 def vehicle_sounds(engine, chased=()):
     """What a player's vehicle sounds like as it goes: engine, tyres, knocks, checkpoint chimes
-    and, in a chase, the siren."""
+    and, in a chase, the siren (a loop heard over everything else, so kept to about the loudness
+    of the engine and the world round it)."""
     out = [O('Engine', comps=[C('EngineSound', engine=engine)]),
            O('Tyres', comps=[C('SkidSound', volume=0.7)]),
            O('Knock', comps=[C('ImpactSound')]),
            O('Chime', comps=[C('ChimeSound', volume=0.6)])]
     if chased:
-        out.append(O('ChaseWail', comps=[C('ChaseSiren', volume=0.7, chased=[P(c) for c in chased])]))
+        out.append(O('ChaseWail', comps=[C('ChaseSiren', volume=0.4, chased=[P(c) for c in chased])]))
     return out
 
 def bike():
@@ -260,5 +261,6 @@ def hud():
                                            P(v1 + 'VillageCar1/VillageCanvas1/VillageUI1'), P(v2 + 'VillageCar2/VillageCanvas2/VillageUI2')],
                      vehicles=[P('BikePlayer'), P('playerCar'), P(v1 + 'VillageCar1'), P(v2 + 'VillageCar2')],
                      panels=[P('HUD/Complete'), P(v1 + 'VillageDone1'), P(v2 + 'VillageDone2')],
-                     trafficPar=TRAFFIC_PAR, forestPar=FOREST_PAR, villagePar=VILLAGE_PAR, lastNextLabel='End of shift'))
+                     trafficPar=TRAFFIC_PAR, forestPar=FOREST_PAR, villagePar=VILLAGE_PAR, lastNextLabel='End of shift',
+                     lastLine='Well done, officer. That was the last call of your shift.'))
     return h

@@ -284,6 +284,31 @@ void bell(std::vector<float>& s, double at, double hz, double gain, double decay
   }
 }
 
+// A dog's two sharp barks: a voiced "wuff" whose pitch drops, through a mouth's resonance, with
+// breath in it.
+std::vector<float> bark(int rate) {
+  Noise noise(17);
+  std::vector<float> s(count(0.7, rate), 0.0f);
+  for (double at : {0.0, 0.3}) {
+    BandPass mouth(1100, 1.4, rate), chest(420, 2.0, rate);
+    double phase = 0;
+    std::size_t from = count(at, rate), len = count(0.22, rate);
+    for (std::size_t i = 0; i < len && from + i < s.size(); ++i) {
+      double t = static_cast<double>(i) / rate;
+      phase += (560 - 1000 * t) / rate;
+      double voice = 0;
+      for (int k = 1; k <= 10; ++k)
+        voice += sine(k * phase) / k;
+      double env = std::min(1.0, t / 0.006) * std::exp(-t * 16);
+      double x = voice + noise.white() * 0.6;
+      s[from + i] += static_cast<float>(env * (mouth(x) * 1.5 + chest(x)));
+    }
+  }
+  normalise(s, 0.7f);
+  fadeEnds(s, 0.003, rate);
+  return s;
+}
+
 std::vector<float> chime(int rate) {
   std::vector<float> s(count(0.9, rate), 0.0f);
   bell(s, 0.0, 1318.5, 0.3, 5, rate);
@@ -625,6 +650,7 @@ std::vector<float> make(std::string_view name, int rate) {
   if (name == "explosion") return explosion(rate);
   if (name == "phone") return phone(rate);
   if (name == "chime") return chime(rate);
+  if (name == "bark") return bark(rate);
   if (name == "ambience:city" || name == "ambience:forest" || name == "ambience:village" ||
       name == "ambience:night")
     return ambience(name.substr(9), rate);
@@ -635,12 +661,12 @@ std::vector<float> make(std::string_view name, int rate) {
 }  // namespace
 
 bool isBuiltInSound(std::string_view name) {
-  static constexpr std::array<std::string_view, 22> kNames{
+  static constexpr std::array<std::string_view, 23> kNames{
       "click",          "horn",        "bushorn",       "siren",           "siren:wail",
       "siren:yelp",     "siren:hilo",  "engine",        "engine:bike",     "engine:car",
       "engine:bus",     "engine:jeep", "skid",          "impact",          "explosion",
       "phone",          "chime",       "ambience:city", "ambience:forest", "ambience:village",
-      "ambience:night", "music"};
+      "ambience:night", "music",       "bark"};
   for (std::string_view n : kNames)
     if (n == name) return true;
   // A tone is checked by making a hundredth of it.

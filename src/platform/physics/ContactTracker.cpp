@@ -368,6 +368,7 @@ void ContactTracker::deliver(Runtime& rt, const std::vector<ContactEvent>& event
 }
 
 bool ContactTracker::blockedByDynamic(const GameObject& object, Vec3 direction) const {
+  if (pushes_.empty()) return false;  // the common case, asked by every car on a path each frame
   Vec3 d = direction.normalized();
   for (const Push& p : pushes_)
     if (p.object == &object && dot(p.towardsDynamic.normalized(), d) > 0.5f) return true;

@@ -37,6 +37,13 @@ struct PhysicsWorld::Impl {
     contacts.watch(broadphase.getOverlappingPairCache());
   }
   ~Impl() {
+    // The pairs go first, the last one each time: taking an object out looks through every
+    // pair still there, so a city taken apart object by object would take quadratic time.
+    btOverlappingPairCache& cache = *broadphase.getOverlappingPairCache();
+    for (int i = cache.getNumOverlappingPairs(); i-- > 0;) {
+      btBroadphasePair& pair = cache.getOverlappingPairArray()[i];
+      cache.removeOverlappingPair(pair.m_pProxy0, pair.m_pProxy1, &dispatcher);
+    }
     for (Actor* a : allActors())
       removeFromWorld(*a);
     contacts.watch(nullptr);

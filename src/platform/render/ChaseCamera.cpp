@@ -41,6 +41,12 @@ GameObject* ChaseCamera::targetObject() const {
   return gameObject().parent();
 }
 
+Vec3 ChaseCamera::aim(const GameObject& t) const {
+  if (!facing_) return t.transform().forward();
+  Vec3 to = *facing_ - t.transform().position();
+  return {to.x, 0, to.z};
+}
+
 Vec3 ChaseCamera::restingEye(Vec3 targetPosition, float yawDegrees) const {
   float yaw = degToRad(yawDegrees - bearing);
   Vec3 back{-std::sin(yaw), 0, -std::cos(yaw)};
@@ -60,7 +66,7 @@ void ChaseCamera::snap() {
   speed_ = 0;
   widen();
   Vec3 p = t->transform().position();
-  yaw_ = yawGoal_ = headingOf(t->transform().forward(), yaw_);
+  yaw_ = yawGoal_ = headingOf(aim(*t), yaw_);
   eye_ = eyeGoal_ = restingEye(p, yaw_);
   lastTarget_ = p;
   placed_ = true;
@@ -83,7 +89,7 @@ void ChaseCamera::lateUpdate() {
   }
   lastTarget_ = p;
   if (dt > 0) {
-    float goal = unwrapNear(headingOf(t->transform().forward(), yawGoal_), yawGoal_);
+    float goal = unwrapNear(headingOf(aim(*t), yawGoal_), yawGoal_);
     yaw_ = follow(yaw_, yawGoal_, goal, dt, turnLag);
     yawGoal_ = goal;
     Vec3 eyeGoal = restingEye(p, yaw_);
@@ -115,11 +121,28 @@ void ChaseCamera::place(Vec3 targetPosition) {
 void ChaseTargets::choose() {
   auto* chase = gameObject().getComponent<ChaseCamera>();
   if (!chase) return;
+  GameObject* vehicle = nullptr;
   for (const ObjectSlot& v : vehicles.items())
     if (v.bound() && v.get().activeInHierarchy()) {
-      chase->target.bind(&v.get());
-      return;
+      vehicle = &v.get();
+      break;
     }
+  if (!vehicle) return;
+  chase->target.bind(vehicle);
+  // The nearest active place to face, if any.
+  std::optional<Vec3> face;
+  float best = 0;
+  Vec3 at = vehicle->transform().position();
+  for (const ObjectSlot& f : facing.items()) {
+    if (!f.bound() || !f.get().activeInHierarchy()) continue;
+    Vec3 p = f.get().transform().position();
+    float d = (p - at).length();
+    if (!face || d < best) {
+      face = p;
+      best = d;
+    }
+  }
+  chase->face(face);
 }
 
 }  // namespace patrol

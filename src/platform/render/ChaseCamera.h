@@ -1,6 +1,8 @@
 // A driving camera that trails its target from behind and above, catching up with a lag.
 #pragma once
 
+#include <optional>
+
 #include "platform/core/Component.h"
 #include "platform/core/Slots.h"
 
@@ -50,12 +52,16 @@ class ChaseCamera : public Behaviour {
   void snap();
   // What it follows: the bound target, else its object's parent.
   GameObject* targetObject() const;
+  // Looks along the ground from the target towards `place` instead of along the target's
+  // heading (nullopt: the heading again).
+  void face(std::optional<Vec3> place) { facing_ = place; }
 
  protected:
   void onEnable() override { placed_ = false; }
   void lateUpdate() override;
 
  private:
+  Vec3 aim(const GameObject& t) const;
   Vec3 restingEye(Vec3 targetPosition, float yawDegrees) const;
   void place(Vec3 targetPosition);
   void widen();
@@ -68,18 +74,24 @@ class ChaseCamera : public Behaviour {
   Vec3 lastTarget_;
   float speed_ = 0;             // the target's smoothed speed, m/s
   float baseFieldOfView_ = -1;  // the camera's own, before widening; -1: not yet read
+  std::optional<Vec3> facing_;  // where it looks from the target instead of its heading
 };
 
 // Beside a ChaseCamera whose view several vehicles share, only one of them out at a time (the
 // station entry shot, for the motorbike or the car): points the camera's target at the first of
-// `vehicles` that is active, when the view is shown and on every frame after.
+// `vehicles` that is active, when the view is shown and on every frame after, looking from it
+// towards the nearest active one of `facing` (the gate it stands at) rather than where it points.
 class ChaseTargets : public Behaviour {
  public:
   PATROL_COMPONENT(ChaseTargets)
 
   ObjectListSlot vehicles;
+  ObjectListSlot facing;
 
-  void inspect(Inspector& in) override { PATROL_SLOT(in, vehicles); }
+  void inspect(Inspector& in) override {
+    PATROL_SLOT(in, vehicles);
+    PATROL_SLOT(in, facing);
+  }
 
   void choose();
 

@@ -114,6 +114,8 @@ TEST_F(PathFollowerCar, GoesRoundAClosedCurveWithoutAJump) {
     w.frames(1);
     longest = std::max(longest, (at() - last).length());
     last = at();
+    // Where a fresh look-up puts that distance, exactly (the follower remembers where it was).
+    ASSERT_EQ(at(), path->pointAt(follower->distance())) << "frame " << i;
   }
   EXPECT_LT(longest, 10.0f / 60 * 1.5f);
 }

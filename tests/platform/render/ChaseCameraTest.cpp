@@ -162,20 +162,26 @@ TEST(ChaseCamera, TheViewWidensWithSpeedAndNarrowsAgainAtRest) {
 
 TEST(ChaseCamera, AViewSharedByTwoVehiclesFollowsTheActiveOneFromItsBearing) {
   // One shot for a motorbike and a car, only one of which is out: the view finds the active one
-  // and stands behind its right shoulder, 90 degrees round: on its right.
+  // and, 90 degrees round from behind, stands on its right. With a gate to face, "behind" is
+  // along the line from the vehicle to the gate, whichever way the vehicle points.
   test::TestWorld w;
-  GameObject *bike = nullptr, *car = nullptr, *eye = nullptr;
+  GameObject *bike = nullptr, *car = nullptr, *gate = nullptr, *eye = nullptr;
   ChaseCamera* chase = nullptr;
   w.addScene("S", [&](Scene& s) {
     bike = &s.createObject("Bike");
     bike->transform().localPosition = {0, 0.7f, 0};
     car = &s.createObject("Car");
     car->transform().localPosition = {50, 0.7f, 50};
+    car->transform().setLocalEuler({0, 60, 0});  // stopped askew, still turning in
+    gate = &s.createObject("Gate");
+    gate->transform().localPosition = {50, 0, 70};  // due north of the car
     eye = &s.createObject("EntryShot");
     auto& chooser = eye->addComponent<ChaseTargets>();
     chooser.vehicles.resize(2);
     chooser.vehicles.at(0).bind(bike);
     chooser.vehicles.at(1).bind(car);
+    chooser.facing.resize(1);
+    chooser.facing.at(0).bind(gate);
     chase = &eye->addComponent<ChaseCamera>();
     chase->target.bind(bike);
     chase->bearing = 90;
@@ -183,11 +189,12 @@ TEST(ChaseCamera, AViewSharedByTwoVehiclesFollowsTheActiveOneFromItsBearing) {
   w.load("S");
   bike->setActive(false);  // the forest duty: the car is out
   w.frames(1);
-  expectNear(eye->transform().position(), Vec3{57, 3.7f, 50}, 1e-3f);
   EXPECT_EQ(chase->targetObject(), car);
-  // The traffic duty, the shot shown afresh: the motorbike, heading east, seen from its right
-  // (south).
+  expectNear(eye->transform().position(), Vec3{57, 3.7f, 50}, 1e-3f);
+  // The traffic duty, no gate in its world, the shot shown afresh: the motorbike, heading
+  // east, seen from its right (south).
   car->setActive(false);
+  gate->setActive(false);
   bike->setActive(true);
   bike->transform().setLocalEuler({0, 90, 0});
   eye->setActive(false);
