@@ -39,6 +39,7 @@ void PoliceMeeting::startButton() {
 
 void PoliceMeeting::StationBarrier() {
   hornopen->play();
+  barriermotor->play();
   StationOpenBarrier->setActive(false);
   startSequence("StationBarrierdelay", StationBarrierdelay());
 }

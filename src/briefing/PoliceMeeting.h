@@ -39,6 +39,7 @@ class PoliceMeeting : public Behaviour {
   ObjectListSlot levels;  // bound by the scene; nothing here uses it
   ComponentSlot<AudioSource> click;
   ComponentSlot<AudioSource> hornopen;
+  ComponentSlot<AudioSource> barriermotor;  // the arm's whirr: 2 s of quiet, then the lift
 
   void inspect(Inspector& in) override {
     PATROL_SLOT(in, UI);
@@ -64,6 +65,7 @@ class PoliceMeeting : public Behaviour {
     PATROL_SLOT(in, levels);
     PATROL_SLOT(in, click);
     PATROL_SLOT(in, hornopen);
+    PATROL_SLOT(in, barriermotor);
   }
 
   // Button handlers.

@@ -127,6 +127,7 @@ TEST_F(PoliceMeetingStation, TheHornRaisesTheBarrierAndReleasesTheVehicleFourSec
   double t0 = w.rt.time();
   meeting->StationBarrier();
   EXPECT_EQ(w.count("play", "hornopen"), 1u);
+  EXPECT_EQ(w.count("play", "barriermotor"), 1u);  // its clip waits out the 2 s itself
   EXPECT_FALSE(w.active("StationOpenBarrier"));
 
   w.untilTime(t0 + 4 - 0.05);

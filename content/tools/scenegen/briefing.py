@@ -59,9 +59,11 @@ def build():
         notacceptforest=P('notacceptforest'), acceptancepanelvillage=P('acceptancepanelvillage'), acceptvillage=P('acceptvillage'),
         notacceptvillage=P('notacceptvillage'),
         levels=[P('RolePanel/Duties/TrafficDuty'), P('RolePanel/Duties/ForestDuty'), P('RolePanel/Duties/VillageDuty')],
-        click=P('Manager/click'), hornopen=P('Manager/hornopen'))],
+        click=P('Manager/click'), hornopen=P('Manager/hornopen'), barriermotor=P('Manager/barriermotor'))],
         children=[O('click', comps=[C('AudioSource', clip='click')]),
-                  O('hornopen', comps=[C('AudioSource', clip='horn')])])
+                  O('hornopen', comps=[C('AudioSource', clip='horn')]),
+                  # the barrier's motor, heard with the horn: its arm starts 2 s later
+                  O('barriermotor', comps=[C('AudioSource', clip='barrier', volume=0.45)])])
     roots.append(manager)
     # presses that take a control down once it has done its work: the engine's start button, and
     # the choice of duty (a duty chosen, its dialog alone is up, so no second choice slips in),

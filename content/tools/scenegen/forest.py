@@ -83,7 +83,10 @@ def animal(name, tag, pts, path_name, color, size, comment, children=()):
         C('Rigidbody', isKinematic=True, useGravity=False),
         C('BoxCollider', size=[size[0], size[1], size[2]], center=[0, size[1] / 2, 0]),
         C('PathFollower', enabled=False, path=P(path_name), speed=7 if 'Tiger' in tag else 6, loop=False),
-        C('Animation', enabled=False, times=[0, 0.25, 0.5], rotations=[[0, 86, 0], [0, 94, 0], [0, 86, 0]], loop=True)],
+        C('Animation', enabled=False, times=[0, 0.25, 0.5], rotations=[[0, 86, 0], [0, 94, 0], [0, 86, 0]], loop=True),
+        # her voice as she runs: heard only while she moves, so from the chase until she is caught
+        C('AudioSource', clip='tiger:chase' if 'Tiger' in tag else 'monkey:chase', loop=True, playOnEnable=True,
+          spatial=True, whileMoving=True, minDistance=12, maxDistance=150, volume=0.7)],
         children=(tiger_parts() if 'Tiger' in tag else monkey_parts(1.6)) + list(children))
 
 def forest_level(i, pts, goals, story, stuff=(), fail_pts=None):
@@ -213,21 +216,23 @@ def build_forest():
     tiger = animal('ChaseTiger', 'TigerCatchLevel3', TIGER_PTS, 'TigerPath', (0.95, 0.55, 0.1, 1), (1.2, 1.3, 2.6),
                    'The tiger: runs east along the north road (7 m/s, slower than the car) once the chase\nstarts; running into her ends the level.')
     story = [
-        shot('Scene1Level3F', (-55, 4, 70), (-42, 1, 84), 'A tigress and her cub have wandered out of the reserve onto the north road.'),
+        shot('Scene1Level3F', (-55, 4, 70), (-42, 1, 84), 'A tigress and her cub have wandered out of the reserve onto the north road.',
+             [model(tuple(TIGER_PTS[0]), [], 'TigerVoice', voice='tiger:growl')]),
         road_shot('Scene2Level3F', (0, 2, -8), (0, 1, 2), 'Cars are stuck on both sides. The tigress is frightened, and a frightened tiger is dangerous.',
                   [car((-6, 0, 2), 90, (0.8, 0.8, 0.8, 1), name='CarA'), car((6, 0, 2), -90, (0.3, 0.3, 0.7, 1), name='CarB'),
-                   model((0, 0, 2), tiger_parts(), 'Tiger', anim={'times': [0, 1, 2], 'yaw': [0, 30, 0], 'loop': True})]),
+                   model((0, 0, 2), tiger_parts(), 'Tiger', anim={'times': [0, 1, 2], 'yaw': [0, 30, 0], 'loop': True}, voice='tiger:growl')]),
         call_panel('PoliceCalling3F', 'Forest Station 1 calling', 'A tiger is loose on the north road. Drive there along the west track and turn her back towards the reserve. Nudge her gently with the car to stop her.', 'yes3F', 'no3F'),
         car_start_shot('Scene4Level2D3F', "'Heading for the north road. Rangers, stand by.' Follow the checkpoints."),
         dog_shot('Scene44Level13F', 'Rex goes very quiet, ears up. He can smell the tiger.'),
-        shot('Scene5Level3F', (-62, 3, 74), (-41, 1, 82), 'There she is, with her cub by the roadside.'),
+        shot('Scene5Level3F', (-62, 3, 74), (-41, 1, 82), 'There she is, with her cub by the roadside.',
+             [model(tuple(TIGER_PTS[0]), [], 'TigerVoice', voice='tiger:growl')]),
         # seen from the roadside, looking the way she runs, so she stays in frame as she goes
         road_shot('Tigerrunning', (-7, 1.8, -3), (10, 0.8, 2.5), 'The tigress bolts east down the road! Catch up with her.',
-                  [model((0, 0, 2), tiger_parts(), 'Tiger', yaw=90, anim={'times': [0, 3.5], 'pos': [(-1, 0, 2), (20, 0, 2)]})]),
+                  [model((0, 0, 2), tiger_parts(), 'Tiger', yaw=90, anim={'times': [0, 3.5], 'pos': [(-1, 0, 2), (20, 0, 2)]}, voice='tiger:roar')]),
         # the police car stands across the road ahead of her; she faces it, a car's length short
         road_shot('Scene6Level3F', (1.5, 1.6, -5), (1.5, 0.7, 2), 'You block her path and she stops, panting, in front of the car.',
                   [model((-1.8, 0, 2), tiger_parts(), 'Tiger', yaw=90,
-                         anim={'times': [0, 0.6, 1.2], 'pos': [(-1.8, 0, 2), (-1.8, 0.04, 2), (-1.8, 0, 2)], 'loop': True}),
+                         anim={'times': [0, 0.6, 1.2], 'pos': [(-1.8, 0, 2), (-1.8, 0.04, 2), (-1.8, 0, 2)], 'loop': True}, voice='tiger:growl'),
                    model((4.2, 0.7, 2.5), police_car_parts(['FL', 'FR', 'BL', 'BR']), 'PoliceCar', yaw=-70)]),
         road_shot('Scene7Level13F', (6, 2.5, -6), (0, 1, 2), 'The rangers calm her and carry mother and cub back to the reserve.',
                   [dict(car((0, 0, 3), 0, RANGER, name='RangerTruck'), anim={'times': [0, 5, 11], 'pos': [(0, 0, 3), (0, 0, 3), (0, 0, 20)]},
@@ -278,7 +283,7 @@ def build_forest():
     story = [
         stage_shot('Scene1Level5F', (3, 1.6, -5), (0, 0.8, 2), "At the picnic site a monkey snatches a tourist's bag.",
                    [person((-1.5, 0, 2), (0.9, 0.6, 0.6, 1), name='Tourist', anim={'times': [0, 1, 2], 'yaw': [0, 40, 0], 'loop': True}),
-                    model((0, 0, 2), monkey_parts(1.6), 'Monkey', anim={'times': [0, 6, 14], 'pos': [(0, 0, 2), (0, 0, 2), (10, 0, 6)]}),
+                    model((0, 0, 2), monkey_parts(1.6), 'Monkey', anim={'times': [0, 6, 14], 'pos': [(0, 0, 2), (0, 0, 2), (10, 0, 6)]}, voice='monkey:chatter'),
                     box((0.5, 0.5, 2), (0.3, 0.3, 0.2), (0.8, 0.1, 0.5, 1), name='Bag', anim={'times': [0, 6, 14], 'pos': [(0.5, 0.5, 2), (0.5, 0.5, 2), (10.5, 0.5, 6)]}),
                     box((0, 0.4, 3.5), (3, 0.8, 1.2), (0.5, 0.35, 0.2, 1), name='Table')], ground=(0.3, 0.5, 0.25, 1)),
         stage_shot('Scene2Level5F', (0, 1.7, -3), (0, 1.3, 1.5), "The tourist, Ms. Lee: 'My passport and my plane ticket are in that bag!'",
@@ -286,12 +291,13 @@ def build_forest():
         call_panel('PoliceCalling5F', 'Forest Station 1 calling', "A monkey ran off with a tourist's bag towards the south road. Drive round by the north and west tracks and catch up with her.", 'yes5F', 'no5F'),
         car_start_shot('Scene4Level2D5F', "'Monkey business. I'm on my way.' Follow the checkpoints north."),
         dog_shot('Scene44Level15F', 'Rex is very excited about the monkey.', bark=True),
-        shot('Scene3Level5F', (-48, 1.8, -64), (-40, 0.7, -58), 'There she is on the south road, bag in hand and her baby on her back.'),
+        shot('Scene3Level5F', (-48, 1.8, -64), (-40, 0.7, -58), 'There she is on the south road, bag in hand and her baby on her back.',
+             [model(tuple(MONKEY_PTS[0]), [], 'MonkeyVoice', voice='monkey:chatter')]),
         road_shot('mokeyrunning', (-6, 1.4, -3), (7, 0.5, 2.5), 'She is off! Follow the banana trail and catch her.',
-                  [model((0, 0, 2), monkey_parts(1.6), 'Monkey', yaw=90, anim={'times': [0, 2.5], 'pos': [(-1, 0, 2), (11, 0, 2)]})]),
+                  [model((0, 0, 2), monkey_parts(1.6), 'Monkey', yaw=90, anim={'times': [0, 2.5], 'pos': [(-1, 0, 2), (11, 0, 2)]}, voice='monkey:screech')]),
         stage_shot('Scene4Level5F', (3.5, 1.2, -4), (0, 1.6, 3), 'The monkey drops the bag and scampers up a tree with her baby. The passport is safe!',
                    [box((0.6, 0.15, 2), (0.3, 0.3, 0.2), (0.8, 0.1, 0.5, 1), name='Bag'),
-                    model((0.9, 0, 2), monkey_parts(1.6), 'Monkey', anim={'times': [0, 0.5, 1.8, 3.6], 'pos': [(0.9, 0, 2), (0.9, 0, 2), (0.3, 0, 3.5), (0.3, 1.5, 3.5)]})]
+                    model((0.9, 0, 2), monkey_parts(1.6), 'Monkey', anim={'times': [0, 0.5, 1.8, 3.6], 'pos': [(0.9, 0, 2), (0.9, 0, 2), (0.3, 0, 3.5), (0.3, 1.5, 3.5)]}, voice='monkey:chatter')]
                    + tree_props([(0, 4)]), ground=GRASS),
     ]
     l, full, f = forest_level(5, pts, goals, story, stuff=[monkey_trail, monkey], fail_pts=pts + [(-72, -60), (90, -60)])

@@ -27,6 +27,9 @@ class AudioSource : public Component {
   bool spatial = false;
   float minDistance = 6;    // metres within which a spatial source is at full loudness
   float maxDistance = 250;  // metres beyond which it is not heard
+  // A spatial source heard only while its object moves faster than a walk (an animal's voice
+  // as it runs): silent once it has stood still for a quarter of a second.
+  bool whileMoving = false;
   bool music = false;       // music follows the music volume setting, everything else effects
   float pitch = 1;          // playback speed: 2 is an octave up (engines set it as they rev)
 
@@ -57,6 +60,7 @@ class AudioSource : public Component {
     PATROL_FIELD(in, spatial);
     PATROL_FIELD(in, minDistance);
     PATROL_FIELD(in, maxDistance);
+    PATROL_FIELD(in, whileMoving);
     PATROL_FIELD(in, music);
     PATROL_FIELD(in, pitch);
   }
@@ -78,6 +82,7 @@ class AudioSource : public Component {
     Vec3 lastPosition;
     bool hasPosition = false;
     Vec3 velocity;
+    double stillFor = 1e9;  // seconds since it last moved faster than a walk
   };
 
   bool playing_ = false;

@@ -25,6 +25,11 @@ constexpr double kQueueAhead = 0.08;
 constexpr float kJumpMetres = 40;
 // How much of the full left-right swing a source straight to one side gets.
 constexpr float kPanWidth = 0.8f;
+// Slower than this (metres a second) a source heard only while moving is standing still.
+constexpr float kMovingSpeed = 1;
+// How long it may stand before it falls silent: physics moves things in steps that need not
+// fall in every frame, and a voice should not stutter with them.
+constexpr double kStillSeconds = 0.25;
 
 std::size_t samplesFor(double seconds) {
   return static_cast<std::size_t>(seconds * Mixer::kRate);
@@ -185,12 +190,14 @@ void Mixer::collect(double seconds) {
       v.cursor = s->position() * kRate;
       v.left = v.right = -1;  // no gains reached yet: the first block starts at its targets
       v.hasPosition = false;
+      v.stillFor = 1e9;
     }
     if (s->spatial) {
       Vec3 now = s->transform().position();
       v.velocity = v.hasPosition ? speedOf(now, v.lastPosition, seconds) : Vec3{};
       v.lastPosition = now;
       v.hasPosition = true;
+      v.stillFor = v.velocity.length() >= kMovingSpeed ? 0 : v.stillFor + seconds;
     }
   }
   Listener found;
@@ -222,6 +229,7 @@ void Mixer::mixInto(std::vector<float>& out) {
                  std::clamp(s->volume, 0.0f, 1.0f) * std::clamp(s->level, 0.0f, 1.0f);
     float left = 1, right = 1;
     float rate = std::clamp(s->pitch, 0.1f, 4.0f);
+    if (s->whileMoving && v.stillFor > kStillSeconds) gain = 0;  // never moving if not spatial
     if (s->spatial && hasListener_ && v.hasPosition) {
       Vec3 toSource = v.lastPosition - listener_.position;
       float d = toSource.length();

@@ -17,6 +17,7 @@
 //   ambience:city, ambience:forest, ambience:village, ambience:night
 //                                    twelve-second loops of a world's background
 //   music                            the menu music: 96 seconds before it repeats
+//   tiger:..., monkey:...            the animals' voices (AnimalVoices.h)
 #pragma once
 
 #include <string_view>
