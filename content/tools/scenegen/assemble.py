@@ -90,7 +90,9 @@ entry = O('Scene1Level1', template='Shot', pos=(0, 5, 0),
                  C('ChaseTargets', vehicles=[path('BikePlayer'), path('playerCar')],
                    facing=[path(n + 'GateMark') for n in ('Station1', 'Station2', 'ForestStation1', 'ForestStation2')]),
                  C('ChaseCamera', target=P('BikePlayer'), bearing=-30, distance=9, height=3,
-                   lookHeight=2.2, lag=0.3, turnLag=0.5, speedWidening=0)])
+                   lookHeight=2.2, lag=0.3, turnLag=0.5, speedWidening=0)],
+          # the arm's motor, heard as the gate's barrier rises (2 s after the horn)
+          children=[O('BarrierMotor', comps=[C('AudioSource', clip='barrier', playOnEnable=True, volume=0.45)])])
 cut = O('Cutscenes', children=[entry])
 
 def slots():

@@ -309,6 +309,31 @@ std::vector<float> bark(int rate) {
   return s;
 }
 
+// A gate's barrier arm lifted by its motor: two seconds of quiet (the guard's moment; the arm
+// starts two seconds after the horn), a geared whirr rising as the arm goes up, and the knock of
+// the arm reaching the top, all within the four seconds the entry shot lasts.
+std::vector<float> barrier(int rate) {
+  Noise noise(19);
+  LowPass gears(700, rate), knock(300, rate);
+  std::vector<float> s(count(3.98, rate), 0.0f);
+  double phase = 0;
+  for (std::size_t i = count(2.0, rate); i < s.size(); ++i) {
+    double t = static_cast<double>(i) / rate - 2.0;
+    if (t < 1.75) {
+      phase += (95 + 25 * t) / rate;
+      double saw = 2 * (phase - std::floor(phase)) - 1;
+      double env = std::min(1.0, t / 0.15) * std::min(1.0, (1.75 - t) / 0.1);
+      s[i] += static_cast<float>(env * 0.5 * gears(saw + 0.3 * noise.white()));
+    } else {
+      double k = t - 1.75;
+      s[i] += static_cast<float>(std::exp(-k * 25) * (sine(90 * k) + 1.5 * knock(noise.white())));
+    }
+  }
+  normalise(s, 0.6f);
+  fadeEnds(s, 0.01, rate);
+  return s;
+}
+
 std::vector<float> chime(int rate) {
   std::vector<float> s(count(0.9, rate), 0.0f);
   bell(s, 0.0, 1318.5, 0.3, 5, rate);
@@ -651,6 +676,7 @@ std::vector<float> make(std::string_view name, int rate) {
   if (name == "phone") return phone(rate);
   if (name == "chime") return chime(rate);
   if (name == "bark") return bark(rate);
+  if (name == "barrier") return barrier(rate);
   if (name == "ambience:city" || name == "ambience:forest" || name == "ambience:village" ||
       name == "ambience:night")
     return ambience(name.substr(9), rate);
@@ -661,12 +687,12 @@ std::vector<float> make(std::string_view name, int rate) {
 }  // namespace
 
 bool isBuiltInSound(std::string_view name) {
-  static constexpr std::array<std::string_view, 23> kNames{
+  static constexpr std::array<std::string_view, 24> kNames{
       "click",          "horn",        "bushorn",       "siren",           "siren:wail",
       "siren:yelp",     "siren:hilo",  "engine",        "engine:bike",     "engine:car",
       "engine:bus",     "engine:jeep", "skid",          "impact",          "explosion",
       "phone",          "chime",       "ambience:city", "ambience:forest", "ambience:village",
-      "ambience:night", "music",       "bark"};
+      "ambience:night", "music",       "bark",          "barrier"};
   for (std::string_view n : kNames)
     if (n == name) return true;
   // A tone is checked by making a hundredth of it.

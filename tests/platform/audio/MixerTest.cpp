@@ -278,7 +278,7 @@ TEST(MixerClips, BuiltInSoundsAndBadNames) {
         "bushorn",        "click",       "engine",        "engine:bike",     "engine:car",
         "engine:bus",     "engine:jeep", "skid",          "impact",          "explosion",
         "phone",          "chime",       "ambience:city", "ambience:forest", "ambience:village",
-        "ambience:night", "music",       "bark",          "tone:880"}) {
+        "ambience:night", "music",       "bark",          "barrier",         "tone:880"}) {
     EXPECT_TRUE(isBuiltInSound(name)) << name;
     SoundClip c = synthesizeClip(name);
     EXPECT_GT(c.seconds(), 0.01) << name;
