@@ -100,7 +100,8 @@ class Behaviour : public Component {
   friend class Runtime;
   virtual void start() {}
   // A behaviour that does not override one of these is called once, then left out of that phase
-  // (or those notifications).
+  // (or those notifications). An override must not call these defaults (Behaviour::update()
+  // and the like): that marks the hook unused and the behaviour is left out from then on.
   virtual void update() { unusedHooks_ |= kUpdateHook; }
   virtual void lateUpdate() { unusedHooks_ |= kLateUpdateHook; }
   virtual void onTriggerEnter(Collider&) { unusedHooks_ |= kTriggerEnterHook; }
