@@ -68,7 +68,8 @@ def prop_obj(pr, frame, idx):
     if 'anim' in pr:
         o.comps.append(C('Animation', **kw))
     if 'voice' in pr:
-        o.comps.append(C('AudioSource', clip=pr['voice'], playOnEnable=True, spatial=True, minDistance=8, volume=0.6))
+        clip, volume = pr['voice']
+        o.comps.append(C('AudioSource', clip=clip, playOnEnable=True, spatial=True, minDistance=8, volume=volume))
     return o
 
 COP_COLOR = (0.1, 0.12, 0.3, 1)
@@ -90,12 +91,12 @@ def person(pos, color=(0.15, 0.2, 0.5, 1), name=None, yaw=0, anim=None):
         d['anim'] = anim
     return d
 
-def model(pos, parts, name, yaw=0, anim=None, scale=None, voice=None):
+def model(pos, parts, name, yaw=0, anim=None, scale=None, voice=None, voice_volume=0.6):
     """A prop of a shot made of parts (placed about its origin); `voice` names the clip it
     calls out as the shot comes up, heard from where it stands."""
     d = {'pos': pos, 'yaw': yaw, 'parts': parts, 'name': name}
     if anim: d['anim'] = anim
-    if voice: d['voice'] = voice
+    if voice: d['voice'] = (voice, voice_volume)
     if scale: d['scale'] = scale
     return d
 

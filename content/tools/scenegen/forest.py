@@ -86,7 +86,7 @@ def animal(name, tag, pts, path_name, color, size, comment, children=()):
         C('Animation', enabled=False, times=[0, 0.25, 0.5], rotations=[[0, 86, 0], [0, 94, 0], [0, 86, 0]], loop=True),
         # her voice as she runs: heard only while she moves, so from the chase until she is caught
         C('AudioSource', clip='tiger:chase' if 'Tiger' in tag else 'monkey:chase', loop=True, playOnEnable=True,
-          spatial=True, whileMoving=True, minDistance=12, maxDistance=150, volume=0.7)],
+          spatial=True, whileMoving=True, minDistance=20, maxDistance=150, volume=0.9)],
         children=(tiger_parts() if 'Tiger' in tag else monkey_parts(1.6)) + list(children))
 
 def forest_level(i, pts, goals, story, stuff=(), fail_pts=None):
@@ -294,7 +294,7 @@ def build_forest():
         shot('Scene3Level5F', (-48, 1.8, -64), (-40, 0.7, -58), 'There she is on the south road, bag in hand and her baby on her back.',
              [model(tuple(MONKEY_PTS[0]), [], 'MonkeyVoice', voice='monkey:chatter')]),
         road_shot('mokeyrunning', (-6, 1.4, -3), (7, 0.5, 2.5), 'She is off! Follow the banana trail and catch her.',
-                  [model((0, 0, 2), monkey_parts(1.6), 'Monkey', yaw=90, anim={'times': [0, 2.5], 'pos': [(-1, 0, 2), (11, 0, 2)]}, voice='monkey:screech')]),
+                  [model((0, 0, 2), monkey_parts(1.6), 'Monkey', yaw=90, anim={'times': [0, 2.5], 'pos': [(-1, 0, 2), (11, 0, 2)]}, voice='monkey:screech', voice_volume=0.45)]),
         stage_shot('Scene4Level5F', (3.5, 1.2, -4), (0, 1.6, 3), 'The monkey drops the bag and scampers up a tree with her baby. The passport is safe!',
                    [box((0.6, 0.15, 2), (0.3, 0.3, 0.2), (0.8, 0.1, 0.5, 1), name='Bag'),
                     model((0.9, 0, 2), monkey_parts(1.6), 'Monkey', anim={'times': [0, 0.5, 1.8, 3.6], 'pos': [(0.9, 0, 2), (0.9, 0, 2), (0.3, 0, 3.5), (0.3, 1.5, 3.5)]}, voice='monkey:chatter')]

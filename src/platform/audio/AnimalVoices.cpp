@@ -60,7 +60,8 @@ void roar(std::vector<float>& s, double at, double gain, int rate) {
 // The growl: a breath out and a breath in, low and rough, the second a little lower.
 void growl(std::vector<float>& s, double at, double gain, int rate) {
   Throat throat(29, rate);
-  for (auto [start, len, hz] : std::array<std::array<double, 3>, 2>{{{0, 1.2, 78}, {1.35, 1.05, 68}}}) {
+  for (auto [start, len, hz] :
+       std::array<std::array<double, 3>, 2>{{{0, 1.2, 78}, {1.35, 1.05, 68}}}) {
     std::size_t from = count(at + start, rate), n = count(len, rate);
     for (std::size_t i = 0; i < n && from + i < s.size(); ++i) {
       double t = static_cast<double>(i) / rate;
@@ -129,9 +130,9 @@ std::vector<float> finish(std::vector<float> s, int rate) {
 }  // namespace
 
 bool isAnimalVoice(std::string_view name) {
-  static constexpr std::array<std::string_view, 6> kNames{
-      "tiger:roar", "tiger:growl", "tiger:chase", "monkey:chatter", "monkey:screech",
-      "monkey:chase"};
+  static constexpr std::array<std::string_view, 6> kNames{"tiger:roar",     "tiger:growl",
+                                                          "tiger:chase",    "monkey:chatter",
+                                                          "monkey:screech", "monkey:chase"};
   for (std::string_view n : kNames)
     if (n == name) return true;
   return false;

@@ -30,8 +30,8 @@ class AudioSource : public Component {
   // A spatial source heard only while its object moves faster than a walk (an animal's voice
   // as it runs): silent once it has stood still for a quarter of a second.
   bool whileMoving = false;
-  bool music = false;       // music follows the music volume setting, everything else effects
-  float pitch = 1;          // playback speed: 2 is an octave up (engines set it as they rev)
+  bool music = false;  // music follows the music volume setting, everything else effects
+  float pitch = 1;     // playback speed: 2 is an octave up (engines set it as they rev)
 
   // Set by code, not content: a loudness factor on top of `volume` (an engine's throttle).
   float level = 1;

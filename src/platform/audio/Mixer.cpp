@@ -229,7 +229,7 @@ void Mixer::mixInto(std::vector<float>& out) {
                  std::clamp(s->volume, 0.0f, 1.0f) * std::clamp(s->level, 0.0f, 1.0f);
     float left = 1, right = 1;
     float rate = std::clamp(s->pitch, 0.1f, 4.0f);
-    if (s->whileMoving && v.stillFor > kStillSeconds) gain = 0;  // never moving if not spatial
+    if (s->whileMoving && (!s->spatial || v.stillFor > kStillSeconds)) gain = 0;
     if (s->spatial && hasListener_ && v.hasPosition) {
       Vec3 toSource = v.lastPosition - listener_.position;
       float d = toSource.length();

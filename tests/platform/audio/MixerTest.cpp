@@ -200,6 +200,40 @@ TEST_F(MixerTest, ASourceComingCloserSoundsHigherAndGoingAwayLower) {
   EXPECT_NEAR(hzWhileMoving(10, 800), 1000, 15);
 }
 
+TEST_F(MixerTest, AVoiceHeardWhileMovingIsSilentWhileItsObjectStands) {
+  source->loop = true;
+  source->spatial = true;
+  source->whileMoving = true;
+  source->play();
+  mixer->setListener([](Listener& l) {
+    l.position = {0, 0, 0};
+    return true;
+  });
+  GameObject& o = w.object("Siren");
+  float z = 3;
+  auto block = [&](float metresPerSecond) {
+    z += metresPerSecond * 0.05f;
+    o.transform().setPosition({0, 0, z});
+    return peak(mixer->mix(2205));  // 0.05 s
+  };
+  EXPECT_EQ(block(0), 0.0f);  // standing from the start
+  EXPECT_EQ(block(0), 0.0f);
+  block(4);                            // sets off: fades in across this block
+  EXPECT_NEAR(block(4), 0.4f, 0.01f);  // running
+  // A frame or two without a step of physics, or a walk, is not a stop...
+  EXPECT_NEAR(block(0), 0.4f, 0.01f);
+  EXPECT_NEAR(block(0.5f), 0.4f, 0.01f);
+  EXPECT_NEAR(block(0), 0.4f, 0.01f);
+  EXPECT_NEAR(block(0), 0.4f, 0.01f);
+  // ... but standing for more than a quarter of a second is, and the voice fades out, not off.
+  block(0);
+  EXPECT_GT(block(0), 0.05f);
+  EXPECT_EQ(block(0), 0.0f);
+  // Without `spatial` nothing knows it moves: it stays silent.
+  source->spatial = false;
+  EXPECT_EQ(block(4), 0.0f);
+}
+
 TEST_F(MixerTest, MusicAndEffectsFollowTheirOwnVolumeSettings) {
   source->loop = true;
   source->play();
@@ -278,7 +312,9 @@ TEST(MixerClips, BuiltInSoundsAndBadNames) {
         "bushorn",        "click",       "engine",        "engine:bike",     "engine:car",
         "engine:bus",     "engine:jeep", "skid",          "impact",          "explosion",
         "phone",          "chime",       "ambience:city", "ambience:forest", "ambience:village",
-        "ambience:night", "music",       "bark",          "barrier",         "tone:880"}) {
+        "ambience:night", "music",       "bark",          "barrier",         "tone:880",
+        "tiger:roar",     "tiger:growl", "tiger:chase",   "monkey:chatter",  "monkey:screech",
+        "monkey:chase"}) {
     EXPECT_TRUE(isBuiltInSound(name)) << name;
     SoundClip c = synthesizeClip(name);
     EXPECT_GT(c.seconds(), 0.01) << name;
