@@ -1,6 +1,7 @@
 #include "platform/audio/AnimalVoices.h"
 
 #include <array>
+#include <utility>
 
 #include "platform/audio/SynthParts.h"
 
@@ -10,12 +11,20 @@ namespace {
 
 using namespace synth;
 
-// A band-limited sawtooth at `phase` cycles whose pitch is `hz`: harmonics up to `top` Hz,
-// falling as 1/k^`tilt` (smaller is brighter).
-double saw(double phase, double hz, double top, double tilt) {
+// The loudness of a buzzing voice's harmonics: the k-th at 1/k^tilt (smaller tilt is brighter).
+struct Harmonics {
+  std::array<double, 65> gain{};
+  explicit Harmonics(double tilt) {
+    for (std::size_t k = 1; k < gain.size(); ++k)
+      gain[k] = 1 / std::pow(static_cast<double>(k), tilt);
+  }
+};
+
+// A band-limited sawtooth at `phase` cycles whose pitch is `hz`: harmonics up to `top` Hz.
+double saw(double phase, double hz, double top, const Harmonics& h) {
   double x = 0;
-  for (int k = 1; k * hz < top && k <= 64; ++k)
-    x += sine(k * phase) / std::pow(k, tilt);
+  for (std::size_t k = 1; static_cast<double>(k) * hz < top && k < h.gain.size(); ++k)
+    x += sine(static_cast<double>(k) * phase) * h.gain[k];
   return x;
 }
 
@@ -37,7 +46,8 @@ struct Throat {
     double tremble = flutter(noise.white()) * 6;  // about -1..1
     hz *= 1 + 0.04 * roughness * tremble;
     phase += hz / rate;
-    double voice = saw(phase, hz, 4000, 0.85) * (1 + roughness * tremble);
+    static const Harmonics kThroat(0.85);
+    double voice = saw(phase, hz, 4000, kThroat) * (1 + roughness * tremble);
     double x = voice + breath * breathColour(noise.white()) * 3;
     return low(x) * 1.2 + mid(x) * 0.9 + high(x) * 0.35;
   }
@@ -82,7 +92,8 @@ void call(std::vector<float>& s, double at, double len, double from, double to, 
     double u = static_cast<double>(i) / static_cast<double>(n);
     double hz = from + (to - from) * u;
     phase += hz / static_cast<double>(rate);
-    double x = saw(phase, hz, 9000, 1.2) + 0.25 * noise.white();
+    static const Harmonics kNasal(1.2);
+    double x = saw(phase, hz, 9000, kNasal) + 0.25 * noise.white();
     double env = std::sin(3.14159265 * std::min(1.0, u * 1.4)) * (1 - 0.3 * u);
     s[start + i] += static_cast<float>(gain * env * (nose(x) * 1.4 + mouth(x) * 0.8 + 0.15 * x));
   }
@@ -114,7 +125,8 @@ void screech(std::vector<float>& s, double at, double gain, int rate) {
       double u = static_cast<double>(i) / static_cast<double>(n);
       double pitch = hz * (1 + 0.45 * std::sin(3.14159265 * u)) * (1 + 0.5 * waver(noise.white()));
       phase += pitch / rate;
-      double x = saw(phase, pitch, 10000, 1.1) + 0.4 * noise.white();
+      static const Harmonics kShriek(1.1);
+      double x = saw(phase, pitch, 10000, kShriek) + 0.4 * noise.white();
       double env = std::min(1.0, u / 0.08) * std::min(1.0, (1 - u) / 0.25);
       s[from + i] += static_cast<float>(gain * env * (nose(x) * 1.3 + mouth(x) * 0.7));
     }
@@ -129,36 +141,38 @@ std::vector<float> finish(std::vector<float> s, int rate) {
 
 }  // namespace
 
+double animalVoiceSeconds(std::string_view name) {
+  static constexpr std::array<std::pair<std::string_view, double>, 6> kVoices{
+      {{"tiger:roar", 2.0},
+       {"tiger:growl", 2.5},
+       {"tiger:chase", 6.0},
+       {"monkey:chatter", 1.5},
+       {"monkey:screech", 0.9},
+       {"monkey:chase", 4.0}}};
+  for (auto [n, seconds] : kVoices)
+    if (n == name) return seconds;
+  return 0;
+}
+
 bool isAnimalVoice(std::string_view name) {
-  static constexpr std::array<std::string_view, 6> kNames{"tiger:roar",     "tiger:growl",
-                                                          "tiger:chase",    "monkey:chatter",
-                                                          "monkey:screech", "monkey:chase"};
-  for (std::string_view n : kNames)
-    if (n == name) return true;
-  return false;
+  return animalVoiceSeconds(name) > 0;
 }
 
 std::vector<float> animalVoice(std::string_view name, int rate) {
   if (!isAnimalVoice(name)) return {};
-  std::vector<float> s;
+  std::vector<float> s(count(animalVoiceSeconds(name), rate), 0.0f);
   if (name == "tiger:roar") {
-    s.assign(count(2.0, rate), 0.0f);
     roar(s, 0, 1, rate);
   } else if (name == "tiger:growl") {
-    s.assign(count(2.5, rate), 0.0f);
     growl(s, 0, 1, rate);
   } else if (name == "tiger:chase") {
-    s.assign(count(6.0, rate), 0.0f);
     roar(s, 0, 1, rate);
     growl(s, 3.1, 0.8, rate);
   } else if (name == "monkey:chatter") {
-    s.assign(count(1.5, rate), 0.0f);
     chatter(s, 0, 1, rate);
   } else if (name == "monkey:screech") {
-    s.assign(count(0.9, rate), 0.0f);
     screech(s, 0, 1, rate);
   } else {
-    s.assign(count(4.0, rate), 0.0f);
     screech(s, 0, 1, rate);
     chatter(s, 1.2, 0.8, rate);
   }

@@ -15,6 +15,9 @@ namespace patrol {
 // True for one of the names above.
 bool isAnimalVoice(std::string_view name);
 
+// How long the named voice is, without making it; 0 for a name that is not one.
+double animalVoiceSeconds(std::string_view name);
+
 // The samples of the named voice (mono at `rate`); empty for a name that is not one.
 std::vector<float> animalVoice(std::string_view name, int rate);
 

@@ -630,7 +630,7 @@ double synthesizedSeconds(std::string_view name) {
   if (name == "ambience:city" || name == "ambience:forest" || name == "ambience:village" ||
       name == "ambience:night")
     return kAmbienceSeconds;
-  return 0;
+  return animalVoiceSeconds(name);
 }
 
 }  // namespace patrol

@@ -31,8 +31,9 @@ bool isBuiltInSound(std::string_view name);
 // The samples of a built-in sound; empty for a name that is not one.
 std::vector<float> synthesize(std::string_view name, int rate);
 
-// The length in seconds of the long ones (music, ambience) without making them, so a run that
-// plays nothing aloud never pays for them; 0 for every other name.
+// The length in seconds of the ones that take a while to make (music, ambience, the animals'
+// voices) without making them, so a run that plays nothing aloud never pays for them and a
+// window makes them off the game thread; 0 for every other name.
 double synthesizedSeconds(std::string_view name);
 
 }  // namespace patrol
