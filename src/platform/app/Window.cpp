@@ -272,6 +272,10 @@ struct WindowSession::Impl {
   Uint64 last = 0;        // when the previous frame began
   Uint64 frameStart = 0;  // when this frame began
   double elapsed = 0;
+  // The renderer's next warm-up step, taken after each of the first frames (the splash's); -1
+  // until the first frame has been shown.
+  int warmStep = -1;
+  bool warming = true;
   bool running = true;
   std::set<std::string> warnedKeys;  // bad driving-key settings already reported
 };
@@ -486,6 +490,8 @@ bool WindowSession::Impl::step() {
     DriverAllocations driver;
     saveScreenshotIfAsked();
     SDL_GL_SwapWindow(win->window());
+    if (warming && warmStep >= 0) warming = renderer->warmUp(rt, dw, dh, warmStep);
+    ++warmStep;
   }
   if (o.maxSeconds > 0 && elapsed >= o.maxSeconds) running = false;
   return !over();

@@ -70,6 +70,12 @@ class Renderer {
   // Draws one frame offscreen and reads it back as RGBA, top row first.
   bool renderToImage(const Runtime& runtime, int width, int height, const UiFrame& ui,
                      std::vector<std::uint8_t>& rgba, std::string* error);
+  // Readies a software driver, a step at a time, for the programs and states the world's pass
+  // draws with at the current quality, so that the first frame of a scene does not stall while
+  // the driver builds its code for them. Shows nothing: call it between frames, with the
+  // window's framebuffer bound and its size. `step` counts from 0; false once all are done (at
+  // once for a driver that builds its code when the shaders are linked).
+  bool warmUp(const Runtime& runtime, int width, int height, int step);
   // Waits until every drawing command given so far is done.
   void finish();
   // The bound framebuffer's pixels as RGBA, top row first.

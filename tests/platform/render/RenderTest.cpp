@@ -524,6 +524,55 @@ TEST(RenderOffscreen, TheShadersBuildAndDrawOnOpenGlEs3) {
   expectBoxAndPanel(rgba);
 }
 
+// The warm-up between frames draws nothing that shows and leaves no state behind: a frame after
+// all its steps is the frame before them, pixel for pixel.
+TEST(RenderOffscreen, WarmingUpBetweenFramesLeavesTheNextFrameAsItWas) {
+  headlessVideo();
+  test::TestWorld w;
+  w.addScene("S", buildBoxAndPanel);
+  w.load("S");
+  DriverAllocations driver;
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_Window* window =
+      SDL_CreateWindow("warm", 0, 0, 320, 180, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+  std::string why = context ? "" : SDL_GetError();
+  std::vector<std::uint8_t> before, after;
+  std::string error;
+  bool drawn = false;
+  int steps = 0;
+  if (context) {
+    auto loader = [](const char* name) { return SDL_GL_GetProcAddress(name); };
+    Renderer renderer;
+    if (renderer.init(loader, uiFontFile(PATROL_CONTENT_DIR), &error)) {
+      UiFrame ui = layoutUi(w.rt, 320, 180);
+      drawn = renderer.renderToImage(w.rt, 320, 180, ui, before, &error);
+      // The window's framebuffer stays bound: the window's frames draw into whatever is.
+      auto glGetIntegerv =
+          reinterpret_cast<void (*)(unsigned, int*)>(SDL_GL_GetProcAddress("glGetIntegerv"));
+      int bound = 0;
+      while (drawn && steps < 100 && renderer.warmUp(w.rt, 320, 180, steps)) {
+        glGetIntegerv(0x8CA6, &bound);  // GL_DRAW_FRAMEBUFFER_BINDING
+        EXPECT_EQ(bound, 0) << "after step " << steps;
+        ++steps;
+      }
+      drawn = drawn && renderer.renderToImage(w.rt, 320, 180, ui, after, &error);
+    }
+  }
+  if (context) SDL_GL_DeleteContext(context);
+  if (window) SDL_DestroyWindow(window);
+  SDL_GL_ResetAttributes();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  PATROL_NEED_GL(context != nullptr, "no OpenGL 3.3 context: " + why);
+  ASSERT_TRUE(drawn) << error;
+  EXPECT_LT(steps, 100);  // the steps come to an end
+  expectBoxAndPanel(before);
+  EXPECT_TRUE(before == after);
+}
+
 TEST(RenderOffscreen, TheWindowsScreenshotModeRunsTheGameBeforeItShoots) {
   headlessVideo();
   test::TestWorld w;
