@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -18,11 +20,32 @@ class Runtime;
 class Sequence;
 struct Collision;
 
-// Declares the kind name a component is known by in traces, scene files and scripts.
-#define PATROL_COMPONENT(Kind)                     \
-  static constexpr std::string_view kKind = #Kind; \
-  std::string_view kind() const override {         \
-    return kKind;                                  \
+// The script hooks a behaviour class overrides, as bits (see Behaviour).
+inline constexpr std::uint8_t kUpdateHook = 1, kLateUpdateHook = 2, kTriggerEnterHook = 4,
+                              kTriggerExitHook = 8, kCollisionEnterHook = 16, kAllHooks = 31;
+
+// Declares the kind name a component is known by in traces, scene files and scripts, and which
+// hooks the declaring class overrides, found from the types of its members: a hook it inherits
+// from Behaviour unchanged has Behaviour's member type. The answer holds for the declaring class
+// only; an object of a class derived from it without its own declaration is taken to override
+// them all.
+#define PATROL_COMPONENT(Kind)                                                                   \
+  static constexpr std::string_view kKind = #Kind;                                               \
+  std::string_view kind() const override {                                                       \
+    return kKind;                                                                                \
+  }                                                                                              \
+  template <class Self>                                                                          \
+  static constexpr std::uint8_t hooksOverriddenBy() {                                            \
+    if constexpr (std::is_base_of_v<::patrol::Behaviour, Self>)                                  \
+      return ::patrol::hookBits<decltype(&Self::update), decltype(&Self::lateUpdate),            \
+                                decltype(&Self::onTriggerEnter), decltype(&Self::onTriggerExit), \
+                                decltype(&Self::onCollisionEnter)>();                            \
+    else                                                                                         \
+      return 0;                                                                                  \
+  }                                                                                              \
+  std::uint8_t overriddenHooks() const override {                                                \
+    using Self = std::remove_cvref_t<decltype(*this)>;                                           \
+    return typeid(*this) == typeid(Self) ? hooksOverriddenBy<Self>() : ::patrol::kAllHooks;      \
   }
 
 class Component {
@@ -34,6 +57,8 @@ class Component {
 
   static constexpr std::string_view kKind = "Component";
   virtual std::string_view kind() const { return kKind; }
+  // The hooks this object's class overrides (the bits above); all of them unless its class says.
+  virtual std::uint8_t overriddenHooks() const { return kAllHooks; }
 
   GameObject& gameObject() const { return *object_; }
   Transform& transform() const { return object_->transform(); }
@@ -99,29 +124,41 @@ class Behaviour : public Component {
  protected:
   friend class Runtime;
   virtual void start() {}
-  // A behaviour that does not override one of these is called once, then left out of that phase
-  // (or those notifications). An override must not call these defaults (Behaviour::update()
-  // and the like): that marks the hook unused and the behaviour is left out from then on.
-  virtual void update() { unusedHooks_ |= kUpdateHook; }
-  virtual void lateUpdate() { unusedHooks_ |= kLateUpdateHook; }
-  virtual void onTriggerEnter(Collider&) { unusedHooks_ |= kTriggerEnterHook; }
-  virtual void onTriggerExit(Collider&) { unusedHooks_ |= kTriggerExitHook; }
-  virtual void onCollisionEnter(const Collision&) { unusedHooks_ |= kCollisionEnterHook; }
+  // The runtime calls only the hooks a behaviour's class overrides (see PATROL_COMPONENT); an
+  // override may call these defaults, which do nothing.
+  virtual void update() {}
+  virtual void lateUpdate() {}
+  virtual void onTriggerEnter(Collider&) {}
+  virtual void onTriggerExit(Collider&) {}
+  virtual void onCollisionEnter(const Collision&) {}
 
  private:
   friend class SequenceScheduler;
   friend class Component;
-  static constexpr std::uint8_t kUpdateHook = 1, kLateUpdateHook = 2, kTriggerEnterHook = 4,
-                                kTriggerExitHook = 8, kCollisionEnterHook = 16;
   bool registered_ = false;
   bool started_ = false;
   bool pendingStart_ = false;
-  std::uint8_t unusedHooks_ = 0;  // the hooks found to be the do-nothing defaults
+  std::uint8_t hooks_ = 0;  // overriddenHooks(), read when registered
   // Where it stands in the runtime's update and late-update lists (kNotListed: absent).
   static constexpr std::uint32_t kNotListed = ~std::uint32_t{0};
   std::uint32_t hookIndex_[2] = {kNotListed, kNotListed};
   std::vector<std::uint32_t> owned_;  // indices of the sequence records this behaviour owns
 };
+
+// The hook bits of a behaviour class whose hook members have these types: a hook still of
+// Behaviour's own member type is inherited unchanged.
+template <class Update, class LateUpdate, class TriggerEnter, class TriggerExit,
+          class CollisionEnter>
+constexpr std::uint8_t hookBits() {
+  std::uint8_t bits = 0;
+  if (!std::is_same_v<Update, void (Behaviour::*)()>) bits |= kUpdateHook;
+  if (!std::is_same_v<LateUpdate, void (Behaviour::*)()>) bits |= kLateUpdateHook;
+  if (!std::is_same_v<TriggerEnter, void (Behaviour::*)(Collider&)>) bits |= kTriggerEnterHook;
+  if (!std::is_same_v<TriggerExit, void (Behaviour::*)(Collider&)>) bits |= kTriggerExitHook;
+  if (!std::is_same_v<CollisionEnter, void (Behaviour::*)(const Collision&)>)
+    bits |= kCollisionEnterHook;
+  return bits;
+}
 
 // Base of every collider; the physics world gives it a shape and a body.
 class Collider : public Component {

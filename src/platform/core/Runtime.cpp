@@ -282,7 +282,6 @@ void Runtime::endOfFrame() {
 template <class Call>
 void Runtime::runHooks(int which, Call call) {
   HookList& list = hooks_[which];
-  const std::uint8_t unusedBit = which == 0 ? Behaviour::kUpdateHook : Behaviour::kLateUpdateHook;
   // Behaviours registered during the phase wait for the next frame (they have not started).
   for (std::size_t i = 0, n = list.items.size(); i < n; ++i) {
     // The walk is bound by fetching each behaviour from memory: ask for the next ones early.
@@ -290,9 +289,6 @@ void Runtime::runHooks(int which, Call call) {
     if (!list.runnable[i]) continue;
     Behaviour* b = list.items[i];
     guard(b->kind(), [&] { call(*b); });
-    // Still registered (a behaviour is never removed during the frame, but be sure) and found
-    // to run the do-nothing default: it never needs this phase again.
-    if (list.items[i] == b && (b->unusedHooks_ & unusedBit)) unlist(*b, which);
   }
 }
 
@@ -393,7 +389,9 @@ void Runtime::objectBecameInactive(GameObject& object) {
 void Runtime::registerBehaviour(Behaviour& b) {
   b.registered_ = true;
   ++behaviourCount_;
+  b.hooks_ = b.overriddenHooks();
   for (int which = 0; which < 2; ++which) {
+    if (!(b.hooks_ & (which == 0 ? kUpdateHook : kLateUpdateHook))) continue;
     HookList& list = hooks_[which];
     b.hookIndex_[which] = static_cast<std::uint32_t>(list.items.size());
     list.items.push_back(&b);
@@ -461,14 +459,14 @@ void Runtime::reportUnbound(std::string_view name, const std::string& missing) {
 template <class Fn>
 void Runtime::sendToBehaviours(GameObject& receiver, std::uint8_t hook, Fn&& fn) {
   // The receiver's behaviours as they are now (a handler may add more); most objects carry a
-  // handful, so without an allocation. A behaviour known to have only the do-nothing hook is
+  // handful, so without an allocation. A behaviour whose class does not override the hook is
   // left out.
   std::array<Behaviour*, 16> few;
   std::vector<Behaviour*> more;
   std::size_t count = 0;
   for (auto& c : receiver.components()) {
     Behaviour* b = c->asBehaviour();
-    if (!b || (b->unusedHooks_ & hook)) continue;
+    if (!b || !(b->hooks_ & hook)) continue;
     if (count < few.size())
       few[count++] = b;
     else
@@ -487,21 +485,19 @@ void Runtime::sendToBehaviours(GameObject& receiver, std::uint8_t hook, Fn&& fn)
 void Runtime::sendTriggerEnter(GameObject& receiver, Collider& other) {
   if (tracing())
     trace("trigger_enter", {{"object", receiver.name()}, {"other", other.gameObject().name()}});
-  sendToBehaviours(receiver, Behaviour::kTriggerEnterHook,
-                   [&](Behaviour& b) { b.onTriggerEnter(other); });
+  sendToBehaviours(receiver, kTriggerEnterHook, [&](Behaviour& b) { b.onTriggerEnter(other); });
 }
 
 void Runtime::sendTriggerExit(GameObject& receiver, Collider& other) {
   if (tracing())
     trace("trigger_exit", {{"object", receiver.name()}, {"other", other.gameObject().name()}});
-  sendToBehaviours(receiver, Behaviour::kTriggerExitHook,
-                   [&](Behaviour& b) { b.onTriggerExit(other); });
+  sendToBehaviours(receiver, kTriggerExitHook, [&](Behaviour& b) { b.onTriggerExit(other); });
 }
 
 void Runtime::sendCollisionEnter(GameObject& receiver, const Collision& collision) {
   if (tracing())
     trace("collision", {{"object", receiver.name()}, {"other", collision.gameObject().name()}});
-  sendToBehaviours(receiver, Behaviour::kCollisionEnterHook,
+  sendToBehaviours(receiver, kCollisionEnterHook,
                    [&](Behaviour& b) { b.onCollisionEnter(collision); });
 }
 

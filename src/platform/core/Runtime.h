@@ -286,7 +286,7 @@ class Runtime {
   TraceSink* trace_ = nullptr;
 
   // The behaviours one phase calls (update, late update), in the order they were registered:
-  // every behaviour until its class turns out not to override that hook. Beside each, whether
+  // every behaviour whose class overrides that hook. Beside each, whether
   // it may run now (started, enabled and active in hierarchy), kept up to date as those change,
   // so a frame reads one dense array instead of every behaviour and its object.
   struct HookList {

@@ -195,15 +195,24 @@ class Quiet : public Behaviour {
  public:
   PATROL_COMPONENT(Quiet)
 };
+// Updates that do nothing: enough of them, removed, leave the update list to be compacted.
+class Filler : public Behaviour {
+ public:
+  PATROL_COMPONENT(Filler)
+
+ protected:
+  void update() override {}
+};
 
 TEST(RuntimeDispatch, UpdatesRunInRegistrationOrderForExactlyTheRunnableOverriders) {
   std::vector<std::string> log;
   gLog = &log;
   Runtime rt;
   rt.addScene("S", [](Scene& s) {
-    // Enough behaviours without hooks that leaving them out later compacts the lists.
-    for (int i = 0; i < 150; ++i)
+    for (int i = 0; i < 150; ++i) {
       s.createObject("Q" + std::to_string(i)).addComponent<Quiet>();
+      s.createObject("F" + std::to_string(i)).addComponent<Filler>();
+    }
     s.createObject("A").addComponent<Ticker>().tagName = "a";
     auto& b = s.createObject("B");
     b.addComponent<LateTicker>().tagName = "b";
@@ -218,6 +227,8 @@ TEST(RuntimeDispatch, UpdatesRunInRegistrationOrderForExactlyTheRunnableOverride
   };
   using Log = std::vector<std::string>;
   EXPECT_EQ(tick(), (Log{"a:update", "b:update", "c:update", "b:late"}));
+  for (int i = 0; i < 150; ++i)
+    rt.destroy(*rt.find("F" + std::to_string(i)));
   EXPECT_EQ(tick(), (Log{"a:update", "b:update", "c:update", "b:late"}));
 
   // After the lists were compacted, switching one off and on again still reaches its entry.
@@ -262,7 +273,7 @@ TEST(RuntimeDispatch, ContactsReachEveryBehaviourWithThatHookHoweverManyTheObjec
   rt.loadSceneNow("S");
   GameObject& gate = *rt.find("Gate");
   Collider& other = *gate.getComponent<Collider>();
-  // Entries find only the default hook, and are left out from then on; exits still arrive.
+  // Entries find only the default hook and are not delivered; exits arrive.
   rt.sendTriggerEnter(gate, other);
   rt.sendTriggerEnter(gate, other);
   rt.sendTriggerExit(gate, other);
@@ -273,6 +284,57 @@ TEST(RuntimeDispatch, ContactsReachEveryBehaviourWithThatHookHoweverManyTheObjec
   rt.sendTriggerExit(gate, other);
   for (std::size_t i = 0; i < loggers.size(); ++i)
     EXPECT_EQ(loggers[i]->exits, i == 19 ? 1 : 2) << i;
+}
+
+// Counts its hooks, each of which also calls the default it overrides.
+class CallsDefaults : public Behaviour {
+ public:
+  PATROL_COMPONENT(CallsDefaults)
+  int updates = 0, lates = 0, entries = 0;
+
+ protected:
+  void update() override {
+    ++updates;
+    Behaviour::update();
+  }
+  void lateUpdate() override {
+    ++lates;
+    Behaviour::lateUpdate();
+  }
+  void onTriggerEnter(Collider& c) override {
+    ++entries;
+    Behaviour::onTriggerEnter(c);
+  }
+};
+// Derives from a declared kind without declaring its own: its hooks cannot be known from the
+// base's declaration, so all of them are called.
+class UndeclaredUpdater : public Quiet {
+ public:
+  int updates = 0;
+
+ protected:
+  void update() override { ++updates; }
+};
+
+TEST(RuntimeDispatch, OverridesRunEveryTimeEvenWhenTheyCallTheDefaultOrTheirKindIsUndeclared) {
+  Runtime rt;
+  rt.addScene("S", [](Scene& s) {
+    GameObject& o = s.createObject("O");
+    o.addComponent<Collider>();
+    o.addComponent<CallsDefaults>();
+    o.addComponent<UndeclaredUpdater>();
+  });
+  rt.loadSceneNow("S");
+  GameObject& o = *rt.find("O");
+  for (int i = 0; i < 3; ++i) {
+    rt.frame(1.0 / 60);
+    rt.sendTriggerEnter(o, *o.getComponent<Collider>());
+  }
+  auto& calls = *o.getComponent<CallsDefaults>();
+  EXPECT_EQ(calls.updates, 3);
+  EXPECT_EQ(calls.lates, 3);
+  EXPECT_EQ(calls.entries, 3);
+  EXPECT_EQ(o.getComponent<UndeclaredUpdater>()->updates, 3);
 }
 
 TEST(Random, IsSeedableAndStaysInRange) {
