@@ -9,14 +9,7 @@ out=content/images/levels
 mkdir -p "$out"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-game_run() {  # the game's output is shown only when it fails
-  "$game" "$@" >"$tmp/log" 2>&1 || {
-    status=$?
-    cat "$tmp/log" >&2
-    echo "level-stills: the game failed (exit status $status): $game $*" >&2
-    exit "$status"
-  }
-}
+. scripts/game-run.sh  # game_run: the game's output is shown only when it fails
 shoot() {  # duty mode, level index, file
   printf 'set setting mode %s\nset setting Level21 1\nset setting Level23 1\nwait 0.5\npress CityLevelSelect.levelselect %s\npress CityLevelSelect.Slectbutton\nwait 9\n' \
     "$1" "$2" >"$tmp/s.txt"

@@ -13,14 +13,7 @@ mkdir -p "$out"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-game_run() {  # the game's output is shown only when it fails
-  "$game" "$@" >"$work/log" 2>&1 || {
-    status=$?
-    cat "$work/log" >&2
-    echo "shot-stills: the game failed (exit status $status): $game $*" >&2
-    exit "$status"
-  }
-}
+. scripts/game-run.sh  # game_run: the game's output is shown only when it fails
 
 # First the campaign's trace: when each shot is switched on and off. The screenshot clock runs on
 # while the game is paused, as the frame count does, so times are taken from the frames.

@@ -9,14 +9,7 @@ game=build/release/patrolshift
 mkdir -p "$out"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-game_run() {  # the game's output is shown only when it fails
-  "$game" "$@" >"$tmp/log" 2>&1 || {
-    status=$?
-    cat "$tmp/log" >&2
-    echo "ui-screenshots: the game failed (exit status $status): $game $*" >&2
-    exit "$status"
-  }
-}
+. scripts/game-run.sh  # game_run: the game's output is shown only when it fails
 printf 'set setting mode 1\nset setting BestTimeLevel10 61400\nset setting BestStarsLevel10 2\nwait 1\n' >"$tmp/select.txt"
 printf 'wait 0.2\npress MainMenu.setting\nwait 0.2\npress SettingsScreen.open\npress SettingsScreen.graphics 2\nwait 0.5\n' >"$tmp/settings.txt"
 for shape in 16x9:1280x720 19.5x9:1560x720 4x3:960x720 portrait:720x1280; do
