@@ -12,6 +12,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -138,31 +139,34 @@ bool spawnChild(const char* flag, double& start, double (&moments)[4]) {
                      &moments[3]) == 4;
 }
 
+// Times launches of the child with `flag` to its first frame: each reports four moments (main
+// entered, the second phase done, loaded, drawn), and the counters are the average of the
+// spans between them, named in `spans`.
+void timeLaunches(benchmark::State& state, const char* flag, const char* skipWhy,
+                  const std::array<const char*, 4>& spans) {
+  std::array<double, 4> sums{};
+  for (auto _ : state) {
+    double start = 0, m[4];
+    if (!spawnChild(flag, start, m)) {
+      state.SkipWithError(skipWhy);
+      return;
+    }
+    state.SetIterationTime(m[3] - start);
+    sums[0] += m[0] - start;
+    for (std::size_t i = 1; i < 4; ++i)
+      sums[i] += m[i] - m[i - 1];
+  }
+  for (std::size_t i = 0; i < 4; ++i)
+    state.counters[spans[i]] =
+        benchmark::Counter(sums[i] * 1e3 / static_cast<double>(state.iterations()));
+}
+
 // Launch to the main menu's first frame, drawn at 1280x720: process start and library loading,
 // the OpenGL context and renderer (gl_ms), what is left of loading the content once they are
 // ready (content_wait_ms: it loads meanwhile), the scene's load and first frame.
 void BM_ColdStartToFirstMenuFrame(benchmark::State& state) {
-  double toMain = 0, contentWait = 0, gl = 0, frame = 0;
-  for (auto _ : state) {
-    double start = 0, m[4];
-    if (!spawnChild("--first-menu-frame", start, m)) {
-      state.SkipWithError("the child could not draw the menu (no OpenGL?)");
-      return;
-    }
-    double enter = m[0], context = m[1], loaded = m[2], drawn = m[3];
-    state.SetIterationTime(drawn - start);
-    toMain += enter - start;
-    gl += context - enter;
-    contentWait += loaded - context;
-    frame += drawn - loaded;
-  }
-  auto avg = [&](double s) {
-    return benchmark::Counter(s * 1e3 / static_cast<double>(state.iterations()));
-  };
-  state.counters["start_ms"] = avg(toMain);
-  state.counters["content_wait_ms"] = avg(contentWait);
-  state.counters["gl_ms"] = avg(gl);
-  state.counters["frame_ms"] = avg(frame);
+  timeLaunches(state, "--first-menu-frame", "the child could not draw the menu (no OpenGL?)",
+               {"start_ms", "gl_ms", "content_wait_ms", "frame_ms"});
 }
 BENCHMARK(BM_ColdStartToFirstMenuFrame)
     ->UseManualTime()
@@ -173,28 +177,8 @@ BENCHMARK(BM_ColdStartToFirstMenuFrame)
 // the window, its context and renderer (window_ms), what is left of loading the content then with
 // the start-up scene's load (content_wait_ms), and its first frame (frame_ms).
 void BM_ColdStartToFirstWindowFrame(benchmark::State& state) {
-  double toMain = 0, window = 0, contentWait = 0, frame = 0;
-  for (auto _ : state) {
-    double start = 0, m[4];
-    if (!spawnChild("--first-window-frame", start, m)) {
-      state.SkipWithError("the child could not open a window (no OpenGL?)");
-      return;
-    }
-    // The moments: main, the window open, the game joined and the scene loaded, the frame drawn.
-    double enter = m[0], open = m[1], loaded = m[2], drawn = m[3];
-    state.SetIterationTime(drawn - start);
-    toMain += enter - start;
-    window += open - enter;
-    contentWait += loaded - open;
-    frame += drawn - loaded;
-  }
-  auto avg = [&](double s) {
-    return benchmark::Counter(s * 1e3 / static_cast<double>(state.iterations()));
-  };
-  state.counters["start_ms"] = avg(toMain);
-  state.counters["window_ms"] = avg(window);
-  state.counters["content_wait_ms"] = avg(contentWait);
-  state.counters["frame_ms"] = avg(frame);
+  timeLaunches(state, "--first-window-frame", "the child could not open a window (no OpenGL?)",
+               {"start_ms", "window_ms", "content_wait_ms", "frame_ms"});
 }
 BENCHMARK(BM_ColdStartToFirstWindowFrame)
     ->UseManualTime()
